@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the programs and opens the bundled sample report in the viewer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset dev
+cmake --build --preset dev -j "$(nproc)"
+viewer=build/dev/viewer/OrvanReportViewer
+sample=examples/sample-13-lead.tuq
+if [ -x "$viewer" ] && [ -f "$sample" ]; then
+  exec "$viewer" "$sample" "$@"
+fi
+echo "Built everything that exists so far. The viewer program is not there yet: it comes with the report viewer core."
