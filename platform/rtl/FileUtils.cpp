@@ -84,13 +84,17 @@ std::string SysErrorText(int Err)
 
 bool FileExists(const std::string& FileName)
 {
-  struct stat St{};
+  struct stat St
+  {
+  };
   return !FileName.empty() && ::stat(FileName.c_str(), &St) == 0 && S_ISREG(St.st_mode);
 }
 
 bool DirectoryExists(const std::string& Dir)
 {
-  struct stat St{};
+  struct stat St
+  {
+  };
   return !Dir.empty() && ::stat(Dir.c_str(), &St) == 0 && S_ISDIR(St.st_mode);
 }
 
@@ -112,7 +116,9 @@ bool RemoveDir(const std::string& Dir) { return !Dir.empty() && ::rmdir(Dir.c_st
 
 bool DeleteFile(const std::string& FileName)
 {
-  struct stat St{};
+  struct stat St
+  {
+  };
   if (FileName.empty() || ::lstat(FileName.c_str(), &St) != 0 || S_ISDIR(St.st_mode))
     return false;
   return ::unlink(FileName.c_str()) == 0;
@@ -125,7 +131,9 @@ bool RenameFile(const std::string& OldName, const std::string& NewName)
 
 bool CopyFile(const std::string& Source, const std::string& Dest, bool FailIfExists)
 {
-  struct stat St{};
+  struct stat St
+  {
+  };
   if (FailIfExists && ::lstat(Dest.c_str(), &St) == 0)
     return false;
   const int In = ::open(Source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -169,7 +177,9 @@ bool CopyFile(const std::string& Source, const std::string& Dest, bool FailIfExi
 
 int64_t FileSizeOf(const std::string& FileName)
 {
-  struct stat St{};
+  struct stat St
+  {
+  };
   if (FileName.empty() || ::stat(FileName.c_str(), &St) != 0 || !S_ISREG(St.st_mode))
     return -1;
   return St.st_size;
@@ -319,7 +329,9 @@ void WriteFileAtomically(const std::string& FileName, std::span<const uint8_t> B
   const int Fd = OpenUnique(FolderOf(FileName), "." + ExtractFileName(FileName) + ".", ".tmp", TempName);
   if (Fd < 0)
     throw EFCreateError("Cannot create file \"" + FileName + "\". " + rtl_detail::SysErrorText(errno));
-  struct stat Old{};
+  struct stat Old
+  {
+  };
   if (::stat(FileName.c_str(), &Old) == 0 && S_ISREG(Old.st_mode))
     ::fchmod(Fd, Old.st_mode & 07777); // keep the permissions of the file being replaced
   const bool Written = WriteAll(Fd, Bytes.data(), Bytes.size()) && ::fsync(Fd) == 0;

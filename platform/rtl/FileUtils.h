@@ -52,9 +52,9 @@ void AppendFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes
 std::string GetTempFolderPath(); // $TMPDIR, else "/tmp"; with a trailing '/'
 // Creates a new empty file Folder + Prefix + <unique part> + Ext and returns its name. Raises EFCreateError.
 std::string CreateUniqueTempFile(const std::string& Folder, const std::string& Prefix, const std::string& Ext);
-std::string GetHomeFolder();     // without a trailing '/'
-std::string GetXdgDataHome();    // $XDG_DATA_HOME when absolute, else ~/.local/share
-std::string GetXdgConfigHome();  // $XDG_CONFIG_HOME when absolute, else ~/.config
+std::string GetHomeFolder();    // without a trailing '/'
+std::string GetXdgDataHome();   // $XDG_DATA_HOME when absolute, else ~/.local/share
+std::string GetXdgConfigHome(); // $XDG_CONFIG_HOME when absolute, else ~/.config
 
 // The file Folder + bare name of an archive entry: every folder part ('/' or '\') is dropped; "" when the name that
 // remains is empty, "." or "..".

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
@@ -179,6 +180,8 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count)
 {
   if (FPosition < 0 || Count <= 0)
     return 0;
+  if (FPosition > MaxMemoryStreamSize || Count > MaxMemoryStreamSize - FPosition)
+    throw EOutOfMemory("Out of memory");
   const int64_t End = FPosition + Count;
   if (End > static_cast<int64_t>(FData.size()))
     EnsureSize(End);
@@ -189,17 +192,10 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count)
 
 int64_t TMemoryStream::Seek(int64_t Offset, TSeekOrigin Origin)
 {
-  switch (Origin) {
-  case soBeginning:
-    FPosition = Offset;
-    break;
-  case soCurrent:
-    FPosition += Offset;
-    break;
-  case soEnd:
-    FPosition = static_cast<int64_t>(FData.size()) + Offset;
-    break;
-  }
+  const int64_t Base = Origin == soBeginning ? 0 : Origin == soCurrent ? FPosition : static_cast<int64_t>(FData.size());
+  // A position out of range saturates; reads there return nothing and writes raise EOutOfMemory.
+  if (__builtin_add_overflow(Base, Offset, &FPosition))
+    FPosition = Offset > 0 ? INT64_MAX : INT64_MIN;
   return FPosition;
 }
 
@@ -265,10 +261,7 @@ TBytesStream::TBytesStream(std::vector<uint8_t> Bytes)
   FData = std::move(Bytes);
 }
 
-TStringStream::TStringStream(const std::string& Utf8)
-  : TBytesStream(std::vector<uint8_t>(Utf8.begin(), Utf8.end()))
-{
-}
+TStringStream::TStringStream(const std::string& Utf8) : TBytesStream(std::vector<uint8_t>(Utf8.begin(), Utf8.end())) {}
 
 std::string TStringStream::DataString() const { return std::string(FData.begin(), FData.end()); }
 
@@ -299,7 +292,9 @@ TFileStream::TFileStream(const std::string& FileName, uint16_t Mode) : FFileName
   while (Fd < 0 && errno == EINTR);
   int Err = Fd < 0 ? errno : 0;
   if (Fd >= 0) {
-    struct stat St{};
+    struct stat St
+    {
+    };
     if (::fstat(Fd, &St) == 0 && S_ISDIR(St.st_mode)) {
       ::close(Fd);
       Fd = -1;
@@ -359,7 +354,9 @@ int64_t TFileStream::Seek(int64_t Offset, TSeekOrigin Origin)
 
 int64_t TFileStream::Size()
 {
-  struct stat St{};
+  struct stat St
+  {
+  };
   if (::fstat(FHandle, &St) != 0)
     return -1;
   return St.st_size;

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
-enum TSeekOrigin { soBeginning, soCurrent, soEnd };
+enum TSeekOrigin
+{
+  soBeginning,
+  soCurrent,
+  soEnd
+};
 
 // File stream modes: one access mode (or fmCreate) combined with a share mode; share modes are accepted and ignored.
 constexpr uint16_t fmOpenRead = 0x0000;

@@ -221,7 +221,10 @@ void TStrings::SetText(std::string_view Value)
 }
 
 std::string TStrings::DelimitedText() const { return FormatDelimited(FDelimiter, FQuoteChar, FStrictDelimiter); }
-void TStrings::SetDelimitedText(std::string_view Value) { ParseDelimited(Value, FDelimiter, FQuoteChar, FStrictDelimiter); }
+void TStrings::SetDelimitedText(std::string_view Value)
+{
+  ParseDelimited(Value, FDelimiter, FQuoteChar, FStrictDelimiter);
+}
 std::string TStrings::CommaText() const { return FormatDelimited(',', '"', false); }
 void TStrings::SetCommaText(std::string_view Value) { ParseDelimited(Value, ',', '"', false); }
 

@@ -14,7 +14,12 @@
 
 class TStream;
 
-enum TDuplicates { dupIgnore, dupAccept, dupError };
+enum TDuplicates
+{
+  dupIgnore,
+  dupAccept,
+  dupError
+};
 
 class TStrings
 {

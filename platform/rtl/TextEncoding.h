@@ -8,13 +8,19 @@
 #include <string_view>
 #include <vector>
 
-enum TTextEncoding { teUtf8, teUtf16LE, teUtf16BE, teWindows1252 };
+enum TTextEncoding
+{
+  teUtf8,
+  teUtf16LE,
+  teUtf16BE,
+  teWindows1252
+};
 
 struct TDecodedText
 {
-  std::string Text;                   // UTF-8
-  TTextEncoding Encoding = teUtf8;    // the encoding the bytes were read as
-  bool HadBom = false;                // the bytes started with that encoding's byte-order mark
+  std::string Text;                // UTF-8
+  TTextEncoding Encoding = teUtf8; // the encoding the bytes were read as
+  bool HadBom = false;             // the bytes started with that encoding's byte-order mark
 };
 
 std::u16string Utf8ToUtf16(std::string_view S);
