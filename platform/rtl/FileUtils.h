@@ -1,0 +1,66 @@
+#pragma once
+// Files, folders and path names. Path names use '/' and are compared case-sensitively.
+// Queries and bool operations never throw; whole-file reads and writes raise EFOpenError / EFCreateError (with the
+// system's reason), EReadError / EWriteError, or EOutOfMemory for a file above MaxMemoryStreamSize.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr char PathDelim = '/';
+
+bool FileExists(const std::string& FileName); // regular files (after following links) only
+bool DirectoryExists(const std::string& Dir);
+// Creates Dir and every missing parent; false when that fails.
+bool ForceDirectories(const std::string& Dir);
+bool CreateDir(const std::string& Dir);
+bool RemoveDir(const std::string& Dir);
+bool DeleteFile(const std::string& FileName);
+// Replaces NewName when it exists.
+bool RenameFile(const std::string& OldName, const std::string& NewName);
+// Copies through a temporary file renamed over Dest; false when FailIfExists and Dest exists, or on any failure.
+bool CopyFile(const std::string& Source, const std::string& Dest, bool FailIfExists);
+int64_t FileSizeOf(const std::string& FileName); // -1 when missing
+
+std::string ExtractFilePath(std::string_view FileName); // "a/b/" of "a/b/c.txt"
+std::string ExtractFileDir(std::string_view FileName);  // "a/b" of "a/b/c.txt"
+std::string ExtractFileName(std::string_view FileName); // "c.txt"
+std::string ExtractFileExt(std::string_view FileName);  // ".txt"
+std::string ChangeFileExt(std::string_view FileName, std::string_view Extension);
+std::string IncludeTrailingPathDelimiter(std::string_view S);
+std::string ExcludeTrailingPathDelimiter(std::string_view S);
+// Absolute name with "." and ".." folded.
+std::string ExpandFileName(std::string_view FileName);
+bool SameFileName(std::string_view A, std::string_view B);
+std::string GetCurrentDir();
+
+// Names (without folder) of the regular files in Folder matching Mask ('*' and '?', ASCII case-insensitive),
+// sorted by bytes. Empty when the folder cannot be read.
+std::vector<std::string> FindFiles(const std::string& Folder, std::string_view Mask);
+bool MatchesMask(std::string_view FileName, std::string_view Mask);
+
+std::vector<uint8_t> ReadFileBytes(const std::string& FileName);
+void WriteFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes);
+// Writes a temporary file in the same folder, flushes it to disk and renames it over FileName, so the old file
+// survives any failure; the temporary is removed on failure. Raises EFCreateError or EWriteError.
+void WriteFileAtomically(const std::string& FileName, std::span<const uint8_t> Bytes);
+// Creates the file when missing. Raises EFOpenError or EWriteError.
+void AppendFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes);
+
+std::string GetTempFolderPath(); // $TMPDIR, else "/tmp"; with a trailing '/'
+// Creates a new empty file Folder + Prefix + <unique part> + Ext and returns its name. Raises EFCreateError.
+std::string CreateUniqueTempFile(const std::string& Folder, const std::string& Prefix, const std::string& Ext);
+std::string GetHomeFolder();    // without a trailing '/'
+std::string GetXdgDataHome();   // $XDG_DATA_HOME when absolute, else ~/.local/share
+std::string GetXdgConfigHome(); // $XDG_CONFIG_HOME when absolute, else ~/.config
+
+// The file Folder + bare name of an archive entry: every folder part ('/' or '\') is dropped; "" when the name that
+// remains is empty, "." or "..".
+std::string SafeChildPath(const std::string& Folder, std::string_view EntryName);
+
+namespace rtl_detail {
+// The system's text for an errno value.
+std::string SysErrorText(int Err);
+} // namespace rtl_detail
