@@ -11,6 +11,11 @@ class THolder : public TComponent
 {
   ORVAN_COMPONENT_CLASS(THolder, TComponent)
   using TComponent::TComponent;
+  ~THolder() override
+  {
+    if (FTarget != nullptr)
+      Seen += FTarget->Name(); // as a holder detaching from its target would
+  }
 
   TComponent* Target() const { return FTarget; }
   void SetTarget(TComponent* Value)
