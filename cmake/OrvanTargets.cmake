@@ -46,13 +46,14 @@ function(orvan_test name)
 endfunction()
 
 # orvan_tests_in(prefix [GUI] LIBS ...)
-# Every tests/*Test.cpp beside the calling CMakeLists.txt becomes one test program named prefix_<file stem>.
+# Every tests/*Test.cpp beside the calling CMakeLists.txt becomes one test program named prefix_<file stem>;
+# files named *GuiTest.cpp (or every file, with GUI) get the test main that creates a QApplication.
 function(orvan_tests_in prefix)
   cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*Test.cpp)
   foreach(src IN LISTS test_sources)
     get_filename_component(stem ${src} NAME_WE)
-    if(ARG_GUI)
+    if(ARG_GUI OR stem MATCHES "GuiTest$")
       orvan_test(${prefix}_${stem} GUI SOURCES ${src} LIBS ${ARG_LIBS})
     else()
       orvan_test(${prefix}_${stem} SOURCES ${src} LIBS ${ARG_LIBS})
