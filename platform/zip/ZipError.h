@@ -1,0 +1,24 @@
+#pragma once
+// The failure class of the zip layer and the texts it carries.
+//
+// Every failure of the zip layer raises EZipArchiveError. <a> is the archive's file name (or the display name of an
+// archive in memory), <e> the entry's name as stored in the archive, <f> a file or folder on disk:
+//   Cannot open archive "<a>": <libzip text>
+//   Cannot read the entry list of archive "<a>": <libzip text>
+//   Entry "<e>" not found in archive "<a>"
+//   Password required for entry "<e>" in archive "<a>"
+//   Wrong password for entry "<e>" in archive "<a>"
+//   Wrong password or damaged data in entry "<e>" of archive "<a>"   (an encrypted entry failing inflate or its CRC)
+//   CRC error in entry "<e>" of archive "<a>"
+//   Cannot read entry "<e>" of archive "<a>": <libzip text>
+//   Entry "<e>" of archive "<a>" is larger than the limit of <n> bytes
+//   Archive "<a>" holds more than the limit of <n> bytes
+//   Cannot create folder "<f>": <system text>
+//   Cannot write file "<f>": <system text>
+//   Cannot read file "<f>": <system text>
+//   Duplicate entry "<e>" in archive "<a>"
+//   Cannot write archive "<a>": <libzip text>
+
+#include "rtl/Exceptions.h"
+
+ORVAN_EXCEPTION_CLASS(EZipArchiveError, Exception)

@@ -1,0 +1,314 @@
+#include "ZipReader.h"
+
+#include "ZipEntryName.h"
+#include "ZipLibzip.h"
+#include "rtl/SysUtils.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace zip_detail;
+
+struct TZipReader::TImpl
+{
+  ArchivePtr Archive;
+};
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& Msg) { throw EZipArchiveError(Msg); }
+
+constexpr std::size_t ChunkSize = 64 * 1024;
+constexpr std::size_t MaxInitialReserve = 16 * 1024 * 1024;
+
+struct TEntryInfo
+{
+  std::string Name;
+  std::uint64_t Size = 0;
+  bool SizeKnown = false;
+  bool Encrypted = false;
+};
+
+TEntryInfo StatEntry(zip_t* Archive, std::uint64_t Index, const std::string& ArchiveName)
+{
+  zip_stat_t St;
+  zip_stat_init(&St);
+  if (zip_stat_index(Archive, Index, 0, &St) != 0) {
+    Fail("Cannot read the entry list of archive " + Quoted(ArchiveName) + ": " + zip_strerror(Archive));
+  }
+  TEntryInfo Info;
+  Info.Name = (St.valid & ZIP_STAT_NAME) && St.name ? St.name : "";
+  Info.SizeKnown = (St.valid & ZIP_STAT_SIZE) != 0;
+  Info.Size = Info.SizeKnown ? St.size : 0;
+  Info.Encrypted = (St.valid & ZIP_STAT_ENCRYPTION_METHOD) && St.encryption_method != ZIP_EM_NONE;
+  return Info;
+}
+
+std::string EntryText(const TEntryInfo& Entry, const std::string& ArchiveName)
+{
+  return Quoted(Entry.Name) + " of archive " + Quoted(ArchiveName);
+}
+
+// Raises the failure of opening or reading an entry, from the libzip error.
+[[noreturn]] void FailEntry(const TEntryInfo& Entry, const std::string& ArchiveName, const zip_error_t& Error)
+{
+  const int Code = zip_error_code_zip(&Error);
+  switch (Code) {
+  case ZIP_ER_NOPASSWD:
+    Fail("Password required for entry " + Quoted(Entry.Name) + " in archive " + Quoted(ArchiveName));
+  case ZIP_ER_WRONGPASSWD:
+    Fail("Wrong password for entry " + Quoted(Entry.Name) + " in archive " + Quoted(ArchiveName));
+  case ZIP_ER_CRC:
+  case ZIP_ER_ZLIB:
+  case ZIP_ER_INCONS:
+  case ZIP_ER_COMPRESSED_DATA:
+    if (Entry.Encrypted) {
+      Fail("Wrong password or damaged data in entry " + EntryText(Entry, ArchiveName));
+    }
+    if (Code == ZIP_ER_CRC) {
+      Fail("CRC error in entry " + EntryText(Entry, ArchiveName));
+    }
+    break;
+  default:
+    break;
+  }
+  Fail("Cannot read entry " + EntryText(Entry, ArchiveName) + ": " + ErrorText(Error));
+}
+
+// Reads the whole entry, chunk by chunk, to its end (where libzip checks the CRC), passing each chunk to Sink.
+// Raises TooLargeText when the entry declares or produces more than Limit bytes.
+template <class TSink>
+void StreamEntry(zip_t* Archive, std::uint64_t Index, const TEntryInfo& Entry, const std::string& ArchiveName,
+                 const std::string& Password, std::uint64_t Limit, const std::string& TooLargeText, TSink&& Sink)
+{
+  if (Entry.SizeKnown && Entry.Size > Limit) {
+    Fail(TooLargeText);
+  }
+  EntryPtr File(zip_fopen_index_encrypted(Archive, Index, 0, Password.empty() ? nullptr : Password.c_str()));
+  if (!File) {
+    FailEntry(Entry, ArchiveName, *zip_get_error(Archive));
+  }
+  std::array<std::uint8_t, ChunkSize> Chunk;
+  std::uint64_t Total = 0;
+  for (;;) {
+    const zip_int64_t Got = zip_fread(File.get(), Chunk.data(), Chunk.size());
+    if (Got < 0) {
+      FailEntry(Entry, ArchiveName, *zip_file_get_error(File.get()));
+    }
+    if (Got == 0) {
+      break;
+    }
+    Total += static_cast<std::uint64_t>(Got);
+    if (Total > Limit) {
+      Fail(TooLargeText);
+    }
+    Sink(Chunk.data(), static_cast<std::size_t>(Got));
+  }
+}
+
+// A file created under a fresh temporary name in a folder; removed unless committed.
+class TTempFile
+{
+public:
+  explicit TTempFile(const std::string& Folder)
+  {
+    static std::atomic<unsigned> Counter{0};
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+      FName = Folder + "/.unzip-" + std::to_string(getpid()) + "-" + std::to_string(Counter++) + ".part";
+      FFd = open(FName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (FFd >= 0 || errno != EEXIST) {
+        break;
+      }
+    }
+    if (FFd < 0) {
+      Fail("Cannot write file " + Quoted(FName) + ": " + SystemErrorText(errno));
+    }
+  }
+  ~TTempFile()
+  {
+    if (FFd >= 0) {
+      close(FFd);
+    }
+    if (!FCommitted) {
+      unlink(FName.c_str());
+    }
+  }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+
+  void Write(const std::uint8_t* Data, std::size_t Size)
+  {
+    while (Size > 0) {
+      const ssize_t Done = write(FFd, Data, Size);
+      if (Done < 0) {
+        if (errno == EINTR) {
+          continue;
+        }
+        Fail("Cannot write file " + Quoted(FName) + ": " + SystemErrorText(errno));
+      }
+      Data += Done;
+      Size -= static_cast<std::size_t>(Done);
+    }
+  }
+
+  void CommitAs(const std::string& Target)
+  {
+    const int Fd = FFd;
+    FFd = -1;
+    if (close(Fd) != 0) {
+      Fail("Cannot write file " + Quoted(FName) + ": " + SystemErrorText(errno));
+    }
+    if (rename(FName.c_str(), Target.c_str()) != 0) {
+      Fail("Cannot write file " + Quoted(Target) + ": " + SystemErrorText(errno));
+    }
+    FCommitted = true;
+  }
+
+private:
+  std::string FName;
+  int FFd = -1;
+  bool FCommitted = false;
+};
+
+} // namespace
+
+TZipReader::TZipReader(const std::string& FileName) : FArchiveName(FileName), FImpl(std::make_unique<TImpl>())
+{
+  int Code = 0;
+  FImpl->Archive.reset(zip_open(FileName.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &Code));
+  if (!FImpl->Archive) {
+    Fail("Cannot open archive " + Quoted(FileName) + ": " + ErrorCodeText(Code));
+  }
+}
+
+TZipReader::TZipReader(std::span<const std::uint8_t> Bytes, std::string DisplayName)
+    : FArchiveName(std::move(DisplayName)), FBytes(Bytes.begin(), Bytes.end()), FImpl(std::make_unique<TImpl>())
+{
+  zip_error_t Error;
+  zip_error_init(&Error);
+  SourcePtr Source(zip_source_buffer_create(FBytes.data(), FBytes.size(), 0, &Error));
+  if (Source) {
+    FImpl->Archive.reset(zip_open_from_source(Source.get(), ZIP_RDONLY | ZIP_CHECKCONS, &Error));
+    if (FImpl->Archive) {
+      (void)Source.release(); // the archive owns it now
+    }
+  }
+  if (!FImpl->Archive) {
+    const std::string Text = ErrorText(Error);
+    zip_error_fini(&Error);
+    Fail("Cannot open archive " + Quoted(FArchiveName) + ": " + Text);
+  }
+  zip_error_fini(&Error);
+}
+
+TZipReader::~TZipReader() = default;
+
+std::int64_t TZipReader::EntryCount() const
+{
+  const zip_int64_t Count = zip_get_num_entries(FImpl->Archive.get(), 0);
+  if (Count < 0) {
+    Fail("Cannot read the entry list of archive " + Quoted(FArchiveName) + ": " + zip_strerror(FImpl->Archive.get()));
+  }
+  return Count;
+}
+
+std::vector<std::string> TZipReader::EntryNames() const
+{
+  const std::int64_t Count = EntryCount();
+  std::vector<std::string> Names;
+  for (std::int64_t I = 0; I < Count; ++I) {
+    const char* Name = zip_get_name(FImpl->Archive.get(), static_cast<zip_uint64_t>(I), 0);
+    if (!Name) {
+      Fail("Cannot read the entry list of archive " + Quoted(FArchiveName) + ": " + zip_strerror(FImpl->Archive.get()));
+    }
+    Names.emplace_back(Name);
+  }
+  return Names;
+}
+
+std::int64_t TZipReader::FindEntry(std::string_view Name) const
+{
+  const std::int64_t Count = EntryCount();
+  for (std::int64_t I = 0; I < Count; ++I) {
+    const char* EntryName = zip_get_name(FImpl->Archive.get(), static_cast<zip_uint64_t>(I), 0);
+    if (EntryName && SameText(EntryName, Name)) {
+      return I;
+    }
+  }
+  return -1;
+}
+
+std::vector<std::uint8_t> TZipReader::ReadEntry(std::string_view Name, const std::string& Password,
+                                                std::uint64_t MaxSize) const
+{
+  const std::int64_t Index = FindEntry(Name);
+  if (Index < 0) {
+    Fail("Entry " + Quoted(std::string(Name)) + " not found in archive " + Quoted(FArchiveName));
+  }
+  return ReadEntryAt(Index, Password, MaxSize);
+}
+
+std::vector<std::uint8_t> TZipReader::ReadEntryAt(std::int64_t Index, const std::string& Password,
+                                                  std::uint64_t MaxSize) const
+{
+  if (Index < 0 || Index >= EntryCount()) {
+    Fail("Entry #" + std::to_string(Index) + " not found in archive " + Quoted(FArchiveName));
+  }
+  zip_t* Archive = FImpl->Archive.get();
+  const auto At = static_cast<std::uint64_t>(Index);
+  const TEntryInfo Entry = StatEntry(Archive, At, FArchiveName);
+  std::vector<std::uint8_t> Bytes;
+  if (Entry.SizeKnown && Entry.Size <= MaxSize) {
+    Bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(Entry.Size, MaxInitialReserve)));
+  }
+  const std::string TooLarge =
+      "Entry " + EntryText(Entry, FArchiveName) + " is larger than the limit of " + std::to_string(MaxSize) + " bytes";
+  StreamEntry(Archive, At, Entry, FArchiveName, Password, MaxSize, TooLarge,
+              [&](const std::uint8_t* Data, std::size_t Size) { Bytes.insert(Bytes.end(), Data, Data + Size); });
+  return Bytes;
+}
+
+int TZipReader::ExtractAll(const std::string& Folder, const TZipExtractOptions& Options) const
+{
+  std::error_code Ec;
+  std::filesystem::create_directories(Folder, Ec);
+  if (Ec || !std::filesystem::is_directory(Folder, Ec)) {
+    Fail("Cannot create folder " + Quoted(Folder) + ": " + (Ec ? Ec.message() : "not a folder"));
+  }
+  zip_t* Archive = FImpl->Archive.get();
+  const std::int64_t Count = EntryCount();
+  const std::string TooLarge = "Archive " + Quoted(FArchiveName) + " holds more than the limit of " +
+                               std::to_string(Options.MaxTotalSize) + " bytes";
+  std::uint64_t Total = 0;
+  int Extracted = 0;
+  for (std::int64_t I = 0; I < Count; ++I) {
+    const auto At = static_cast<std::uint64_t>(I);
+    const TEntryInfo Entry = StatEntry(Archive, At, FArchiveName);
+    const std::string Bare = ZipBareFileName(Entry.Name);
+    if (Bare.empty()) {
+      continue;
+    }
+    const std::string Target = Folder + "/" + Bare;
+    if (!Options.Overwrite && std::filesystem::exists(std::filesystem::symlink_status(Target, Ec))) {
+      continue;
+    }
+    if (Options.OnEntry) {
+      Options.OnEntry(Entry.Name, Target);
+    }
+    TTempFile Out(Folder);
+    StreamEntry(Archive, At, Entry, FArchiveName, Options.Password, Options.MaxTotalSize - Total, TooLarge,
+                [&](const std::uint8_t* Data, std::size_t Size) {
+                  Out.Write(Data, Size);
+                  Total += Size;
+                });
+    Out.CommitAs(Target);
+    ++Extracted;
+  }
+  return Extracted;
+}

@@ -1,0 +1,203 @@
+#include "ZipWriter.h"
+
+#include "ZipEntryName.h"
+#include "ZipFileSource.h"
+#include "ZipLibzip.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace zip_detail;
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& Msg) { throw EZipArchiveError(Msg); }
+
+[[noreturn]] void FailArchive(const std::string& ArchiveName, const std::string& Text)
+{
+  Fail("Cannot write archive " + Quoted(ArchiveName) + ": " + Text);
+}
+
+// Sets deflate and, with a password, traditional PKWARE encryption on the entry Index.
+void SetEntryOptions(zip_t* Archive, zip_uint64_t Index, const std::string& Password, const std::string& ArchiveName)
+{
+  if (zip_set_file_compression(Archive, Index, ZIP_CM_DEFLATE, 0) != 0) {
+    FailArchive(ArchiveName, zip_strerror(Archive));
+  }
+  if (!Password.empty() && zip_file_set_encryption(Archive, Index, ZIP_EM_TRAD_PKWARE, Password.c_str()) != 0) {
+    FailArchive(ArchiveName, zip_strerror(Archive));
+  }
+}
+
+// Adds Source as the entry Name; the source is freed when adding fails.
+zip_uint64_t AddEntry(zip_t* Archive, const std::string& Name, zip_source_t* Source, const std::string& ArchiveName)
+{
+  if (!Source) {
+    FailArchive(ArchiveName, zip_strerror(Archive));
+  }
+  const zip_int64_t Index = zip_file_add(Archive, Name.c_str(), Source, ZIP_FL_ENC_UTF_8);
+  if (Index < 0) {
+    zip_source_free(Source);
+    if (zip_error_code_zip(zip_get_error(Archive)) == ZIP_ER_EXISTS) {
+      Fail("Duplicate entry " + Quoted(Name) + " in archive " + Quoted(ArchiveName));
+    }
+    FailArchive(ArchiveName, zip_strerror(Archive));
+  }
+  return static_cast<zip_uint64_t>(Index);
+}
+
+bool CanOpenForReading(const std::string& FileName, struct stat& St)
+{
+  if (stat(FileName.c_str(), &St) != 0 || !S_ISREG(St.st_mode)) {
+    return false;
+  }
+  const int Fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) {
+    return false;
+  }
+  close(Fd);
+  return true;
+}
+
+struct TPercentState
+{
+  TFileSourceShared* Shared = nullptr;
+  int LastPercent = -1;
+};
+
+void PercentCallback(zip_t*, double Progress, void* State)
+{
+  auto& Ps = *static_cast<TPercentState*>(State);
+  const int Percent = static_cast<int>(std::nearbyint(std::clamp(Progress, 0.0, 1.0) * 100.0));
+  if (Percent == Ps.LastPercent || Ps.Shared->CallbackFailure) {
+    return;
+  }
+  Ps.LastPercent = Percent;
+  try {
+    Ps.Shared->Progress->OnPercent(Percent);
+  } catch (...) {
+    Ps.Shared->CallbackFailure = std::current_exception();
+  }
+}
+
+// A name in ArchiveName's folder that no file has yet.
+std::string TemporaryArchiveName(const std::string& ArchiveName)
+{
+  static std::atomic<unsigned> Counter{0};
+  for (;;) {
+    std::string Name = ArchiveName + ".part" + std::to_string(getpid()) + "-" + std::to_string(Counter++);
+    struct stat St;
+    if (lstat(Name.c_str(), &St) != 0 && errno == ENOENT) {
+      return Name;
+    }
+  }
+}
+
+} // namespace
+
+int ZipFilesToArchive(const std::vector<std::string>& FileNames, const std::string& ArchiveName,
+                      const std::string& Password, const TZipWriteProgress& Progress)
+{
+  const std::string TempName = TemporaryArchiveName(ArchiveName);
+  int Code = 0;
+  ArchivePtr Archive(zip_open(TempName.c_str(), ZIP_CREATE | ZIP_EXCL, &Code));
+  if (!Archive) {
+    FailArchive(ArchiveName, ErrorCodeText(Code));
+  }
+  TFileSourceShared Shared;
+  Shared.Progress = &Progress;
+  TPercentState PercentState{&Shared};
+  if (Progress.OnPercent) {
+    zip_register_progress_callback_with_state(Archive.get(), 0.01, &PercentCallback, nullptr, &PercentState);
+  }
+
+  int Added = 0;
+  for (const std::string& FileName : FileNames) {
+    struct stat St;
+    const std::string EntryName = ZipBareFileName(FileName);
+    if (EntryName.empty() || !CanOpenForReading(FileName, St)) {
+      continue;
+    }
+    const zip_uint64_t Index =
+        AddEntry(Archive.get(), EntryName, MakeFileSource(Archive.get(), FileName, St, Shared), ArchiveName);
+    SetEntryOptions(Archive.get(), Index, Password, ArchiveName);
+    ++Added;
+  }
+  if (Added == 0) {
+    return 0;
+  }
+
+  if (zip_close(Archive.get()) != 0) {
+    const std::string Text = zip_strerror(Archive.get());
+    Archive.reset();
+    unlink(TempName.c_str());
+    if (Shared.CallbackFailure) {
+      std::rethrow_exception(Shared.CallbackFailure);
+    }
+    if (!Shared.FailedFile.empty()) {
+      Fail("Cannot read file " + Quoted(Shared.FailedFile) + ": " + SystemErrorText(Shared.FailedErrno));
+    }
+    FailArchive(ArchiveName, Text);
+  }
+  (void)Archive.release(); // zip_close freed it
+  if (Shared.CallbackFailure) {
+    unlink(TempName.c_str());
+    std::rethrow_exception(Shared.CallbackFailure);
+  }
+  if (rename(TempName.c_str(), ArchiveName.c_str()) != 0) {
+    const int Err = errno;
+    unlink(TempName.c_str());
+    FailArchive(ArchiveName, SystemErrorText(Err));
+  }
+  return Added;
+}
+
+std::vector<std::uint8_t> ZipBytesAsEntry(std::span<const std::uint8_t> Data, const std::string& EntryName,
+                                          const std::string& Password)
+{
+  const std::string ArchiveName = "<memory>";
+  zip_error_t Error;
+  zip_error_init(&Error);
+  SourcePtr Buffer(zip_source_buffer_create(nullptr, 0, 0, &Error));
+  if (!Buffer) {
+    const std::string Text = ErrorText(Error);
+    zip_error_fini(&Error);
+    FailArchive(ArchiveName, Text);
+  }
+  zip_source_keep(Buffer.get()); // stays alive after zip_close to be read back
+  ArchivePtr Archive(zip_open_from_source(Buffer.get(), ZIP_TRUNCATE, &Error));
+  if (!Archive) {
+    const std::string Text = ErrorText(Error);
+    zip_error_fini(&Error);
+    FailArchive(ArchiveName, Text);
+  }
+  zip_error_fini(&Error);
+
+  static const std::uint8_t NoData = 0;
+  zip_source_t* Entry = zip_source_buffer(Archive.get(), Data.empty() ? &NoData : Data.data(), Data.size(), 0);
+  const zip_uint64_t Index = AddEntry(Archive.get(), EntryName, Entry, ArchiveName);
+  SetEntryOptions(Archive.get(), Index, Password, ArchiveName);
+  if (zip_close(Archive.get()) != 0) {
+    FailArchive(ArchiveName, zip_strerror(Archive.get()));
+  }
+  (void)Archive.release(); // zip_close freed it
+
+  zip_stat_t St;
+  zip_stat_init(&St);
+  if (zip_source_stat(Buffer.get(), &St) != 0 || !(St.valid & ZIP_STAT_SIZE) || zip_source_open(Buffer.get()) != 0) {
+    FailArchive(ArchiveName, ErrorText(*zip_source_error(Buffer.get())));
+  }
+  std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(St.size));
+  const zip_int64_t Got = zip_source_read(Buffer.get(), Bytes.data(), Bytes.size());
+  zip_source_close(Buffer.get());
+  if (Got < 0 || static_cast<zip_uint64_t>(Got) != St.size) {
+    FailArchive(ArchiveName, ErrorText(*zip_source_error(Buffer.get())));
+  }
+  return Bytes;
+}

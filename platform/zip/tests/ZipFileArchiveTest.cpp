@@ -1,0 +1,209 @@
+#include "ZipReader.h"
+#include "ZipTestFiles.h"
+#include "ZipWriter.h"
+
+#include "testing/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace ziptest;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string MessageOf(const std::function<void()>& Action)
+{
+  try {
+    Action();
+  } catch (const EZipArchiveError& E) {
+    return E.Message();
+  }
+  return "(no EZipArchiveError)";
+}
+
+std::vector<std::string> FolderListing(const std::string& Folder)
+{
+  std::vector<std::string> Names;
+  for (const auto& Item : fs::directory_iterator(Folder)) {
+    Names.push_back(Item.path().filename().string());
+  }
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
+
+std::string Quote(const std::string& Path) { return "'" + Path + "'"; }
+
+} // namespace
+
+TEST(ZipFileArchive, ZipsFilesUnderBareNamesAndExtractsThem)
+{
+  for (const std::string Password : {"", "pw"}) {
+    const std::string Dir = orvantest::MakeTempFolder();
+    fs::create_directories(Dir + "/sub");
+    WriteFile(Dir + "/page1.jpg", "first page");
+    WriteFile(Dir + "/sub/page2.jpg", std::string(70000, 'q'));
+    const std::string Archive = Dir + "/pages.zip";
+
+    std::vector<std::string> Started;
+    int LastPercent = -1;
+    const TZipWriteProgress Progress{[&](const std::string& F) { Started.push_back(F); },
+                                     [&](int P) { LastPercent = P; }};
+    EXPECT_EQ(ZipFilesToArchive({Dir + "/page1.jpg", Dir + "/missing.jpg", Dir + "/sub/page2.jpg"}, Archive, Password,
+                                Progress),
+              2);
+    EXPECT_EQ(Started, (std::vector<std::string>{Dir + "/page1.jpg", Dir + "/sub/page2.jpg"}));
+    EXPECT_EQ(LastPercent, 100);
+    EXPECT_EQ(FolderListing(Dir), (std::vector<std::string>{"page1.jpg", "pages.zip", "sub"}));
+
+    TZipReader Reader(Archive);
+    EXPECT_EQ(Reader.EntryNames(), (std::vector<std::string>{"page1.jpg", "page2.jpg"}));
+    const std::string Out = Dir + "/out/deeper";
+    std::vector<std::string> Extracting;
+    TZipExtractOptions Options;
+    Options.Password = Password;
+    Options.OnEntry = [&](const std::string& Entry, const std::string&) { Extracting.push_back(Entry); };
+    EXPECT_EQ(Reader.ExtractAll(Out, Options), 2);
+    EXPECT_EQ(Extracting, (std::vector<std::string>{"page1.jpg", "page2.jpg"}));
+    EXPECT_EQ(ReadFileText(Out + "/page1.jpg"), "first page");
+    EXPECT_EQ(ReadFileText(Out + "/page2.jpg"), std::string(70000, 'q'));
+  }
+}
+
+TEST(ZipFileArchive, PasswordArchiveIsReadableByUnzipOnlyWithThePassword)
+{
+  const std::string Dir = orvantest::MakeTempFolder();
+  WriteFile(Dir + "/a.txt", "alpha alpha alpha");
+  ASSERT_EQ(ZipFilesToArchive({Dir + "/a.txt"}, Dir + "/a.zip", "pw"), 1);
+  EXPECT_TRUE(RunQuietly("unzip -P pw -t " + Quote(Dir + "/a.zip")));
+  EXPECT_FALSE(RunQuietly("unzip -P bad -t " + Quote(Dir + "/a.zip")));
+
+  const auto Memory = ZipBytesAsEntry(Bytes("blob"), "Zip buffer", "pw");
+  WriteFileBytes(Dir + "/m.zip", Memory);
+  EXPECT_TRUE(RunQuietly("unzip -P pw -t " + Quote(Dir + "/m.zip")));
+  EXPECT_FALSE(RunQuietly("unzip -P bad -t " + Quote(Dir + "/m.zip")));
+}
+
+TEST(ZipFileArchive, ReadsArchiveMadeByZipWithPassword)
+{
+  const std::string Dir = orvantest::MakeTempFolder();
+  WriteFile(Dir + "/note.txt", std::string(5000, 'n') + "end");
+  ASSERT_TRUE(RunQuietly("cd " + Quote(Dir) + " && zip -q -P pw made.zip note.txt"));
+  TZipReader Reader(Dir + "/made.zip");
+  EXPECT_EQ(Reader.ReadEntry("NOTE.TXT", "pw"), Bytes(std::string(5000, 'n') + "end"));
+
+  const std::string Out = Dir + "/out";
+  TZipExtractOptions Options;
+  Options.Password = "pw";
+  EXPECT_EQ(Reader.ExtractAll(Out, Options), 1);
+  EXPECT_EQ(ReadFileText(Out + "/note.txt"), std::string(5000, 'n') + "end");
+}
+
+TEST(ZipFileArchive, FailedEntryLeavesNoFile)
+{
+  const std::string Dir = orvantest::MakeTempFolder();
+  WriteFile(Dir + "/note.txt", "content");
+  ASSERT_TRUE(RunQuietly("cd " + Quote(Dir) + " && zip -q -P pw made.zip note.txt"));
+  TZipReader Reader(Dir + "/made.zip");
+  for (const std::string Password : {"", "wrong"}) {
+    const std::string Out = orvantest::MakeTempFolder("out");
+    TZipExtractOptions Options;
+    Options.Password = Password;
+    EXPECT_THROW(Reader.ExtractAll(Out, Options), EZipArchiveError);
+    EXPECT_TRUE(FolderListing(Out).empty());
+  }
+}
+
+TEST(ZipFileArchive, HostileEntryNamesExtractFlatInsideTheFolder)
+{
+  const struct
+  {
+    const char* Entry;
+    const char* File; // "" when nothing is extracted
+  } Cases[] = {
+      {"../evil.txt", "evil.txt"},
+      {"/abs/x.txt", "x.txt"},
+      {"a\\..\\b.txt", "b.txt"},
+      {"../../..", ""},
+      {"dir/", ""},
+      {"..\\", ""},
+  };
+  for (const auto& C : Cases) {
+    const std::string Dir = orvantest::MakeTempFolder();
+    WriteFileBytes(Dir + "/slip.zip", ZipBytesAsEntry(Bytes("payload"), C.Entry));
+    const std::string Out = Dir + "/out";
+    EXPECT_EQ(TZipReader(Dir + "/slip.zip").ExtractAll(Out), C.File[0] ? 1 : 0) << C.Entry;
+    EXPECT_EQ(FolderListing(Dir), (std::vector<std::string>{"out", "slip.zip"})) << C.Entry;
+    if (C.File[0]) {
+      EXPECT_EQ(FolderListing(Out), std::vector<std::string>{C.File}) << C.Entry;
+      EXPECT_EQ(ReadFileText(Out + "/" + C.File), "payload");
+    } else {
+      EXPECT_TRUE(FolderListing(Out).empty()) << C.Entry;
+    }
+  }
+  EXPECT_FALSE(fs::exists("/abs/x.txt"));
+}
+
+TEST(ZipFileArchive, OverwriteOptionDecidesAboutExistingFiles)
+{
+  const std::string Dir = orvantest::MakeTempFolder();
+  WriteFileBytes(Dir + "/a.zip", ZipBytesAsEntry(Bytes("new"), "a.txt"));
+  WriteFile(Dir + "/a.txt", "old");
+  TZipExtractOptions Options;
+  Options.Overwrite = false;
+  EXPECT_EQ(TZipReader(Dir + "/a.zip").ExtractAll(Dir, Options), 0);
+  EXPECT_EQ(ReadFileText(Dir + "/a.txt"), "old");
+  EXPECT_EQ(TZipReader(Dir + "/a.zip").ExtractAll(Dir), 1);
+  EXPECT_EQ(ReadFileText(Dir + "/a.txt"), "new");
+}
+
+TEST(ZipFileArchive, TotalSizeLimitStopsAZipBomb)
+{
+  const std::string Dir = orvantest::MakeTempFolder();
+  WriteFileBytes(Dir + "/bomb.zip", ZipBytesAsEntry(std::vector<std::uint8_t>(3 * 1024 * 1024, 0), "zeros"));
+  TZipExtractOptions Options;
+  Options.MaxTotalSize = 1024 * 1024;
+  const std::string Out = Dir + "/out";
+  EXPECT_EQ(MessageOf([&] { TZipReader(Dir + "/bomb.zip").ExtractAll(Out, Options); }),
+            "Archive \"" + Dir + "/bomb.zip\" holds more than the limit of 1048576 bytes");
+  EXPECT_TRUE(FolderListing(Out).empty());
+}
+
+TEST(ZipFileArchive, SourceNamedLikeTheArchiveIsReadBeforeBeingReplaced)
+{
+  const std::string Dir = orvantest::MakeTempFolder();
+  WriteFile(Dir + "/a.txt", "source text");
+  EXPECT_EQ(ZipFilesToArchive({Dir + "/a.txt"}, Dir + "/a.txt"), 1);
+  EXPECT_EQ(FolderListing(Dir), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(TZipReader(Dir + "/a.txt").ReadEntry("a.txt"), Bytes("source text"));
+}
+
+TEST(ZipFileArchive, NothingToZipLeavesTheOldArchive)
+{
+  const std::string Dir = orvantest::MakeTempFolder();
+  WriteFile(Dir + "/old.zip", "previous archive");
+  EXPECT_EQ(ZipFilesToArchive({Dir + "/gone1", Dir + "/gone2"}, Dir + "/old.zip"), 0);
+  EXPECT_EQ(FolderListing(Dir), std::vector<std::string>{"old.zip"});
+  EXPECT_EQ(ReadFileText(Dir + "/old.zip"), "previous archive");
+}
+
+TEST(ZipFileArchive, FailuresNameTheArchive)
+{
+  const std::string Dir = orvantest::MakeTempFolder();
+  EXPECT_EQ(MessageOf([&] { TZipReader Reader(Dir + "/none.zip"); }),
+            "Cannot open archive \"" + Dir + "/none.zip\": No such file");
+  WriteFile(Dir + "/a.txt", "a");
+  fs::create_directories(Dir + "/b");
+  WriteFile(Dir + "/b/a.txt", "b");
+  EXPECT_EQ(MessageOf([&] {
+              ZipFilesToArchive({Dir + "/a.txt", Dir + "/b/a.txt"}, Dir + "/x.zip");
+            }),
+            "Duplicate entry \"a.txt\" in archive \"" + Dir + "/x.zip\"");
+  EXPECT_EQ(MessageOf([&] {
+              ZipFilesToArchive({Dir + "/a.txt"}, Dir + "/no/such/folder/x.zip");
+            }).rfind("Cannot write archive \"" + Dir + "/no/such/folder/x.zip\": ", 0),
+            0u);
+  EXPECT_EQ(FolderListing(Dir), (std::vector<std::string>{"a.txt", "b"}));
+}
