@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int64_t MSecsPerDay = 86400000;
-constexpr int64_t DateDelta = 693594;  // days from 1 Jan 0001 to 30 Dec 1899
+constexpr int64_t DateDelta = 693594;   // 30 Dec 1899 counted from 1 Jan 0001 as day 1
 constexpr double MinDateTime = -693593; // 1 Jan 0001
 constexpr double MaxDateTime = 2958466; // 1 Jan 10000, excluded
 
@@ -33,7 +33,7 @@ void Split(TDateTime Value, int64_t& Day, int64_t& MSec)
 
 void DayToDate(int64_t Day, int& Year, int& Month, int& Dd)
 {
-  int64_t T = Day + DateDelta; // days since 1 Jan 0001
+  int64_t T = Day + DateDelta - 1; // days since 1 Jan 0001
   if (T < 0)
     throw EConvertError("Invalid argument to date decode");
   constexpr int64_t D1 = 365, D4 = D1 * 4 + 1, D100 = D4 * 25 - 1, D400 = D100 * 4 + 1;
@@ -236,7 +236,12 @@ void AppendFormat(std::string& Out, std::string_view Fmt, const TParts& P, const
 
 // ---- date text ----
 
-enum TDateOrder : uint8_t { doMDY, doDMY, doYMD };
+enum TDateOrder : uint8_t
+{
+  doMDY,
+  doDMY,
+  doYMD
+};
 
 TDateOrder DateOrder(std::string_view Fmt)
 {
@@ -250,10 +255,14 @@ TDateOrder DateOrder(std::string_view Fmt)
     if (C == '"' || C == '\'')
       Quote = C;
     switch (Upper(C)) {
-    case 'D': return doDMY;
-    case 'M': return doMDY;
-    case 'Y': return doYMD;
-    default: break;
+    case 'D':
+      return doDMY;
+    case 'M':
+      return doMDY;
+    case 'Y':
+      return doYMD;
+    default:
+      break;
     }
   }
   return doDMY;
@@ -574,9 +583,6 @@ TDateTime StrToDateTime(std::string_view S, const TFormatSettings& Settings)
   return V;
 }
 
-int64_t DateTimeToUnix(TDateTime Value)
-{
-  return static_cast<int64_t>(std::nearbyint((Value - 25569.0) * 86400.0));
-}
+int64_t DateTimeToUnix(TDateTime Value) { return static_cast<int64_t>(std::nearbyint((Value - 25569.0) * 86400.0)); }
 
 TDateTime UnixToDateTime(int64_t Seconds) { return static_cast<double>(Seconds) / 86400.0 + 25569.0; }

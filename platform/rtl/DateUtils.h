@@ -53,8 +53,7 @@ std::string TimeToStr(TDateTime Value, const TFormatSettings& Settings = Default
 // Date text in the order of the settings' ShortDateFormat (day, month and year, separated by DateSeparator), then
 // an optional time "h:n[:s[.z]]" with TimeSeparator and an optional AM/PM; a time alone is also a date-time. Years of
 // one or two digits fall in the window of TwoDigitYearCenturyWindow years before the current year.
-bool TryStrToDateTime(std::string_view S, TDateTime& Value,
-                      const TFormatSettings& Settings = DefaultFormatSettings());
+bool TryStrToDateTime(std::string_view S, TDateTime& Value, const TFormatSettings& Settings = DefaultFormatSettings());
 TDateTime StrToDateTime(std::string_view S, const TFormatSettings& Settings = DefaultFormatSettings());
 bool TryStrToDate(std::string_view S, TDateTime& Value, const TFormatSettings& Settings = DefaultFormatSettings());
 TDateTime StrToDate(std::string_view S, const TFormatSettings& Settings = DefaultFormatSettings());

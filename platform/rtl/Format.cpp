@@ -150,29 +150,49 @@ std::string CurrencyText(const std::string& Number, bool Negative, const TFormat
   const std::string& C = S.CurrencyString;
   if (!Negative) {
     switch (S.CurrencyFormat) {
-    case 1: return Number + C;
-    case 2: return C + " " + Number;
-    case 3: return Number + " " + C;
-    default: return C + Number;
+    case 1:
+      return Number + C;
+    case 2:
+      return C + " " + Number;
+    case 3:
+      return Number + " " + C;
+    default:
+      return C + Number;
     }
   }
   switch (S.NegCurrFormat) {
-  case 1: return "-" + C + Number;
-  case 2: return C + "-" + Number;
-  case 3: return C + Number + "-";
-  case 4: return "(" + Number + C + ")";
-  case 5: return "-" + Number + C;
-  case 6: return Number + "-" + C;
-  case 7: return Number + C + "-";
-  case 8: return "-" + Number + " " + C;
-  case 9: return "-" + C + " " + Number;
-  case 10: return Number + " " + C + "-";
-  case 11: return C + " " + Number + "-";
-  case 12: return C + " -" + Number;
-  case 13: return Number + "- " + C;
-  case 14: return "(" + C + " " + Number + ")";
-  case 15: return "(" + Number + " " + C + ")";
-  default: return "(" + C + Number + ")";
+  case 1:
+    return "-" + C + Number;
+  case 2:
+    return C + "-" + Number;
+  case 3:
+    return C + Number + "-";
+  case 4:
+    return "(" + Number + C + ")";
+  case 5:
+    return "-" + Number + C;
+  case 6:
+    return Number + "-" + C;
+  case 7:
+    return Number + C + "-";
+  case 8:
+    return "-" + Number + " " + C;
+  case 9:
+    return "-" + C + " " + Number;
+  case 10:
+    return Number + " " + C + "-";
+  case 11:
+    return C + " " + Number + "-";
+  case 12:
+    return C + " -" + Number;
+  case 13:
+    return Number + "- " + C;
+  case 14:
+    return "(" + C + " " + Number + ")";
+  case 15:
+    return "(" + Number + " " + C + ")";
+  default:
+    return "(" + C + Number + ")";
   }
 }
 
@@ -180,7 +200,15 @@ std::string CurrencyText(const std::string& Number, bool Negative, const TFormat
 
 struct TPictureToken
 {
-  enum TKind : uint8_t { Zero, Hash, Point, Comma, Exp, Literal } Kind = Literal;
+  enum TKind : uint8_t
+  {
+    Zero,
+    Hash,
+    Point,
+    Comma,
+    Exp,
+    Literal
+  } Kind = Literal;
   std::string Text; // Literal text; for Exp the letter
   bool ExpPlus = false;
   int ExpDigits = 0;
@@ -189,10 +217,10 @@ struct TPictureToken
 struct TPicture
 {
   std::vector<TPictureToken> Tokens;
-  int IntCount = 0;  // digit placeholders before the decimal point
-  int MinInt = 0;    // integer digits always shown
-  int DecCount = 0;  // digit placeholders after the decimal point
-  int MinDec = 0;    // decimals always shown
+  int IntCount = 0; // digit placeholders before the decimal point
+  int MinInt = 0;   // integer digits always shown
+  int DecCount = 0; // digit placeholders after the decimal point
+  int MinDec = 0;   // decimals always shown
   bool Grouping = false;
   bool Scientific = false;
   bool HasPlaceholders = false;
@@ -528,8 +556,8 @@ private:
       if (A.VType == TVarRec::vtUInt64)
         Magnitude = static_cast<uint64_t>(A.VInteger);
       else if (Type == 'u')
-        Magnitude = A.VType == TVarRec::vtInteger ? static_cast<uint32_t>(A.VInteger)
-                                                  : static_cast<uint64_t>(A.VInteger);
+        Magnitude =
+            A.VType == TVarRec::vtInteger ? static_cast<uint32_t>(A.VInteger) : static_cast<uint64_t>(A.VInteger);
       else {
         Negative = A.VInteger < 0;
         Magnitude = Negative ? 0 - static_cast<uint64_t>(A.VInteger) : static_cast<uint64_t>(A.VInteger);
@@ -539,9 +567,8 @@ private:
     case 'x':
       if (!IsInt)
         Invalid();
-      return HexText(A.VType == TVarRec::vtInteger ? static_cast<uint32_t>(A.VInteger)
-                                                   : static_cast<uint64_t>(A.VInteger),
-                     Prec);
+      return HexText(
+          A.VType == TVarRec::vtInteger ? static_cast<uint32_t>(A.VInteger) : static_cast<uint64_t>(A.VInteger), Prec);
     case 'e':
     case 'f':
     case 'g':

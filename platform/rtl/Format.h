@@ -46,8 +46,7 @@ struct TFormatSettings
                                              "July",    "August",   "September", "October", "November", "December"};
   // Index 0 is Sunday.
   std::array<std::string, 7> ShortDayNames{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-  std::array<std::string, 7> LongDayNames{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday",
-                                          "Saturday"};
+  std::array<std::string, 7> LongDayNames{"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 };
 
 // The fixed settings: '.', ',', '/', ':', "dd/mm/yyyy", "hh:nn:ss", English names.
@@ -56,7 +55,17 @@ const TFormatSettings& DefaultFormatSettings();
 // One argument of Format, built implicitly from the value.
 struct TVarRec
 {
-  enum TKind : uint8_t { vtInteger, vtInt64, vtUInt64, vtBoolean, vtChar, vtExtended, vtString, vtPointer };
+  enum TKind : uint8_t
+  {
+    vtInteger,
+    vtInt64,
+    vtUInt64,
+    vtBoolean,
+    vtChar,
+    vtExtended,
+    vtString,
+    vtPointer
+  };
 
   TKind VType = vtInteger;
   int64_t VInteger = 0; // vtInteger, vtInt64, vtUInt64 (bits), vtBoolean, vtChar
@@ -66,8 +75,7 @@ struct TVarRec
 
   // Integers of 32 bits or fewer that fit a signed 32-bit value are vtInteger; the others are 64-bit.
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-  TVarRec(T V) // NOLINT(google-explicit-constructor)
+  requires(!std::same_as<T, bool> && !std::same_as<T, char>) TVarRec(T V) // NOLINT(google-explicit-constructor)
   {
     if constexpr (std::is_signed_v<T>) {
       VType = sizeof(T) <= 4 ? vtInteger : vtInt64;
@@ -83,16 +91,16 @@ struct TVarRec
       VInteger = static_cast<int64_t>(V);
     }
   }
-  TVarRec(bool V) : VType(vtBoolean), VInteger(V ? 1 : 0) {}                      // NOLINT
-  TVarRec(char V) : VType(vtChar), VInteger(static_cast<unsigned char>(V)) {}     // NOLINT
-  TVarRec(float V) : VType(vtExtended), VExtended(V) {}                           // NOLINT
-  TVarRec(double V) : VType(vtExtended), VExtended(V) {}                          // NOLINT
-  TVarRec(long double V) : VType(vtExtended), VExtended(V) {}                     // NOLINT
-  TVarRec(const char* V) : VType(vtString), VString(V != nullptr ? V : "") {}     // NOLINT
-  TVarRec(std::string V) : VType(vtString), VString(std::move(V)) {}              // NOLINT
-  TVarRec(std::string_view V) : VType(vtString), VString(V) {}                    // NOLINT
-  TVarRec(const void* V) : VType(vtPointer), VPointer(V) {}                       // NOLINT
-  TVarRec(std::nullptr_t) : VType(vtPointer) {}                                   // NOLINT
+  TVarRec(bool V) : VType(vtBoolean), VInteger(V ? 1 : 0) {}                  // NOLINT
+  TVarRec(char V) : VType(vtChar), VInteger(static_cast<unsigned char>(V)) {} // NOLINT
+  TVarRec(float V) : VType(vtExtended), VExtended(V) {}                       // NOLINT
+  TVarRec(double V) : VType(vtExtended), VExtended(V) {}                      // NOLINT
+  TVarRec(long double V) : VType(vtExtended), VExtended(V) {}                 // NOLINT
+  TVarRec(const char* V) : VType(vtString), VString(V != nullptr ? V : "") {} // NOLINT
+  TVarRec(std::string V) : VType(vtString), VString(std::move(V)) {}          // NOLINT
+  TVarRec(std::string_view V) : VType(vtString), VString(V) {}                // NOLINT
+  TVarRec(const void* V) : VType(vtPointer), VPointer(V) {}                   // NOLINT
+  TVarRec(std::nullptr_t) : VType(vtPointer) {}                               // NOLINT
 };
 
 std::string Format(std::string_view Fmt, std::initializer_list<TVarRec> Args);
@@ -104,7 +112,14 @@ std::string Format(std::string_view Fmt, const std::vector<TVarRec>& Args, const
 std::string FormatFloat(std::string_view Fmt, long double Value);
 std::string FormatFloat(std::string_view Fmt, long double Value, const TFormatSettings& Settings);
 
-enum TFloatFormat : uint8_t { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
+enum TFloatFormat : uint8_t
+{
+  ffGeneral,
+  ffExponent,
+  ffFixed,
+  ffNumber,
+  ffCurrency
+};
 
 // Precision: significant digits (at most 15 are taken from the value; more only pad). Digits: minimum exponent
 // digits for ffGeneral/ffExponent, decimals for ffFixed/ffNumber/ffCurrency. ffFixed, ffNumber and ffCurrency fall

@@ -22,18 +22,9 @@ double Power(double Base, double Exponent);
 // Equal within Epsilon; Epsilon 0 means max(min(|A|, |B|) * 1E-12, 1E-12).
 bool SameValue(double A, double B, double Epsilon = 0);
 
-template <class T>
-constexpr T Min(T A, T B)
-{
-  return A < B ? A : B;
-}
-template <class T>
-constexpr T Max(T A, T B)
-{
-  return A > B ? A : B;
-}
-template <class T>
-constexpr T EnsureRange(T Value, T Low, T High)
+template <class T> constexpr T Min(T A, T B) { return A < B ? A : B; }
+template <class T> constexpr T Max(T A, T B) { return A > B ? A : B; }
+template <class T> constexpr T EnsureRange(T Value, T Low, T High)
 {
   return Value < Low ? Low : (Value > High ? High : Value);
 }

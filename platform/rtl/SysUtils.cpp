@@ -309,4 +309,7 @@ bool IsValidIdent(std::string_view Ident, bool AllowDots)
   return !AtStart;
 }
 
-std::string StringOfChar(char Ch, int Count) { return Count > 0 ? std::string(static_cast<size_t>(Count), Ch) : std::string(); }
+std::string StringOfChar(char Ch, int Count)
+{
+  return Count > 0 ? std::string(static_cast<size_t>(Count), Ch) : std::string();
+}

@@ -53,7 +53,11 @@ double StrToFloatDef(std::string_view S, double Default, const TFormatSettings& 
 // S in single quotes, inner quotes doubled.
 std::string QuotedStr(std::string_view S);
 
-enum TReplaceFlag : uint8_t { rfReplaceAll, rfIgnoreCase };
+enum TReplaceFlag : uint8_t
+{
+  rfReplaceAll,
+  rfIgnoreCase
+};
 struct TReplaceFlags
 {
   uint8_t Bits = 0;

@@ -41,19 +41,24 @@ bool Variant::IsNumeric() const
   case varInt64:
   case varDouble:
   case varDate:
-  case varBoolean: return true;
-  default: return false;
+  case varBoolean:
+    return true;
+  default:
+    return false;
   }
 }
 
 int64_t Variant::AsInt64() const
 {
   switch (FType) {
-  case varEmpty: return 0;
+  case varEmpty:
+    return 0;
   case varSmallint:
   case varInteger:
-  case varInt64: return FInt;
-  case varBoolean: return FInt != 0 ? -1 : 0;
+  case varInt64:
+    return FInt;
+  case varBoolean:
+    return FInt != 0 ? -1 : 0;
   case varDouble:
   case varDate:
     if (!(std::fabs(FDouble) < 9.2233720368547758e18))
@@ -71,7 +76,8 @@ int64_t Variant::AsInt64() const
     }
     break;
   }
-  default: break;
+  default:
+    break;
   }
   CannotConvert("Int64");
 }
@@ -81,7 +87,8 @@ int32_t Variant::AsInteger() const
   int64_t V = 0;
   switch (FType) {
   case varNull:
-  case varBytes: CannotConvert("Integer");
+  case varBytes:
+    CannotConvert("Integer");
   case varString: {
     int32_t I = 0;
     if (TryStrToInt(FString, I))
@@ -100,7 +107,9 @@ int32_t Variant::AsInteger() const
       Overflow("Integer");
     V = Round(FDouble);
     break;
-  default: V = AsInt64(); break;
+  default:
+    V = AsInt64();
+    break;
   }
   if (V < std::numeric_limits<int32_t>::min() || V > std::numeric_limits<int32_t>::max())
     Overflow("Integer");
@@ -110,20 +119,25 @@ int32_t Variant::AsInteger() const
 double Variant::AsDouble() const
 {
   switch (FType) {
-  case varEmpty: return 0;
+  case varEmpty:
+    return 0;
   case varSmallint:
   case varInteger:
-  case varInt64: return static_cast<double>(FInt);
-  case varBoolean: return FInt != 0 ? -1 : 0;
+  case varInt64:
+    return static_cast<double>(FInt);
+  case varBoolean:
+    return FInt != 0 ? -1 : 0;
   case varDouble:
-  case varDate: return FDouble;
+  case varDate:
+    return FDouble;
   case varString: {
     double D = 0;
     if (TryStrToFloat(FString, D))
       return D;
     break;
   }
-  default: break;
+  default:
+    break;
   }
   CannotConvert("Double");
 }
@@ -131,13 +145,16 @@ double Variant::AsDouble() const
 bool Variant::AsBoolean() const
 {
   switch (FType) {
-  case varEmpty: return false;
+  case varEmpty:
+    return false;
   case varSmallint:
   case varInteger:
   case varInt64:
-  case varBoolean: return FInt != 0;
+  case varBoolean:
+    return FInt != 0;
   case varDouble:
-  case varDate: return FDouble != 0;
+  case varDate:
+    return FDouble != 0;
   case varString: {
     if (SameText(FString, "True"))
       return true;
@@ -148,7 +165,8 @@ bool Variant::AsBoolean() const
       return D != 0;
     break;
   }
-  default: break;
+  default:
+    break;
   }
   CannotConvert("Boolean");
 }
@@ -156,15 +174,22 @@ bool Variant::AsBoolean() const
 std::string Variant::AsString() const
 {
   switch (FType) {
-  case varEmpty: return {};
+  case varEmpty:
+    return {};
   case varSmallint:
   case varInteger:
-  case varInt64: return IntToStr(FInt);
-  case varBoolean: return FInt != 0 ? "True" : "False";
-  case varDouble: return FloatToStr(FDouble);
-  case varDate: return DateTimeToStr(FDouble);
-  case varString: return FString;
-  default: break;
+  case varInt64:
+    return IntToStr(FInt);
+  case varBoolean:
+    return FInt != 0 ? "True" : "False";
+  case varDouble:
+    return FloatToStr(FDouble);
+  case varDate:
+    return DateTimeToStr(FDouble);
+  case varString:
+    return FString;
+  default:
+    break;
   }
   CannotConvert("String");
 }
@@ -172,19 +197,23 @@ std::string Variant::AsString() const
 TDateTime Variant::AsDateTime() const
 {
   switch (FType) {
-  case varEmpty: return 0;
+  case varEmpty:
+    return 0;
   case varSmallint:
   case varInteger:
-  case varInt64: return static_cast<double>(FInt);
+  case varInt64:
+    return static_cast<double>(FInt);
   case varDouble:
-  case varDate: return FDouble;
+  case varDate:
+    return FDouble;
   case varString: {
     TDateTime D = 0;
     if (TryStrToDateTime(FString, D))
       return D;
     break;
   }
-  default: break;
+  default:
+    break;
   }
   CannotConvert("Date");
 }
@@ -192,10 +221,14 @@ TDateTime Variant::AsDateTime() const
 std::vector<uint8_t> Variant::AsBytes() const
 {
   switch (FType) {
-  case varEmpty: return {};
-  case varBytes: return FBytes;
-  case varString: return {FString.begin(), FString.end()};
-  default: break;
+  case varEmpty:
+    return {};
+  case varBytes:
+    return FBytes;
+  case varString:
+    return {FString.begin(), FString.end()};
+  default:
+    break;
   }
   CannotConvert("Array Byte");
 }
@@ -210,9 +243,12 @@ bool Variant::operator==(const Variant& Other) const
   const Variant& B = FType == varEmpty ? *this : Other;
   if (B.FType == varEmpty) { // A against its kind's empty value
     switch (A.FType) {
-    case varString: return A.FString.empty();
-    case varBytes: return A.FBytes.empty();
-    default: return A.AsDouble() == 0;
+    case varString:
+      return A.FString.empty();
+    case varBytes:
+      return A.FBytes.empty();
+    default:
+      return A.AsDouble() == 0;
     }
   }
   if (A.FType == varBytes || B.FType == varBytes)
@@ -243,16 +279,27 @@ Variant Unassigned() { return {}; }
 std::string VarTypeAsText(TVarType Type)
 {
   switch (Type) {
-  case varEmpty: return "Empty";
-  case varNull: return "Null";
-  case varSmallint: return "Smallint";
-  case varInteger: return "Integer";
-  case varDouble: return "Double";
-  case varDate: return "Date";
-  case varBoolean: return "Boolean";
-  case varInt64: return "Int64";
-  case varString: return "String";
-  case varBytes: return "Array Byte";
-  default: return "Unknown";
+  case varEmpty:
+    return "Empty";
+  case varNull:
+    return "Null";
+  case varSmallint:
+    return "Smallint";
+  case varInteger:
+    return "Integer";
+  case varDouble:
+    return "Double";
+  case varDate:
+    return "Date";
+  case varBoolean:
+    return "Boolean";
+  case varInt64:
+    return "Int64";
+  case varString:
+    return "String";
+  case varBytes:
+    return "Array Byte";
+  default:
+    return "Unknown";
   }
 }

@@ -35,8 +35,7 @@ public:
   // Integer types map to Smallint (16 bits and fewer), Integer (32 bits) or Int64; unsigned types take the next
   // wider kind that holds them.
   template <std::integral T>
-    requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-  Variant(T V) // NOLINT(google-explicit-constructor)
+  requires(!std::same_as<T, bool> && !std::same_as<T, char>) Variant(T V) // NOLINT(google-explicit-constructor)
   {
     if constexpr (sizeof(T) < 2 || (sizeof(T) == 2 && std::is_signed_v<T>))
       FType = varSmallint;
@@ -46,13 +45,13 @@ public:
       FType = varInt64;
     FInt = static_cast<int64_t>(V);
   }
-  Variant(bool V) : FType(varBoolean), FInt(V ? 1 : 0) {}                             // NOLINT
-  Variant(float V) : FType(varDouble), FDouble(V) {}                                  // NOLINT
-  Variant(double V) : FType(varDouble), FDouble(V) {}                                 // NOLINT
-  Variant(const char* V) : FType(varString), FString(V != nullptr ? V : "") {}        // NOLINT
-  Variant(std::string V) : FType(varString), FString(std::move(V)) {}                 // NOLINT
-  Variant(std::string_view V) : FType(varString), FString(V) {}                       // NOLINT
-  Variant(std::vector<uint8_t> V) : FType(varBytes), FBytes(std::move(V)) {}          // NOLINT
+  Variant(bool V) : FType(varBoolean), FInt(V ? 1 : 0) {}                      // NOLINT
+  Variant(float V) : FType(varDouble), FDouble(V) {}                           // NOLINT
+  Variant(double V) : FType(varDouble), FDouble(V) {}                          // NOLINT
+  Variant(const char* V) : FType(varString), FString(V != nullptr ? V : "") {} // NOLINT
+  Variant(std::string V) : FType(varString), FString(std::move(V)) {}          // NOLINT
+  Variant(std::string_view V) : FType(varString), FString(V) {}                // NOLINT
+  Variant(std::vector<uint8_t> V) : FType(varBytes), FBytes(std::move(V)) {}   // NOLINT
 
   // TDateTime is a double, so a date variant is made by name.
   static Variant FromDateTime(TDateTime V);
