@@ -1,0 +1,72 @@
+#include "Math.h"
+
+#include "Exceptions.h"
+
+#include <cmath>
+
+namespace {
+
+[[noreturn]] void InvalidOp() { throw EInvalidOp("Invalid floating point operation"); }
+
+// X is already integral here.
+int64_t ToInt64(long double X)
+{
+  // -2^63 is exact; 2^63 is the first value out of range
+  if (!std::isfinite(X) || X < -9223372036854775808.0L || X >= 9223372036854775808.0L)
+    InvalidOp();
+  return static_cast<int64_t>(X);
+}
+
+} // namespace
+
+int64_t Round(long double X)
+{
+  if (!std::isfinite(X))
+    InvalidOp();
+  return ToInt64(std::nearbyint(X));
+}
+
+int64_t Trunc(long double X)
+{
+  if (!std::isfinite(X))
+    InvalidOp();
+  return ToInt64(std::trunc(X));
+}
+
+int64_t Ceil(long double X)
+{
+  if (!std::isfinite(X))
+    InvalidOp();
+  return ToInt64(std::ceil(X));
+}
+
+int64_t Floor(long double X)
+{
+  if (!std::isfinite(X))
+    InvalidOp();
+  return ToInt64(std::floor(X));
+}
+
+double Frac(double X) { return X - std::trunc(X); }
+double Int(double X) { return std::trunc(X); }
+
+bool IsNan(double X) { return std::isnan(X); }
+bool IsInfinite(double X) { return std::isinf(X); }
+
+double Power(double Base, double Exponent)
+{
+  if (Base < 0 && std::trunc(Exponent) != Exponent)
+    InvalidOp();
+  return std::pow(Base, Exponent);
+}
+
+bool SameValue(double A, double B, double Epsilon)
+{
+  if (Epsilon == 0) {
+    const double Smaller = std::fabs(A) < std::fabs(B) ? std::fabs(A) : std::fabs(B);
+    Epsilon = Smaller * 1E-12 > 1E-12 ? Smaller * 1E-12 : 1E-12;
+  }
+  if (A > B)
+    return A - B <= Epsilon;
+  return B - A <= Epsilon;
+}
