@@ -8,17 +8,6 @@
 std::function<void(TObject* Sender)> ApplicationHandleException;
 
 namespace {
-// A letter or underscore, then letters, digits or underscores (ASCII).
-bool IsValidComponentName(const std::string& S)
-{
-  if (S.empty())
-    return false;
-  const auto IsAlpha = [](char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || C == '_'; };
-  if (!IsAlpha(S[0]))
-    return false;
-  return std::all_of(S.begin() + 1, S.end(), [&](char C) { return IsAlpha(C) || (C >= '0' && C <= '9'); });
-}
-
 [[noreturn]] void ListIndexError(int32_t Index)
 {
   throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
@@ -81,7 +70,7 @@ void TComponent::SetName(const std::string& NewName)
 {
   if (FName == NewName)
     return;
-  if (!NewName.empty() && !IsValidComponentName(NewName))
+  if (!NewName.empty() && !IsValidIdent(NewName))
     throw EComponentError("'" + NewName + "' is not a valid component name");
   if (FOwner != nullptr)
     FOwner->ValidateRename(this, FName, NewName);
