@@ -259,3 +259,12 @@ TEST(TWinToolbox, FontsAndWindowsNeedAnApplication)
   EXPECT_EQ(TWin::FindWindow_("", ""), 0);
   EXPECT_EQ(TWin::GetWindowText_(12345), "");
 }
+
+TEST(TWinToolbox, ServiceWithoutServiceManager)
+{
+  const std::string SavedPath = std::getenv("PATH");
+  ::setenv("PATH", orvantest::MakeTempFolder().c_str(), 1); // no systemctl to be found
+  const std::string Msg = MessageOf([] { TWin::StartOrStopService(true, "orvan-none", "Orvan None", ""); });
+  ::setenv("PATH", SavedPath.c_str(), 1);
+  EXPECT_EQ(Msg, "No such file or directory \r\nOpenSCManager() failed at StartService(Orvan None)");
+}
