@@ -26,8 +26,7 @@ void RaiseIfMessage(const ExceptClass& Cls, std::string_view Msg);
 void RaiseErrorIfMessage(std::string_view Msg);
 
 // Returns Obj when it is assigned, else raises NullArgumentException with Msg.
-template <class T>
-T* CheckArgumentAssigned(T* Obj, const std::string& Msg)
+template <class T> T* CheckArgumentAssigned(T* Obj, const std::string& Msg)
 {
   if (!Obj)
     RaiseNullArgumentException(Msg);

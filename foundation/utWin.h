@@ -123,8 +123,7 @@ public:
   // Executables run directly with Parameters parsed by /bin/sh; documents open through xdg-open.
   static bool ShellExecuteEx_(const std::string& AppName, const std::string& Parameters, int32_t ShowCmd,
                               TShellExecuteInfo& ExecInfo);
-  static bool ExecuteProgramWithoutWaiting(const std::string& AppName, const std::string& Parameters,
-                                           int32_t ShowCmd);
+  static bool ExecuteProgramWithoutWaiting(const std::string& AppName, const std::string& Parameters, int32_t ShowCmd);
   static int32_t ExecuteProgram(const std::string& AppName, const std::string& Parameters, int32_t MilliSeconds);
   static std::string ExecuteProgramWaitAndCapture(const std::string& AppName, const std::string& Parameters);
   // An executable file, or a document whose type has an existing default desktop entry (xdg-mime).

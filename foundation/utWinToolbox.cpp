@@ -25,7 +25,13 @@ namespace {
 
 // ---- Services ----
 
-enum class ServiceState { Stopped, StartPending, StopPending, Running };
+enum class ServiceState
+{
+  Stopped,
+  StartPending,
+  StopPending,
+  Running
+};
 
 struct ServiceStatus
 {
@@ -71,8 +77,8 @@ bool QueryServiceStatus(const std::string& Systemctl, const std::string& Name, S
 }
 
 // Waits while the service stays in State; false when the wait timed out.
-bool WaitWhilePending(const std::string& Systemctl, const std::string& Name, ServiceState State,
-                      ServiceStatus& Status, uint32_t TimeoutMs, const std::string& Display)
+bool WaitWhilePending(const std::string& Systemctl, const std::string& Name, ServiceState State, ServiceStatus& Status,
+                      uint32_t TimeoutMs, const std::string& Display)
 {
   using Clock = std::chrono::steady_clock;
   auto Start = Clock::now();
@@ -148,7 +154,8 @@ std::string Utf16LeToUtf8(const std::string& Bytes, size_t From)
 {
   std::string Out;
   for (size_t I = From; I + 1 < Bytes.size(); I += 2) {
-    uint32_t U = static_cast<unsigned char>(Bytes[I]) | (static_cast<uint32_t>(static_cast<unsigned char>(Bytes[I + 1])) << 8);
+    uint32_t U =
+        static_cast<unsigned char>(Bytes[I]) | (static_cast<uint32_t>(static_cast<unsigned char>(Bytes[I + 1])) << 8);
     if (U >= 0xD800 && U < 0xDC00 && I + 3 < Bytes.size()) {
       const uint32_t L = static_cast<unsigned char>(Bytes[I + 2]) |
                          (static_cast<uint32_t>(static_cast<unsigned char>(Bytes[I + 3])) << 8);
@@ -295,11 +302,11 @@ void TWin::StartOrStopService(bool StartOrStop, const std::string& ServiceName, 
     RaiseLastError(ENOENT, "OpenSCManager" + At);
   std::string Out;
   int32_t Exit = 0;
-  const std::string RunError = RunSystemctl(Systemctl, {"show", "--property=LoadState", "--value", "--", ServiceName},
-                                            Out, Exit);
+  const std::string RunError =
+      RunSystemctl(Systemctl, {"show", "--property=LoadState", "--value", "--", ServiceName}, Out, Exit);
   if (!RunError.empty() || Exit != 0)
-    throw WindowsException(JoinMessageLines(RunError.empty() ? GetLastErrorStr(ECONNREFUSED) : RunError,
-                                            "OpenSCManager" + At));
+    throw WindowsException(
+        JoinMessageLines(RunError.empty() ? GetLastErrorStr(ECONNREFUSED) : RunError, "OpenSCManager" + At));
   if (Out.empty() || Out == "not-found")
     RaiseLastError(ENOENT, "OpenService" + At);
 
@@ -314,8 +321,9 @@ void TWin::StartOrStopService(bool StartOrStop, const std::string& ServiceName, 
       RaiseException_(PendingServiceErrorMessage.empty() ? std::string("Pending service") : PendingServiceErrorMessage);
     const std::string E = RunSystemctl(Systemctl, {"start", "--", ServiceName}, Out, Exit);
     if (!E.empty() || Exit != 0)
-      throw WindowsException(JoinMessageLines(E.empty() ? "systemctl start exited with code " + std::to_string(Exit) : E,
-                                              "StartService(" + ServiceDisplayName + ") failed"));
+      throw WindowsException(
+          JoinMessageLines(E.empty() ? "systemctl start exited with code " + std::to_string(Exit) : E,
+                           "StartService(" + ServiceDisplayName + ") failed"));
   } else {
     if (Status.State == ServiceState::Stopped || Status.State == ServiceState::StopPending)
       return;
@@ -331,8 +339,8 @@ TDateTime TWin::UniversalDateTimeToLocalDateTime(TDateTime UTC)
   ::tzset();
   const double Seconds = std::floor((UTC - 25569.0) * 86400.0); // 25569 = 1 Jan 1970
   if (!std::isfinite(Seconds) || std::fabs(Seconds) > 1e15)
-    throw WindowsException(JoinMessageLines("SystemTimeToTzSpecificLocalTime failed with error message",
-                                            GetLastErrorStr(EOVERFLOW)));
+    throw WindowsException(
+        JoinMessageLines("SystemTimeToTzSpecificLocalTime failed with error message", GetLastErrorStr(EOVERFLOW)));
   const auto T = static_cast<time_t>(Seconds);
   tm Local{};
   if (!::localtime_r(&T, &Local))

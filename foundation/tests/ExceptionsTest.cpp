@@ -15,8 +15,7 @@ void Layer(const char* Where, const std::function<void()>& Body)
   }
 }
 
-template <class Cls>
-std::string MessageOf(const std::function<void()>& Body)
+template <class Cls> std::string MessageOf(const std::function<void()>& Body)
 {
   try {
     Body();
@@ -138,14 +137,10 @@ TEST(ExceptionsFloat, Comparisons)
     bool Greater, GreaterOrEqual, LessOrEqual;
   };
   const Case Cases[] = {
-      {1.0, 1.0 + 1e-13, false, true, true},
-      {1.0 + 1e-13, 1.0, false, true, true},
-      {0.0, 1e-13, false, true, true},
-      {1e-11, 0.0, true, true, false},
-      {0.0, 1e-11, false, false, true},
-      {1e6, 1e6 + 1e-7, false, true, true}, // within the relative tolerance
-      {1e6 + 1e-5, 1e6, true, true, false},
-      {-2.0, -1.0, false, false, true},
+      {1.0, 1.0 + 1e-13, false, true, true}, {1.0 + 1e-13, 1.0, false, true, true},
+      {0.0, 1e-13, false, true, true},       {1e-11, 0.0, true, true, false},
+      {0.0, 1e-11, false, false, true},      {1e6, 1e6 + 1e-7, false, true, true}, // within the relative tolerance
+      {1e6 + 1e-5, 1e6, true, true, false},  {-2.0, -1.0, false, false, true},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(std::to_string(C.A) + " vs " + std::to_string(C.B));

@@ -27,6 +27,16 @@ std::string LastLine(const std::string& S)
   return P == std::string::npos ? S : S.substr(P + 2);
 }
 
+// A bare error code must not reach the Boolean form.
+template <class T>
+concept RaisesWithOneArgument = requires(T V)
+{
+  TWin::RaiseLastError(V);
+};
+static_assert(!RaisesWithOneArgument<int32_t>);
+static_assert(RaisesWithOneArgument<bool>);
+static_assert(RaisesWithOneArgument<const char*>);
+
 } // namespace
 
 TEST(TWin, IsStaticClass)
@@ -59,29 +69,31 @@ TEST(TWin, EachRaiseLastErrorForm)
   struct Case
   {
     const char* Name;
+    int LastError; // errno before the call
     std::function<void()> Call;
     std::string Expected; // empty: nothing raised
   };
   const Case Cases[] = {
-      {"msg1 code msg2", [] { TWin::RaiseLastError("one", ENOENT, "two"); }, "one \r\n" + T + " \r\ntwo"},
-      {"code 0, texts", [] { TWin::RaiseLastError("one", 0, "two"); }, ""},
-      {"code msg", [] { TWin::RaiseLastError(ENOENT, "two"); }, T + " \r\ntwo"},
-      {"code 0 msg", [] { TWin::RaiseLastError(0, "two"); }, ""},
-      {"msg1 msg2", [] { errno = ENOENT; TWin::RaiseLastError("one", "two"); }, "one \r\n" + T + " \r\ntwo"},
-      {"msg1 msg2, errno 0", [] { errno = 0; TWin::RaiseLastError("one", "two"); }, ""},
-      {"literal msg", [] { errno = ENOENT; TWin::RaiseLastError("two"); }, T + " \r\ntwo"},
-      {"string msg", [] { errno = ENOENT; TWin::RaiseLastError(std::string("two")); }, T + " \r\ntwo"},
-      {"msg, errno 0", [] { errno = 0; TWin::RaiseLastError("two"); }, ""},
-      {"false", [] { errno = ENOENT; TWin::RaiseLastError(false); }, T},
-      {"true", [] { errno = ENOENT; TWin::RaiseLastError(true); }, ""},
-      {"false, errno 0", [] { errno = 0; TWin::RaiseLastError(false); }, ""},
+      {"msg1 code msg2", 0, [] { TWin::RaiseLastError("one", ENOENT, "two"); }, "one \r\n" + T + " \r\ntwo"},
+      {"code 0, texts", ENOENT, [] { TWin::RaiseLastError("one", 0, "two"); }, ""},
+      {"code msg", 0, [] { TWin::RaiseLastError(ENOENT, "two"); }, T + " \r\ntwo"},
+      {"code 0 msg", ENOENT, [] { TWin::RaiseLastError(0, "two"); }, ""},
+      {"msg1 msg2", ENOENT, [] { TWin::RaiseLastError("one", "two"); }, "one \r\n" + T + " \r\ntwo"},
+      {"msg1 msg2, errno 0", 0, [] { TWin::RaiseLastError("one", "two"); }, ""},
+      {"literal msg", ENOENT, [] { TWin::RaiseLastError("two"); }, T + " \r\ntwo"},
+      {"string msg", ENOENT, [] { TWin::RaiseLastError(std::string("two")); }, T + " \r\ntwo"},
+      {"msg, errno 0", 0, [] { TWin::RaiseLastError("two"); }, ""},
+      {"false", ENOENT, [] { TWin::RaiseLastError(false); }, T},
+      {"true", ENOENT, [] { TWin::RaiseLastError(true); }, ""},
+      {"false, errno 0", 0, [] { TWin::RaiseLastError(false); }, ""},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    if (C.Expected.empty())
-      EXPECT_NO_THROW(C.Call());
-    else
-      EXPECT_EQ(WindowsMessageOf(C.Call), C.Expected);
+    const std::string Msg = WindowsMessageOf([&] {
+      errno = C.LastError;
+      C.Call();
+    });
+    EXPECT_EQ(Msg, C.Expected.empty() ? "<nothing raised>" : C.Expected);
   }
 }
 

@@ -20,7 +20,9 @@ std::map<pid_t, int32_t> g_ended;
 
 bool IsExecutableFile(const std::string& Path)
 {
-  struct stat St{};
+  struct stat St
+  {
+  };
   return ::stat(Path.c_str(), &St) == 0 && S_ISREG(St.st_mode) && ::access(Path.c_str(), X_OK) == 0;
 }
 
