@@ -4,6 +4,7 @@
 
 #include "os/OsGui.h"
 #include "os/OsProcess.h"
+#include "rtl/IniFiles.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <pwd.h>
 #include <thread>
 #include <unistd.h>
@@ -131,48 +130,6 @@ std::string CutCodePoints(const std::string& S, size_t MaxChars)
   return S;
 }
 
-void AppendUtf8(std::string& Out, uint32_t Cp)
-{
-  if (Cp < 0x80) {
-    Out += static_cast<char>(Cp);
-  } else if (Cp < 0x800) {
-    Out += static_cast<char>(0xC0 | (Cp >> 6));
-    Out += static_cast<char>(0x80 | (Cp & 0x3F));
-  } else if (Cp < 0x10000) {
-    Out += static_cast<char>(0xE0 | (Cp >> 12));
-    Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Cp & 0x3F));
-  } else {
-    Out += static_cast<char>(0xF0 | (Cp >> 18));
-    Out += static_cast<char>(0x80 | ((Cp >> 12) & 0x3F));
-    Out += static_cast<char>(0x80 | ((Cp >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Cp & 0x3F));
-  }
-}
-
-std::string Utf16LeToUtf8(const std::string& Bytes, size_t From)
-{
-  std::string Out;
-  for (size_t I = From; I + 1 < Bytes.size(); I += 2) {
-    uint32_t U =
-        static_cast<unsigned char>(Bytes[I]) | (static_cast<uint32_t>(static_cast<unsigned char>(Bytes[I + 1])) << 8);
-    if (U >= 0xD800 && U < 0xDC00 && I + 3 < Bytes.size()) {
-      const uint32_t L = static_cast<unsigned char>(Bytes[I + 2]) |
-                         (static_cast<uint32_t>(static_cast<unsigned char>(Bytes[I + 3])) << 8);
-      if (L >= 0xDC00 && L < 0xE000) {
-        U = 0x10000 + ((U - 0xD800) << 10) + (L - 0xDC00);
-        I += 2;
-      } else {
-        U = 0xFFFD;
-      }
-    } else if (U >= 0xD800 && U < 0xE000) {
-      U = 0xFFFD;
-    }
-    AppendUtf8(Out, U);
-  }
-  return Out;
-}
-
 std::string PercentEncodePath(const std::string& Path)
 {
   static const char Hex[] = "0123456789ABCDEF";
@@ -273,22 +230,6 @@ void CheckDriveLetter(const std::string& DriveLetter, const std::string& Where)
   const std::string Letter = UpperCase(DriveLetter);
   if (Letter[0] < 'A' || Letter[0] > 'Z')
     TWin::RaiseException_("Invalid drive letter. At " + Where + "()");
-}
-
-// ---- Private-profile reader ----
-
-std::string ReadTextFile(const std::string& FileName, bool& Ok)
-{
-  std::ifstream In(FileName, std::ios::binary);
-  Ok = static_cast<bool>(In);
-  if (!Ok)
-    return {};
-  std::string Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
-  if (Bytes.size() >= 2 && static_cast<unsigned char>(Bytes[0]) == 0xFF && static_cast<unsigned char>(Bytes[1]) == 0xFE)
-    return Utf16LeToUtf8(Bytes, 2);
-  if (Bytes.size() >= 3 && Bytes.compare(0, 3, "\xEF\xBB\xBF") == 0)
-    return Bytes.substr(3);
-  return Bytes;
 }
 
 } // namespace
@@ -539,35 +480,8 @@ std::string TWin::GetUserName_()
   return CutCodePoints(Pw->pw_name, 256);
 }
 
-// TODO(ini): switch to the platform ini object once it exists.
 std::string TWin::ReadIniFileString(const std::string& FileName, const std::string& Section, const std::string& Ident,
                                     const std::string& Default)
 {
-  bool Ok = false;
-  const std::string Text = ReadTextFile(FileName, Ok);
-  std::string Result = Default;
-  if (Ok) {
-    bool InSection = false;
-    size_t Start = 0;
-    while (Start < Text.size()) {
-      size_t End = Text.find('\n', Start);
-      if (End == std::string::npos)
-        End = Text.size();
-      const std::string Line = Trim(std::string_view(Text).substr(Start, End - Start));
-      Start = End + 1;
-      if (Line.empty() || Line[0] == ';')
-        continue;
-      if (Line[0] == '[') {
-        const size_t Close = Line.find(']');
-        InSection = Close != std::string::npos && SameText(Trim(Line.substr(1, Close - 1)), Trim(Section));
-        continue;
-      }
-      const size_t Eq = Line.find('=');
-      if (InSection && Eq != std::string::npos && SameText(Trim(Line.substr(0, Eq)), Trim(Ident))) {
-        Result = Trim(Line.substr(Eq + 1));
-        break;
-      }
-    }
-  }
-  return CutCodePoints(Result, 2047);
+  return CutCodePoints(TIniFile(FileName).ReadString(Section, Ident, Default), 2047);
 }
