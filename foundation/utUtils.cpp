@@ -1,0 +1,146 @@
+// Identity, folders, fixed formats and scaling formulas.
+#include "utUtils.h"
+
+#include "utWin.h"
+
+#include "rtl/FileUtils.h"
+#include "rtl/System.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* FolderWord = "Castrelo";
+constexpr const char* StdDateTimeFormat = "DD\"/\"MM\"/\"YYYY HH\":\"MM\":\"SS";
+
+std::string BareName(const std::string& FileName) { return ChangeFileExt(ExtractFileName(FileName), ""); }
+
+TFormatSettings BuildFixedFormatSettings()
+{
+  TFormatSettings S = DefaultFormatSettings();
+  S.DecimalSeparator = '.';
+  S.ThousandSeparator = ',';
+  S.DateSeparator = '/';
+  S.TimeSeparator = ':';
+  S.ShortDateFormat = "DD\"/\"MM\"/\"YYYY";
+  S.ShortTimeFormat = "HH\":\"MM\":\"SS";
+  return S;
+}
+
+// Built when the program starts, before any other code of the system runs.
+[[maybe_unused]] const TFormatSettings& StartUpFixedFormatSettings = FixedFormatSettings();
+
+double PowerOfTwo(int32_t Bits) { return std::ldexp(1.0, Bits & 31); }
+
+} // namespace
+
+std::string GetProductTitle() { return "Orvan Report Viewer"; }
+
+std::string GetProgramKey() { return "OrvanReportViewer"; }
+
+std::string GetOwnModuleName() { return BareName(GetOwnModuleFileName()); }
+
+std::string GetCompanyTempFolder() { return IncludeTrailingPathDelimiter(GetTempFolderPath()) + FolderWord + "/"; }
+
+std::string GetTempFolder()
+{
+  const std::string Key = GetProgramKey();
+  return GetCompanyTempFolder() + (Key.empty() ? "" : Key + "/");
+}
+
+std::string GetCompanyDataFolder()
+{
+  if (TWin::IsWindows7())
+    return IncludeTrailingPathDelimiter(TWin::GetCommonAppDataPath()) + FolderWord + "/";
+  return GetExeDir();
+}
+
+std::string GetDataFolderPath()
+{
+  std::string Result = GetCompanyDataFolder();
+  const std::string Key = GetProgramKey();
+  if (!Key.empty() && TWin::IsWindows7())
+    Result = IncludeTrailingPathDelimiter(Result) + Key;
+  EnsureDirectory(Result);
+  return Result;
+}
+
+std::string GetDataFolder() { return IncludeTrailingPathDelimiter(GetDataFolderPath()); }
+
+std::string GetLogsFolder()
+{
+  const std::string Folder = GetDataFolder() + "Logs/";
+  EnsureDirectory(Folder);
+  return Folder;
+}
+
+std::string GetLogFileName(const std::string& Name) { return GetLogsFolder() + Name + ".log"; }
+
+std::string GetAppLogFileName() { return GetLogFileName(BareName(ParamStr(0))); }
+
+std::string MakeFolderFileName(const std::string& Folder, const std::string& FileName, const std::string& Ext)
+{
+  return Folder + BareName(FileName) + Ext;
+}
+
+std::string MakeIniFileName(const std::string& Folder, const std::string& FileName)
+{
+  return MakeFolderFileName(Folder, FileName, ".ini");
+}
+
+std::string GetIniFileName(const std::string& FileName) { return MakeIniFileName(GetDataFolder(), FileName); }
+
+std::string GetAppIniFileName() { return GetIniFileName(ParamStr(0)); }
+
+std::string GetExeFolder() { return ExtractFilePath(ParamStr(0)); }
+
+std::string GetExeDir() { return IncludeTrailingPathDelimiter(GetExeFolder()); }
+
+void* AllocateBuffer(void*& Buffer, int32_t Size)
+{
+  if (Size < 0)
+    throw EOutOfMemory("Out of memory");
+  Buffer = nullptr;
+  if (Size > 0) {
+    Buffer = std::malloc(static_cast<size_t>(Size));
+    if (Buffer == nullptr)
+      throw EOutOfMemory("Out of memory");
+  }
+  return Buffer;
+}
+
+const TFormatSettings& FixedFormatSettings()
+{
+  static const TFormatSettings Settings = BuildFixedFormatSettings();
+  return Settings;
+}
+
+std::string DateTimeToStdStr(TDateTime Value)
+{
+  try {
+    return FormatDateTime(StdDateTimeFormat, Value, FixedFormatSettings());
+  } catch (Exception& E) {
+    E.SetMessage(E.Message() + "\r" + "At DateTimeToStdStr()");
+    throw;
+  }
+}
+
+std::string FormatLogTime(TDateTime Value) { return FormatDateTime(StdDateTimeFormat, Value, FixedFormatSettings()); }
+
+double AduFromResolution(int32_t Bits, double Range)
+{
+  if (std::fabs(Range) <= 1e-12)
+    throw Exception("Invalid amplitude range");
+  return (PowerOfTwo(Bits) - 1) / Range;
+}
+
+double CalcBaseY(int32_t Bits, double Range)
+{
+  if (Range == 0)
+    throw EZeroDivide("Floating point division by zero");
+  return PowerOfTwo(Bits) / Range;
+}
+
+double CalcBaseX(int32_t SamplesPerSecond) { return static_cast<double>(int64_t{SamplesPerSecond} * 10) / 25; }
