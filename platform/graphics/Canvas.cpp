@@ -1,0 +1,538 @@
+#include "Canvas.h"
+
+#include "graphics/Graphic.h"
+#include "graphics/ImageSurface.h"
+#include "graphics/QtGraphics.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace {
+bool IsRaster(QPainter& P) { return P.paintEngine() != nullptr && P.paintEngine()->type() == QPaintEngine::Raster; }
+
+QPainter::CompositionMode PenModeComposition(TPenMode Mode)
+{
+  switch (Mode) {
+  case pmBlack:
+    return QPainter::RasterOp_ClearDestination;
+  case pmWhite:
+    return QPainter::RasterOp_SetDestination;
+  case pmNot:
+    return QPainter::RasterOp_NotDestination;
+  case pmNotCopy:
+    return QPainter::RasterOp_NotSource;
+  case pmMergePenNot:
+    return QPainter::RasterOp_SourceOrNotDestination;
+  case pmMaskPenNot:
+    return QPainter::RasterOp_SourceAndNotDestination;
+  case pmMergeNotPen:
+    return QPainter::RasterOp_NotSourceOrDestination;
+  case pmMaskNotPen:
+    return QPainter::RasterOp_NotSourceAndDestination;
+  case pmMerge:
+    return QPainter::RasterOp_SourceOrDestination;
+  case pmNotMerge:
+    return QPainter::RasterOp_NotSourceAndNotDestination;
+  case pmMask:
+    return QPainter::RasterOp_SourceAndDestination;
+  case pmNotMask:
+    return QPainter::RasterOp_NotSourceOrNotDestination;
+  case pmXor:
+    return QPainter::RasterOp_SourceXorDestination;
+  case pmNotXor:
+    return QPainter::RasterOp_NotSourceXorDestination;
+  default:
+    return QPainter::CompositionMode_SourceOver;
+  }
+}
+
+bool PenVisible(const TPen& Pen) { return Pen.Style() != psClear && Pen.Mode() != pmNop; }
+
+bool IsWide(const TPen& Pen) { return Pen.Width() > 1; }
+
+// Wide strokes are centred on pixel centres; one-pixel strokes light the pixel at their integer coordinate.
+double PenOffset(const TPen& Pen) { return IsWide(Pen) ? 0.5 : 0.0; }
+
+QPen MakeQPen(const TPen& Pen)
+{
+  if (!PenVisible(Pen))
+    return QPen(Qt::NoPen);
+  QPen Q(ToQColor(Pen.Color()));
+  if (!IsWide(Pen)) {
+    Q.setWidth(0);
+    Q.setCapStyle(Qt::FlatCap);
+    Q.setJoinStyle(Qt::MiterJoin);
+    switch (Pen.Style()) {
+    case psDash:
+      Q.setDashPattern({18, 6});
+      break;
+    case psDot:
+      Q.setDashPattern({3, 3});
+      break;
+    case psDashDot:
+      Q.setDashPattern({9, 6, 3, 6});
+      break;
+    case psDashDotDot:
+      Q.setDashPattern({9, 3, 3, 3, 3, 3});
+      break;
+    default:
+      break;
+    }
+    return Q;
+  }
+  Q.setWidth(Pen.Width());
+  Q.setCapStyle(Qt::RoundCap);
+  Q.setJoinStyle(Qt::RoundJoin);
+  return Q;
+}
+
+QBrush MakeQBrush(const TBrush& Brush)
+{
+  const QColor C = ToQColor(Brush.Color());
+  switch (Brush.Style()) {
+  case bsClear:
+    return QBrush(Qt::NoBrush);
+  case bsHorizontal:
+    return QBrush(C, Qt::HorPattern);
+  case bsVertical:
+    return QBrush(C, Qt::VerPattern);
+  case bsFDiagonal:
+    return QBrush(C, Qt::FDiagPattern);
+  case bsBDiagonal:
+    return QBrush(C, Qt::BDiagPattern);
+  case bsCross:
+    return QBrush(C, Qt::CrossPattern);
+  case bsDiagCross:
+    return QBrush(C, Qt::DiagCrossPattern);
+  default:
+    return QBrush(C);
+  }
+}
+
+TRect Normalized(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
+{
+  return {std::min(X1, X2), std::min(Y1, Y2), std::max(X1, X2), std::max(Y1, Y2)};
+}
+
+QPolygonF ToPolygon(const TPoint* Points, size_t Count, double Offset)
+{
+  QPolygonF Poly;
+  Poly.reserve(static_cast<qsizetype>(Count));
+  for (size_t I = 0; I < Count; ++I)
+    Poly.append(QPointF(Points[I].X + Offset, Points[I].Y + Offset));
+  return Poly;
+}
+
+double RayAngle(double CX, double CY, int32_t X, int32_t Y)
+{
+  return std::atan2(CY - Y, X - CX) * 180.0 / std::numbers::pi;
+}
+
+QPainter::CompositionMode CopyModeComposition(TCopyMode Mode)
+{
+  switch (Mode) {
+  case cmSrcInvert:
+    return QPainter::RasterOp_SourceXorDestination;
+  case cmSrcAnd:
+    return QPainter::RasterOp_SourceAndDestination;
+  case cmSrcPaint:
+    return QPainter::RasterOp_SourceOrDestination;
+  case cmNotSrcCopy:
+    return QPainter::RasterOp_NotSource;
+  case cmSrcErase:
+    return QPainter::RasterOp_SourceAndNotDestination;
+  case cmNotSrcErase:
+    return QPainter::RasterOp_NotSourceAndNotDestination;
+  case cmMergePaint:
+    return QPainter::RasterOp_NotSourceOrDestination;
+  default:
+    return QPainter::CompositionMode_Source;
+  }
+}
+} // namespace
+
+TCanvas::TCanvas() : FCaps(ScreenDeviceCaps())
+{
+  FFont.SetPixelsPerInch(FCaps.LogPixelsY);
+  FFont.SetSize(8);
+}
+
+TCanvas::TCanvas(QPainter* Painter, const TDeviceCaps& Caps) : TCanvas() { Attach(Painter, Caps); }
+
+TCanvas::TCanvas(TImageSurface* Surface, const TDeviceCaps& Caps) : TCanvas()
+{
+  FSurface = Surface;
+  SetDeviceCaps(Caps);
+}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::Attach(QPainter* Painter, const TDeviceCaps& Caps)
+{
+  Detach();
+  FPainter = Painter;
+  FBaseTransform = QTransform();
+  FBaseClip.reset();
+  if (Painter != nullptr && Painter->isActive()) {
+    FBaseTransform = Painter->worldTransform();
+    if (Painter->hasClipping())
+      FBaseClip = Painter->clipRegion();
+  }
+  SetDeviceCaps(Caps);
+}
+
+void TCanvas::Detach()
+{
+  if (FPainter != nullptr && FPainter->isActive() && FPainter == FAppliedPainter &&
+      (FAppliedClip || FAppliedMapMode != MM_TEXT)) {
+    FPainter->setWorldTransform(FBaseTransform);
+    if (FBaseClip)
+      FPainter->setClipRegion(*FBaseClip);
+    else
+      FPainter->setClipping(false);
+  }
+  FPainter = nullptr;
+  FSurface = nullptr;
+  FAppliedPainter = nullptr;
+}
+
+bool TCanvas::HandleAllocated() const { return FPainter != nullptr || FSurface != nullptr; }
+
+QPainter* TCanvas::Painter()
+{
+  if (FSurface != nullptr)
+    return FSurface->Painter();
+  return FPainter;
+}
+
+QImage* TCanvas::RasterImage()
+{
+  if (FSurface != nullptr)
+    return FSurface->Image().isNull() ? nullptr : &FSurface->Image();
+  if (FPainter != nullptr && FPainter->device() != nullptr && FPainter->device()->devType() == QInternal::Image)
+    return static_cast<QImage*>(FPainter->device());
+  return nullptr;
+}
+
+void TCanvas::SetDeviceCaps(const TDeviceCaps& Caps)
+{
+  const int32_t Size = FFont.Size();
+  FCaps = Caps;
+  if (FFont.PixelsPerInch() != Caps.LogPixelsY && Caps.LogPixelsY > 0) {
+    FFont.SetPixelsPerInch(Caps.LogPixelsY);
+    FFont.SetSize(Size);
+  }
+}
+
+QPainter& TCanvas::RequirePainter()
+{
+  QPainter* P = Painter();
+  if (P == nullptr || !P->isActive())
+    throw EInvalidOperation("Canvas does not allow drawing");
+  return *P;
+}
+
+QTransform TCanvas::MapTransform() const
+{
+  if (FMapMode == MM_HIMETRIC)
+    return QTransform::fromScale(FCaps.LogPixelsX / 2540.0, -FCaps.LogPixelsY / 2540.0);
+  return QTransform();
+}
+
+QPainter& TCanvas::Prepare(bool UsePenMode)
+{
+  QPainter& P = RequirePainter();
+  const uint64_t Generation = FSurface != nullptr ? FSurface->Generation() : 0;
+  if (&P != FAppliedPainter || Generation != FAppliedGeneration) {
+    FAppliedPainter = &P;
+    FAppliedGeneration = Generation;
+    // A painter not yet touched by this canvas holds its base state: no clip of ours, MM_TEXT.
+    FAppliedClip.reset();
+    FAppliedMapMode = MM_TEXT;
+  }
+  if (FAppliedClip != FClip || FAppliedMapMode != FMapMode) {
+    P.setWorldTransform(FBaseTransform);
+    if (FClip)
+      P.setClipRegion(FBaseClip ? FBaseClip->intersected(*FClip) : *FClip);
+    else if (FBaseClip)
+      P.setClipRegion(*FBaseClip);
+    else
+      P.setClipping(false);
+    P.setWorldTransform(MapTransform() * FBaseTransform);
+    FAppliedClip = FClip;
+    FAppliedMapMode = FMapMode;
+  }
+  P.setRenderHint(QPainter::Antialiasing, FAntialiased);
+  P.setRenderHint(QPainter::SmoothPixmapTransform, FAntialiased);
+  P.setCompositionMode(UsePenMode && IsRaster(P) ? PenModeComposition(FPen.Mode())
+                                                 : QPainter::CompositionMode_SourceOver);
+  P.setPen(MakeQPen(FPen));
+  P.setBrush(MakeQBrush(FBrush));
+  return P;
+}
+
+void TCanvas::MoveTo(int32_t X, int32_t Y) { FPenPos = {X, Y}; }
+
+void TCanvas::LineTo(int32_t X, int32_t Y)
+{
+  QPainter& P = Prepare(true);
+  if (PenVisible(FPen)) {
+    const double O = PenOffset(FPen);
+    const int32_t DX = X - FPenPos.X;
+    const int32_t DY = Y - FPenPos.Y;
+    // Qt draws a one-pixel line along its main axis in increasing order and leaves out the pixel it reaches last.
+    // For a line running the other way that is the start: draw both ends and clip the end pixel away instead.
+    const bool Reversed = std::abs(DX) >= std::abs(DY) ? DX < 0 : DY < 0;
+    if (!IsWide(FPen) && Reversed && IsRaster(P) && FMapMode == MM_TEXT && FBaseTransform.isIdentity()) {
+      P.save();
+      QPen Q = P.pen();
+      Q.setCapStyle(Qt::SquareCap);
+      P.setPen(Q);
+      const QRegion Area = P.hasClipping() ? P.clipRegion() : QRegion(0, 0, P.device()->width(), P.device()->height());
+      P.setClipRegion(Area.subtracted(QRect(X, Y, 1, 1)));
+      P.drawLine(QPoint(FPenPos.X, FPenPos.Y), QPoint(X, Y));
+      P.restore();
+    } else
+      P.drawLine(QPointF(FPenPos.X + O, FPenPos.Y + O), QPointF(X + O, Y + O));
+  }
+  FPenPos = {X, Y};
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& Points)
+{
+  if (Points.size() < 2)
+    return;
+  QPainter& P = Prepare(true);
+  if (PenVisible(FPen))
+    P.drawPolyline(ToPolygon(Points.data(), Points.size(), PenOffset(FPen)));
+}
+
+void TCanvas::PolyPolyline(const std::vector<TPoint>& Points, const std::vector<int32_t>& Counts)
+{
+  QPainter& P = Prepare(true);
+  if (!PenVisible(FPen))
+    return;
+  size_t Start = 0;
+  for (int32_t Count : Counts) {
+    if (Count < 0 || Start + static_cast<size_t>(Count) > Points.size())
+      throw ERangeError("PolyPolyline counts exceed the points");
+    if (Count >= 2)
+      P.drawPolyline(ToPolygon(Points.data() + Start, static_cast<size_t>(Count), PenOffset(FPen)));
+    Start += static_cast<size_t>(Count);
+  }
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& Points)
+{
+  if (Points.size() < 2)
+    return;
+  QPainter& P = Prepare(true);
+  P.drawPolygon(ToPolygon(Points.data(), Points.size(), PenOffset(FPen)), Qt::OddEvenFill);
+}
+
+void TCanvas::Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
+{
+  const TRect R = Normalized(X1, Y1, X2, Y2);
+  QPainter& P = Prepare(true);
+  const QBrush Brush = P.brush();
+  if (!PenVisible(FPen)) {
+    if (R.Width() > 1 && R.Height() > 1)
+      P.fillRect(QRect(R.Left, R.Top, R.Width() - 1, R.Height() - 1), Brush);
+    return;
+  }
+  if (R.IsEmpty())
+    return;
+  if (!IsWide(FPen)) {
+    if (R.Width() > 2 && R.Height() > 2)
+      P.fillRect(QRect(R.Left + 1, R.Top + 1, R.Width() - 2, R.Height() - 2), Brush);
+    P.setBrush(Qt::NoBrush);
+    P.drawRect(QRect(R.Left, R.Top, R.Width() - 1, R.Height() - 1));
+    return;
+  }
+  const double Inset = FPen.Style() == psInsideFrame ? (FPen.Width() - 1) / 2.0 : 0.0;
+  P.drawRect(QRectF(R.Left + 0.5 + Inset, R.Top + 0.5 + Inset, R.Width() - 1 - 2 * Inset, R.Height() - 1 - 2 * Inset));
+}
+
+void TCanvas::FillRect(const TRect& R)
+{
+  if (FBrush.Style() == bsClear || R.IsEmpty())
+    return;
+  QPainter& P = Prepare(false);
+  P.fillRect(ToQRect(R), MakeQBrush(FBrush));
+}
+
+void TCanvas::FrameRect(const TRect& R)
+{
+  if (FBrush.Style() == bsClear || R.IsEmpty())
+    return;
+  QPainter& P = Prepare(false);
+  const QBrush B = MakeQBrush(FBrush);
+  P.fillRect(QRect(R.Left, R.Top, R.Width(), 1), B);
+  P.fillRect(QRect(R.Left, R.Bottom - 1, R.Width(), 1), B);
+  P.fillRect(QRect(R.Left, R.Top, 1, R.Height()), B);
+  P.fillRect(QRect(R.Right - 1, R.Top, 1, R.Height()), B);
+}
+
+void TCanvas::DrawFocusRect(const TRect& R)
+{
+  if (R.IsEmpty())
+    return;
+  QPainter& P = Prepare(false);
+  QPen Dots(Qt::white);
+  Dots.setWidth(0);
+  Dots.setDashPattern({1, 1});
+  if (IsRaster(P))
+    P.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  else
+    Dots.setColor(Qt::black);
+  P.setPen(Dots);
+  P.setBrush(Qt::NoBrush);
+  P.drawRect(QRect(R.Left, R.Top, R.Width() - 1, R.Height() - 1));
+}
+
+void TCanvas::Ellipse(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
+{
+  const TRect R = Normalized(X1, Y1, X2, Y2);
+  if (R.Width() < 2 || R.Height() < 2)
+    return;
+  QPainter& P = Prepare(true);
+  const double Inset = FPen.Style() == psInsideFrame && IsWide(FPen) ? (FPen.Width() - 1) / 2.0 : 0.0;
+  const double O = PenOffset(FPen);
+  P.drawEllipse(QRectF(R.Left + O + Inset, R.Top + O + Inset, R.Width() - 1 - 2 * Inset, R.Height() - 1 - 2 * Inset));
+}
+
+void TCanvas::RoundRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3)
+{
+  const TRect R = Normalized(X1, Y1, X2, Y2);
+  if (R.Width() < 2 || R.Height() < 2)
+    return;
+  QPainter& P = Prepare(true);
+  const double O = PenOffset(FPen);
+  P.drawRoundedRect(QRectF(R.Left + O, R.Top + O, R.Width() - 1, R.Height() - 1), X3 / 2.0, Y3 / 2.0);
+}
+
+void TCanvas::Arc(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4, int32_t Y4)
+{
+  const TRect R = Normalized(X1, Y1, X2, Y2);
+  QPainter& P = Prepare(true);
+  const double CX = (R.Left + R.Right) / 2.0;
+  const double CY = (R.Top + R.Bottom) / 2.0;
+  const double Start = RayAngle(CX, CY, X3, Y3);
+  double Span = RayAngle(CX, CY, X4, Y4) - Start;
+  if (Span <= 0)
+    Span += 360.0;
+  const double O = PenOffset(FPen);
+  P.drawArc(QRectF(R.Left + O, R.Top + O, R.Width() - 1, R.Height() - 1), static_cast<int>(std::lround(Start * 16)),
+            static_cast<int>(std::lround(Span * 16)));
+}
+
+void TCanvas::Pie(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t X3, int32_t Y3, int32_t X4, int32_t Y4)
+{
+  const TRect R = Normalized(X1, Y1, X2, Y2);
+  QPainter& P = Prepare(true);
+  const double CX = (R.Left + R.Right) / 2.0;
+  const double CY = (R.Top + R.Bottom) / 2.0;
+  const double Start = RayAngle(CX, CY, X3, Y3);
+  double Span = RayAngle(CX, CY, X4, Y4) - Start;
+  if (Span <= 0)
+    Span += 360.0;
+  const double O = PenOffset(FPen);
+  P.drawPie(QRectF(R.Left + O, R.Top + O, R.Width() - 1, R.Height() - 1), static_cast<int>(std::lround(Start * 16)),
+            static_cast<int>(std::lround(Span * 16)));
+}
+
+void TCanvas::Draw(int32_t X, int32_t Y, const TGraphic& Graphic) { Graphic.DrawAt(*this, X, Y); }
+
+void TCanvas::StretchDraw(const TRect& R, const TGraphic& Graphic)
+{
+  if (!Graphic.Empty())
+    Graphic.DrawOn(*this, R);
+}
+
+void TCanvas::CopyRect(const TRect& Dest, TCanvas& Source, const TRect& SourceRect)
+{
+  QPainter& P = Prepare(false);
+  const bool Raster = IsRaster(P);
+  if (FCopyMode == cmBlackness || FCopyMode == cmWhiteness) {
+    P.fillRect(ToQRect(Dest), FCopyMode == cmBlackness ? Qt::black : Qt::white);
+    return;
+  }
+  if (FCopyMode == cmDstInvert) {
+    if (Raster) {
+      P.setCompositionMode(QPainter::RasterOp_NotDestination);
+      P.fillRect(ToQRect(Dest), Qt::black);
+    }
+    return;
+  }
+  QImage* Image = Source.RasterImage();
+  if (Image == nullptr)
+    return;
+  const QImage Part = Image->copy(ToQRect(SourceRect));
+  P.setCompositionMode(Raster ? CopyModeComposition(FCopyMode) : QPainter::CompositionMode_SourceOver);
+  P.drawImage(ToQRect(Dest), Part);
+}
+
+TColor TCanvas::Pixel(int32_t X, int32_t Y)
+{
+  const QImage* Image = RasterImage();
+  if (Image == nullptr || !Image->valid(X, Y))
+    return -1;
+  return FromQColor(QColor::fromRgb(Image->pixel(X, Y)));
+}
+
+void TCanvas::SetPixel(int32_t X, int32_t Y, TColor Color)
+{
+  QPainter& P = Prepare(false);
+  P.setCompositionMode(QPainter::CompositionMode_Source);
+  P.fillRect(QRect(X, Y, 1, 1), ToQColor(Color));
+}
+
+TRect TCanvas::ClipRect() const
+{
+  if (FClip)
+    return FromQRect(FClip->boundingRect());
+  return Rect(0, 0, FCaps.HorzRes, FCaps.VertRes);
+}
+
+void TCanvas::SelectClipRect(const TRect& R) { FClip = QRegion(ToQRect(R)); }
+
+void TCanvas::IntersectClipRect(const TRect& R)
+{
+  const QRegion Base = FClip ? *FClip : QRegion(0, 0, FCaps.HorzRes, FCaps.VertRes);
+  FClip = Base.intersected(ToQRect(R));
+}
+
+void TCanvas::ExcludeClipRect(const TRect& R)
+{
+  const QRegion Base = FClip ? *FClip : QRegion(0, 0, FCaps.HorzRes, FCaps.VertRes);
+  FClip = Base.subtracted(ToQRect(R));
+}
+
+void TCanvas::RemoveClip() { FClip.reset(); }
+
+int32_t TCanvas::SetMapMode(int32_t Mode)
+{
+  if (Mode != MM_TEXT && Mode != MM_HIMETRIC)
+    return 0;
+  const int32_t Old = FMapMode;
+  FMapMode = Mode;
+  return Old;
+}
+
+TPoint TCanvas::LPtoDP(const TPoint& P) const
+{
+  const QPointF D = MapTransform().map(QPointF(P.X, P.Y));
+  return {static_cast<int32_t>(std::nearbyint(D.x())), static_cast<int32_t>(std::nearbyint(D.y()))};
+}
+
+TPoint TCanvas::DPtoLP(const TPoint& P) const
+{
+  const QPointF L = MapTransform().inverted().map(QPointF(P.X, P.Y));
+  return {static_cast<int32_t>(std::nearbyint(L.x())), static_cast<int32_t>(std::nearbyint(L.y()))};
+}

@@ -1,0 +1,416 @@
+#include "graphics/Graphic.h"
+#include "graphics/Metafile.h"
+#include "graphics/QtGraphics.h"
+#include "rtl/Streams.h"
+#include "testing/TestEnvironment.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+struct Sheet
+{
+  TBitmap Bitmap;
+  explicit Sheet(int32_t W = 40, int32_t H = 40) { Bitmap.SetSize(W, H); }
+  TCanvas& C() { return Bitmap.Canvas(); }
+  TColor At(int32_t X, int32_t Y) { return C().Pixel(X, Y); }
+};
+
+// The painted bounds (non-white pixels) of a canvas.
+TRect InkBounds(TCanvas& C, int32_t W, int32_t H)
+{
+  TRect R{W, H, -1, -1};
+  for (int32_t Y = 0; Y < H; ++Y)
+    for (int32_t X = 0; X < W; ++X)
+      if (C.Pixel(X, Y) != clWhite) {
+        R.Left = std::min(R.Left, X);
+        R.Top = std::min(R.Top, Y);
+        R.Right = std::max(R.Right, X);
+        R.Bottom = std::max(R.Bottom, Y);
+      }
+  return R; // Right and Bottom are the last painted pixel here
+}
+} // namespace
+
+TEST(Canvas, LineToLeavesOutItsLastPixel)
+{
+  struct Case
+  {
+    TPoint From, To, Last, After;
+  };
+  const Case Cases[] = {{{2, 5}, {10, 5}, {9, 5}, {10, 5}},   {{5, 2}, {5, 10}, {5, 9}, {5, 10}},
+                        {{2, 2}, {10, 10}, {9, 9}, {10, 10}}, {{10, 5}, {2, 5}, {3, 5}, {2, 5}},
+                        {{5, 12}, {5, 2}, {5, 3}, {5, 2}},    {{12, 12}, {2, 2}, {3, 3}, {2, 2}},
+                        {{22, 10}, {2, 5}, {3, 5}, {2, 5}}};
+  for (const Case& K : Cases) {
+    Sheet S;
+    S.C().MoveTo(K.From.X, K.From.Y);
+    S.C().LineTo(K.To.X, K.To.Y);
+    EXPECT_EQ(S.At(K.From.X, K.From.Y), clBlack);
+    EXPECT_EQ(S.At(K.Last.X, K.Last.Y), clBlack);
+    EXPECT_EQ(S.At(K.After.X, K.After.Y), clWhite);
+    EXPECT_EQ(S.C().PenPos(), K.To);
+  }
+}
+
+TEST(Canvas, FillRectLeavesOutTheRightAndBottomEdge)
+{
+  Sheet S;
+  S.C().Brush().SetColor(clRed);
+  S.C().FillRect(Rect(2, 3, 6, 8));
+  EXPECT_EQ(S.At(2, 3), clRed);
+  EXPECT_EQ(S.At(5, 7), clRed);
+  EXPECT_EQ(S.At(6, 7), clWhite);
+  EXPECT_EQ(S.At(5, 8), clWhite);
+}
+
+TEST(Canvas, RectangleOutlineStopsBeforeTheRightAndBottomEdge)
+{
+  Sheet S;
+  S.C().Brush().SetColor(clRed);
+  S.C().Rectangle(2, 2, 8, 8);
+  EXPECT_EQ(S.At(2, 2), clBlack);
+  EXPECT_EQ(S.At(7, 7), clBlack);
+  EXPECT_EQ(S.At(7, 2), clBlack);
+  EXPECT_EQ(S.At(4, 4), clRed);
+  EXPECT_EQ(S.At(8, 8), clWhite);
+  EXPECT_EQ(S.At(8, 4), clWhite);
+}
+
+TEST(Canvas, RectangleWithAClearPenIsOnePixelSmaller)
+{
+  Sheet S;
+  S.C().Brush().SetColor(clRed);
+  S.C().Pen().SetStyle(psClear);
+  S.C().Rectangle(2, 2, 8, 8);
+  EXPECT_EQ(S.At(2, 2), clRed);
+  EXPECT_EQ(S.At(6, 6), clRed);
+  EXPECT_EQ(S.At(7, 7), clWhite);
+}
+
+TEST(Canvas, EllipseStaysInsideItsRectangleWithoutRightAndBottom)
+{
+  Sheet S;
+  S.C().Ellipse(0, 0, 20, 12);
+  const TRect Ink = InkBounds(S.C(), 40, 40);
+  EXPECT_EQ(Ink.Left, 0);
+  EXPECT_EQ(Ink.Top, 0);
+  EXPECT_EQ(Ink.Right, 19);
+  EXPECT_EQ(Ink.Bottom, 11);
+}
+
+TEST(Canvas, FrameRectDrawsWithTheBrush)
+{
+  Sheet S;
+  S.C().Pen().SetColor(clRed);
+  S.C().Brush().SetColor(clBlue);
+  S.C().FrameRect(Rect(1, 1, 6, 6));
+  EXPECT_EQ(S.At(1, 1), clBlue);
+  EXPECT_EQ(S.At(5, 5), clBlue);
+  EXPECT_EQ(S.At(5, 1), clBlue);
+  EXPECT_EQ(S.At(3, 3), clWhite);
+  EXPECT_EQ(S.At(6, 6), clWhite);
+}
+
+TEST(Canvas, StyledPenWiderThanOneDrawsSolid)
+{
+  Sheet S(80, 20);
+  S.C().Pen().SetStyle(psDash);
+  S.C().Pen().SetWidth(2);
+  S.C().MoveTo(0, 10);
+  S.C().LineTo(70, 10);
+  for (int32_t X = 2; X < 68; ++X)
+    ASSERT_NE(S.At(X, 10), clWhite) << X;
+
+  Sheet Thin(80, 20);
+  Thin.C().Pen().SetStyle(psDash);
+  Thin.C().MoveTo(0, 10);
+  Thin.C().LineTo(70, 10);
+  EXPECT_EQ(Thin.At(0, 10), clBlack);
+  EXPECT_EQ(Thin.At(17, 10), clBlack);
+  EXPECT_EQ(Thin.At(18, 10), clWhite);
+  EXPECT_EQ(Thin.At(24, 10), clBlack);
+}
+
+TEST(Canvas, WidePensHaveRoundEnds)
+{
+  Sheet S;
+  S.C().Pen().SetWidth(7);
+  S.C().MoveTo(10, 20);
+  S.C().LineTo(30, 20);
+  EXPECT_EQ(S.At(8, 20), clBlack);  // the cap reaches beyond the start
+  EXPECT_EQ(S.At(7, 17), clWhite);  // but not into the square corner
+  EXPECT_EQ(S.At(20, 17), clBlack); // the full width along the line
+}
+
+TEST(Canvas, TextOutPlacesTheCellTopLeftAndPaintsAnOpaqueBackground)
+{
+  Sheet S(80, 40);
+  S.C().Font().SetName("Arial");
+  S.C().Font().SetHeight(-20);
+  S.C().Brush().SetColor(clYellow);
+  S.C().TextOut(10, 10, "Hg");
+  const TSize Cell = S.C().TextExtent("Hg");
+  EXPECT_EQ(S.At(10, 10), clYellow);
+  EXPECT_EQ(S.At(10 + Cell.cx - 1, 10 + Cell.cy - 1), clYellow);
+  EXPECT_EQ(S.At(10 + Cell.cx, 10), clWhite);
+  EXPECT_EQ(S.At(9, 10), clWhite);
+  EXPECT_EQ(S.C().PenPos(), Point(10 + Cell.cx, 10));
+
+  // The glyphs lie inside the cell; the cap of "H" is near its top, below the internal leading.
+  int32_t TopInk = -1;
+  for (int32_t Y = 0; Y < 40 && TopInk < 0; ++Y)
+    for (int32_t X = 0; X < 80; ++X)
+      if (S.At(X, Y) != clWhite && S.At(X, Y) != clYellow) {
+        TopInk = Y;
+        break;
+      }
+  EXPECT_GE(TopInk, 10);
+  EXPECT_LE(TopInk, 10 + Cell.cy / 3);
+}
+
+TEST(Canvas, TextOutWithAClearBrushKeepsTheBackground)
+{
+  Sheet S(80, 40);
+  S.C().Brush().SetStyle(bsClear);
+  S.C().TextOut(10, 10, "Hg");
+  EXPECT_EQ(S.At(10, 10), clWhite);
+}
+
+TEST(Canvas, FontPointSizeBecomesPixelsThroughTheCanvasResolution)
+{
+  TBitmap Screen;
+  Screen.SetSize(10, 10);
+  TBitmap Printer;
+  Printer.SetPixelsPerInch(600, 600);
+  Printer.SetSize(10, 10);
+  Screen.Canvas().Font().SetSize(10);
+  Printer.Canvas().Font().SetSize(10);
+  EXPECT_EQ(Screen.Canvas().Font().Height(), -13);
+  EXPECT_EQ(Printer.Canvas().Font().Height(), -83);
+  EXPECT_EQ(GetDeviceCaps(Printer.Canvas().Handle(), LOGPIXELSY), 600);
+  const double Ratio = double(Printer.Canvas().TextHeight("H")) / Screen.Canvas().TextHeight("H");
+  EXPECT_NEAR(Ratio, 83.0 / 13.0, 0.35);
+
+  TFont Label;
+  Label.SetSize(8);
+  Printer.Canvas().SetFont(Label);
+  EXPECT_EQ(Printer.Canvas().Font().Height(), -67);
+}
+
+TEST(Canvas, TemplateFontNamesMapToTheLiberationFonts)
+{
+  const std::pair<const char*, const char*> Pairs[] = {
+      {"Arial", "Liberation Sans"},   {"MS Sans Serif", "Liberation Sans"},    {"Tahoma", "Liberation Sans"},
+      {"Verdana", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"}};
+  Sheet S;
+  for (const auto& [Template, Installed] : Pairs) {
+    EXPECT_EQ(MapFontName(Template), Installed);
+    S.C().Font().SetName(Template);
+    const int32_t Mapped = S.C().TextWidth("Heart rate 72 bpm");
+    S.C().Font().SetName(Installed);
+    EXPECT_EQ(Mapped, S.C().TextWidth("Heart rate 72 bpm")) << Template;
+  }
+  EXPECT_EQ(MapFontName("Symbol"), "Symbol");
+}
+
+TEST(Canvas, ClipLimitsDrawingAndCanBeRestored)
+{
+  Sheet S;
+  EXPECT_EQ(S.C().ClipRect(), Rect(0, 0, 40, 40));
+  const TCanvasClip Saved = S.C().SaveClip();
+  S.C().IntersectClipRect(Rect(5, 5, 10, 10));
+  EXPECT_EQ(S.C().ClipRect(), Rect(5, 5, 10, 10));
+  S.C().Brush().SetColor(clRed);
+  S.C().FillRect(Rect(0, 0, 40, 40));
+  EXPECT_EQ(S.At(5, 5), clRed);
+  EXPECT_EQ(S.At(10, 10), clWhite);
+  EXPECT_EQ(S.At(4, 7), clWhite);
+  S.C().RestoreClip(Saved);
+  S.C().FillRect(Rect(20, 20, 22, 22));
+  EXPECT_EQ(S.At(21, 21), clRed);
+}
+
+TEST(Canvas, TextRectClipsToItsRectangle)
+{
+  Sheet S(80, 40);
+  S.C().Font().SetHeight(-20);
+  S.C().Brush().SetColor(clYellow);
+  S.C().TextRect(Rect(10, 10, 20, 20), 12, 12, "WWWW");
+  EXPECT_EQ(S.At(10, 10), clYellow);
+  const TRect Ink = InkBounds(S.C(), 80, 40);
+  EXPECT_EQ(Ink, Rect(10, 10, 19, 19));
+}
+
+TEST(Canvas, XorPenDrawnTwiceRestoresThePixels)
+{
+  Sheet S;
+  S.C().Pen().SetMode(pmXor);
+  S.C().Pen().SetColor(clRed);
+  S.C().MoveTo(0, 5);
+  S.C().LineTo(20, 5);
+  EXPECT_EQ(S.At(3, 5), RGB(0, 255, 255));
+  S.C().MoveTo(0, 5);
+  S.C().LineTo(20, 5);
+  EXPECT_EQ(S.At(3, 5), clWhite);
+}
+
+TEST(Canvas, PixelsCopyRectAndDraw)
+{
+  Sheet S;
+  S.C().SetPixel(3, 4, clGreen);
+  EXPECT_EQ(S.At(3, 4), clGreen);
+  EXPECT_EQ(S.At(-1, 0), -1);
+  S.C().CopyRect(Rect(20, 20, 30, 30), S.C(), Rect(0, 0, 10, 10));
+  EXPECT_EQ(S.At(23, 24), clGreen);
+
+  TBitmap Stamp;
+  Stamp.SetSize(3, 3);
+  Stamp.Canvas().SetPixel(1, 1, clRed);
+  Stamp.Canvas().SetPixel(0, 2, clBlue);
+  Stamp.SetTransparent(true);
+  EXPECT_EQ(Stamp.TransparentColor(), clBlue);
+  Stamp.Canvas().SetPixel(0, 2, clWhite);
+  Sheet Target;
+  Target.C().Brush().SetColor(clGray);
+  Target.C().FillRect(Rect(0, 0, 40, 40));
+  Target.C().Draw(10, 10, Stamp);
+  EXPECT_EQ(Target.At(11, 11), clRed);
+  EXPECT_EQ(Target.At(10, 10), clGray); // white was the transparent colour
+}
+
+TEST(Canvas, WithoutADeviceDrawingRaises)
+{
+  TCanvas C;
+  EXPECT_FALSE(C.HandleAllocated());
+  EXPECT_THROW(C.LineTo(1, 1), EInvalidOperation);
+  EXPECT_EQ(C.Pixel(0, 0), -1);
+}
+
+TEST(Canvas, AttachedPainterKeepsItsOwnClipAfterDetach)
+{
+  QImage Image(20, 20, QImage::Format_RGB32);
+  Image.fill(Qt::white);
+  QPainter P(&Image);
+  P.setClipRect(QRect(0, 0, 10, 20));
+  {
+    TCanvas C(&P, TDeviceCaps::Make(20, 20, 300, 300, TDeviceKind::dkPrinter));
+    EXPECT_EQ(GetDeviceCaps(C.Handle(), LOGPIXELSX), 300);
+    C.IntersectClipRect(Rect(0, 0, 20, 5));
+    C.Brush().SetColor(clBlack);
+    C.FillRect(Rect(0, 0, 20, 20));
+    C.Detach();
+  }
+  P.fillRect(QRect(0, 10, 20, 10), Qt::red);
+  P.end();
+  EXPECT_EQ(Image.pixel(2, 2), qRgb(0, 0, 0));
+  EXPECT_EQ(Image.pixel(12, 2), qRgb(255, 255, 255));
+  EXPECT_EQ(Image.pixel(2, 7), qRgb(255, 255, 255));
+  EXPECT_EQ(Image.pixel(5, 15), qRgb(255, 0, 0));
+  EXPECT_EQ(Image.pixel(15, 15), qRgb(255, 255, 255));
+}
+
+TEST(Bitmap, SavesAndLoadsBmpAndPng)
+{
+  const std::string Folder = orvantest::MakeTempFolder("bitmap");
+  for (const char* Name : {"/a.bmp", "/a.png"}) {
+    TBitmap B;
+    B.SetSize(5, 4);
+    B.Canvas().SetPixel(2, 3, clRed);
+    B.SaveToFile(Folder + Name);
+    TPicture Loaded;
+    Loaded.LoadFromFile(Folder + Name);
+    ASSERT_EQ(Loaded.Width(), 5);
+    EXPECT_EQ(Loaded.Height(), 4);
+    EXPECT_EQ(Loaded.Bitmap().Canvas().Pixel(2, 3), clRed);
+  }
+  TBitmap B;
+  EXPECT_THROW(B.LoadFromFile(Folder + "/missing.bmp"), EFOpenError);
+  TStringStream Garbage("not an image");
+  EXPECT_THROW(B.LoadFromStream(Garbage), EInvalidGraphic);
+}
+
+TEST(Bitmap, ScanLineGivesBlueGreenRedBytesOf32BitRows)
+{
+  TBitmap B;
+  B.SetSize(4, 2);
+  EXPECT_THROW(B.ScanLine(0), EInvalidGraphicOperation);
+  B.SetPixelFormat(pf32bit);
+  B.Canvas().SetPixel(1, 1, RGB(10, 20, 30));
+  const uint8_t* Row = B.ScanLine(1);
+  EXPECT_EQ(Row[4], 30);
+  EXPECT_EQ(Row[5], 20);
+  EXPECT_EQ(Row[6], 10);
+  EXPECT_THROW(B.ScanLine(2), EInvalidGraphicOperation);
+}
+
+TEST(Metafile, ReplayAtAnotherResolutionKeepsItsMillimetreSize)
+{
+  TMetafile M;
+  M.SetWidth(96);
+  M.SetHeight(48);
+  EXPECT_EQ(M.MMWidth(), 2540);
+  EXPECT_EQ(M.MMHeight(), 1270);
+  {
+    TMetafileCanvas C(M, nullptr);
+    EXPECT_TRUE(C.IsMetafileCanvas());
+    C.Brush().SetColor(clBlack);
+    C.FillRect(Rect(0, 0, 96, 48));
+  }
+  TBitmap Printer;
+  Printer.SetPixelsPerInch(600, 600);
+  Printer.SetSize(700, 400);
+  Printer.Canvas().Draw(0, 0, M);
+  EXPECT_EQ(Printer.Canvas().Pixel(598, 298), clBlack);
+  EXPECT_EQ(Printer.Canvas().Pixel(602, 150), clWhite);
+  EXPECT_EQ(Printer.Canvas().Pixel(300, 302), clWhite);
+
+  TBitmap Screen;
+  Screen.SetSize(200, 100);
+  Screen.Canvas().StretchDraw(Rect(10, 10, 110, 60), M);
+  EXPECT_EQ(Screen.Canvas().Pixel(10, 10), clBlack);
+  EXPECT_EQ(Screen.Canvas().Pixel(109, 59), clBlack);
+  EXPECT_EQ(Screen.Canvas().Pixel(110, 30), clWhite);
+  EXPECT_EQ(Screen.Canvas().Pixel(50, 60), clWhite);
+}
+
+TEST(Metafile, CanvasAnswersWithItsReferenceDeviceAndTextScalesWithTheGeometry)
+{
+  const TDeviceCaps Printer = TDeviceCaps::Make(4800, 6600, 600, 600, TDeviceKind::dkPrinter);
+  TMetafile M;
+  int32_t Width = 0;
+  {
+    TMetafileCanvas C(M, Printer);
+    EXPECT_EQ(GetDeviceCaps(C.Handle(), LOGPIXELSY), 600);
+    EXPECT_EQ(GetDeviceCaps(C.Handle(), HORZRES), 4800);
+    C.Font().SetSize(10);
+    EXPECT_EQ(C.Font().Height(), -83);
+    C.Brush().SetStyle(bsClear);
+    C.TextOut(0, 0, "WWWW");
+    Width = C.TextWidth("WWWW");
+  }
+  M.SetWidth(Width * 2);
+  M.SetHeight(200);
+  // Replayed at a quarter of its size on a 96-dpi bitmap the text keeps its proportion to the frame.
+  TBitmap Screen;
+  Screen.SetSize(Width, 60);
+  Screen.Canvas().StretchDraw(Rect(0, 0, Width / 2, 50), M);
+  const TRect Ink = InkBounds(Screen.Canvas(), Width, 60);
+  EXPECT_NEAR(Ink.Right, Width / 4, 4);
+}
+
+TEST(Picture, HoldsACopyOfItsGraphic)
+{
+  TBitmap B;
+  B.SetSize(7, 3);
+  TPicture P;
+  int Changes = 0;
+  P.OnChange = [&](TObject*) { ++Changes; };
+  P.Assign(&B);
+  B.SetSize(1, 1);
+  EXPECT_EQ(P.Width(), 7);
+  EXPECT_EQ(Changes, 1);
+  P.Assign(nullptr);
+  EXPECT_EQ(P.Graphic(), nullptr);
+}
