@@ -441,8 +441,9 @@ void TWinControl::SetFocus()
 
 bool TWinControl::Focused() const
 {
+  // The focus within the control's window, whether or not that window is active.
   const QWidget* W = Widget();
-  return W != nullptr && W->hasFocus();
+  return W != nullptr && W->window()->focusWidget() == W;
 }
 
 TForm* GetParentForm(const TControl* Control)
