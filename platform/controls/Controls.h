@@ -6,6 +6,7 @@
 // out. It becomes a Qt widget only when its form is shown; a control whose form is never shown never becomes a
 // window. Errors: a parent cycle raises EInvalidOperation.
 
+#include "rtl/Math.h"
 #include "classes/Classes.h"
 
 #include <cstdint>
@@ -130,9 +131,6 @@ struct TSizeConstraints
   bool operator==(const TSizeConstraints&) const = default;
 };
 
-// Number * Numerator / Denominator in 64 bits, rounded to the nearest with halves away from zero; -1 when
-// Denominator is 0 or the result does not fit 32 bits.
-int32_t MulDiv(int32_t Number, int32_t Numerator, int32_t Denominator);
 
 class TControl : public TComponent
 {

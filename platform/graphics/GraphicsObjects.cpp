@@ -2,19 +2,6 @@
 
 #include "graphics/DeviceCaps.h"
 
-int32_t MulDiv(int32_t A, int32_t B, int32_t C)
-{
-  if (C == 0)
-    return -1;
-  const int64_t N = static_cast<int64_t>(A) * B;
-  const int64_t Half = (C < 0 ? -static_cast<int64_t>(C) : C) / 2;
-  const bool Negative = (N < 0) != (C < 0);
-  const int64_t AbsN = N < 0 ? -N : N;
-  const int64_t AbsC = C < 0 ? -static_cast<int64_t>(C) : C;
-  const int64_t Q = (AbsN + Half) / AbsC;
-  return static_cast<int32_t>(Negative ? -Q : Q);
-}
-
 void TGraphicsObject::Changed()
 {
   if (OnChange)

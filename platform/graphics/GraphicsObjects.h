@@ -5,6 +5,7 @@
 // A font keeps its size as a pixel Height at its PixelsPerInch: Size (points) = -MulDiv(Height, 72, PixelsPerInch).
 // Assigning a font of another resolution keeps the point size. Assign from another class raises EConvertError.
 
+#include "rtl/Math.h"
 #include "classes/Persistent.h"
 #include "graphics/Colors.h"
 
@@ -12,8 +13,6 @@
 #include <initializer_list>
 #include <string>
 
-// Delphi's MulDiv: A * B / C rounded to nearest, halves away from zero; -1 when C is 0.
-int32_t MulDiv(int32_t A, int32_t B, int32_t C);
 
 class TGraphicsObject : public TPersistent
 {

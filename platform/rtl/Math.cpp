@@ -70,3 +70,18 @@ bool SameValue(double A, double B, double Epsilon)
     return A - B <= Epsilon;
   return B - A <= Epsilon;
 }
+
+int32_t MulDiv(int32_t Number, int32_t Numerator, int32_t Denominator)
+{
+  if (Denominator == 0)
+    return -1;
+  const int64_t Product = static_cast<int64_t>(Number) * Numerator;
+  int64_t Quotient = Product / Denominator;
+  const int64_t Remainder = Product % Denominator;
+  // Halves and above go away from zero.
+  if (2 * std::llabs(Remainder) >= std::llabs(static_cast<int64_t>(Denominator)))
+    Quotient += ((Product < 0) != (Denominator < 0)) ? -1 : 1;
+  if (Quotient > std::numeric_limits<int32_t>::max() || Quotient < std::numeric_limits<int32_t>::min())
+    return -1;
+  return static_cast<int32_t>(Quotient);
+}

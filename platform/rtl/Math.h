@@ -28,3 +28,7 @@ template <class T> constexpr T EnsureRange(T Value, T Low, T High)
 {
   return Value < Low ? Low : (Value > High ? High : Value);
 }
+
+// Number * Numerator / Denominator in 64 bits, rounded to nearest with halves away from zero; -1 when Denominator is 0
+// or the result does not fit 32 bits.
+int32_t MulDiv(int32_t Number, int32_t Numerator, int32_t Denominator);
