@@ -203,10 +203,17 @@ protected:
   std::string GetAsString() const override;
 };
 
-// Integers with a range: TIntegerField 32-bit, TSmallintField 16-bit, TWordField 0..65535, TAutoIncField 32-bit.
-class TIntegerField : public TField
+// The base of the number fields (integers and floats).
+class TNumericField : public TField
 {
-  ORVAN_COMPONENT_CLASS(TIntegerField, TField)
+  ORVAN_COMPONENT_CLASS(TNumericField, TField)
+  explicit TNumericField(TComponent* AOwner) : TField(AOwner) {}
+};
+
+// Integers with a range: TIntegerField 32-bit, TSmallintField 16-bit, TWordField 0..65535, TAutoIncField 32-bit.
+class TIntegerField : public TNumericField
+{
+  ORVAN_COMPONENT_CLASS(TIntegerField, TNumericField)
   explicit TIntegerField(TComponent* AOwner);
 
   int64_t MinValue() const { return FMinValue; }
@@ -265,9 +272,9 @@ protected:
 };
 
 // 64-bit floating point (ftFloat). Text uses "." and up to 15 significant digits, whatever the machine's settings.
-class TFloatField : public TField
+class TFloatField : public TNumericField
 {
-  ORVAN_COMPONENT_CLASS(TFloatField, TField)
+  ORVAN_COMPONENT_CLASS(TFloatField, TNumericField)
   explicit TFloatField(TComponent* AOwner);
 
 protected:
@@ -395,5 +402,5 @@ class TGraphicField : public TBlobField
 };
 
 // A new field of the class that holds Type (ftUnknown and types without a class raise EDatabaseError
-// "Field type <name> is not supported"); owned by AOwner.
+// "Field type <name> is not supported"); owned by AOwner, or by the caller when AOwner is nullptr.
 TField* CreateFieldOfType(TFieldType Type, TComponent* AOwner);

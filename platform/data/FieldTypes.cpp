@@ -117,7 +117,8 @@ std::string TWideStringField::GetAsString() const { return AsAnsiString(); }
 // TIntegerField and its kin
 
 TIntegerField::TIntegerField(TComponent* AOwner)
-    : TField(AOwner), FMinValue(std::numeric_limits<int32_t>::min()), FMaxValue(std::numeric_limits<int32_t>::max())
+    : TNumericField(AOwner), FMinValue(std::numeric_limits<int32_t>::min()),
+      FMaxValue(std::numeric_limits<int32_t>::max())
 {
   SetDataType(ftInteger);
 }
@@ -227,7 +228,7 @@ TLargeintField::TLargeintField(TComponent* AOwner) : TIntegerField(AOwner)
 
 // TFloatField
 
-TFloatField::TFloatField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftFloat); }
+TFloatField::TFloatField(TComponent* AOwner) : TNumericField(AOwner) { SetDataType(ftFloat); }
 
 std::string TFloatField::GetAsString() const
 {

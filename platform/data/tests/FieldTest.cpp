@@ -158,6 +158,26 @@ TEST(Field, ReadOnlyFieldRefusesWrites)
   T.Table->Cancel();
 }
 
+TEST(Field, ClassesOfTheColumnTypes)
+{
+  TTestTable T;
+  EXPECT_TRUE(Is<TNumericField>(T.Qty));
+  EXPECT_TRUE(Is<TNumericField>(T.Price));
+  EXPECT_FALSE(Is<TNumericField>(T.Flag));
+  EXPECT_TRUE(Is<TStringField>(T.Name)) << "wide strings are strings";
+  EXPECT_TRUE(Is<TBlobField>(T.Notes)) << "memos are blobs";
+  const std::vector<std::pair<TField*, TFieldType>> Types = {
+      {T.Id, ftInteger},    {T.Name, ftWideString}, {T.Code, ftString}, {T.Qty, ftSmallint}, {T.Price, ftFloat},
+      {T.When, ftDateTime}, {T.Flag, ftBoolean},    {T.Notes, ftMemo},  {T.Data, ftBlob}};
+  for (const auto& [F, Type] : Types)
+    EXPECT_EQ(F->DataType(), Type) << F->FieldName();
+  EXPECT_EQ(T.Code->Size(), 8);
+  EXPECT_EQ(TComponent::Create<TStringField>(*T.Root)->Size(), 20);
+  EXPECT_EQ(FieldTypeName(ftWideString), "WideString");
+  std::unique_ptr<TField> Made(CreateFieldOfType(ftGraphic, nullptr));
+  EXPECT_TRUE(Is<TGraphicField>(Made.get()));
+}
+
 TEST(Field, FieldWithoutDataSet)
 {
   TObjectPtr<TIntegerField> F = TComponent::Create<TIntegerField>();
