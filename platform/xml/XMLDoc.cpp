@@ -1,0 +1,385 @@
+#include "XMLDoc.h"
+
+#include "rtl/DateUtils.h"
+#include "rtl/FileUtils.h"
+#include "rtl/SysUtils.h"
+#include "rtl/TextEncoding.h"
+
+#include <pugixml.hpp>
+
+#include <sstream>
+
+namespace {
+
+constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_declaration;
+
+pugi::xml_node Node(pugi::xml_node_struct* P) { return pugi::xml_node(P); }
+
+std::string VariantToXmlText(const Variant& Value)
+{
+  switch (Value.VarType()) {
+  case varBoolean:
+    return Value.AsBoolean() ? "true" : "false";
+  case varDate:
+    return FormatDateTime("dd/mm/yyyy hh:nn:ss", Value.AsDateTime());
+  default:
+    return Value.AsString(); // numbers use the fixed settings; bytes raise
+  }
+}
+
+class TStringWriter : public pugi::xml_writer
+{
+public:
+  void write(const void* Data, size_t Size) override { Text.append(static_cast<const char*>(Data), Size); }
+  std::string Text;
+};
+
+// Line and position (in characters) of a byte offset in UTF-8 text.
+void LineAndPos(const std::string& Text, size_t Offset, int32_t& Line, int32_t& Pos)
+{
+  Line = 1;
+  Pos = 1;
+  for (size_t I = 0; I < Offset && I < Text.size(); ++I) {
+    const auto C = static_cast<unsigned char>(Text[I]);
+    if (C == '\n') {
+      ++Line;
+      Pos = 1;
+    } else if ((C & 0xC0) != 0x80) {
+      ++Pos;
+    }
+  }
+}
+
+} // namespace
+
+// EDOMParseError
+
+EDOMParseError::EDOMParseError(std::string AReason, int32_t ALine, int32_t ALinePos, int64_t AFilePos)
+    : Exception(AReason + " (line " + std::to_string(ALine) + ", position " + std::to_string(ALinePos) + ")"),
+      FReason(std::move(AReason)), FLine(ALine), FLinePos(ALinePos), FFilePos(AFilePos)
+{
+}
+
+// TXMLNode
+
+void TXMLNode::CheckNode() const
+{
+  if (FNode == nullptr)
+    throw EXMLDocError("Node is missing");
+}
+
+std::string TXMLNode::NodeName() const
+{
+  CheckNode();
+  const pugi::xml_node N = Node(FNode);
+  switch (N.type()) {
+  case pugi::node_pcdata:
+    return "#text";
+  case pugi::node_cdata:
+    return "#cdata-section";
+  case pugi::node_comment:
+    return "#comment";
+  case pugi::node_document:
+    return "#document";
+  default:
+    return N.name();
+  }
+}
+
+TNodeType TXMLNode::NodeType() const
+{
+  CheckNode();
+  switch (Node(FNode).type()) {
+  case pugi::node_element:
+    return ntElement;
+  case pugi::node_pcdata:
+    return ntText;
+  case pugi::node_cdata:
+    return ntCData;
+  case pugi::node_comment:
+    return ntComment;
+  case pugi::node_pi:
+  case pugi::node_declaration:
+    return ntProcessingInstr;
+  case pugi::node_doctype:
+    return ntDocType;
+  case pugi::node_document:
+    return ntDocument;
+  default:
+    return ntReserved;
+  }
+}
+
+std::string TXMLNode::Text() const
+{
+  CheckNode();
+  const pugi::xml_node N = Node(FNode);
+  if (N.type() != pugi::node_element)
+    return N.value();
+  std::string Result;
+  for (const pugi::xml_node C : N.children())
+    if (C.type() == pugi::node_pcdata || C.type() == pugi::node_cdata)
+      Result += C.value();
+  return Result;
+}
+
+void TXMLNode::SetText(const std::string& Value)
+{
+  CheckNode();
+  pugi::xml_node N = Node(FNode);
+  if (N.type() != pugi::node_element) {
+    N.set_value(Value.c_str());
+    return;
+  }
+  while (N.first_child())
+    N.remove_child(N.first_child());
+  N.append_child(pugi::node_pcdata).set_value(Value.c_str());
+}
+
+bool TXMLNode::IsTextElement() const
+{
+  CheckNode();
+  const pugi::xml_node N = Node(FNode);
+  if (N.type() != pugi::node_element)
+    return false;
+  for (const pugi::xml_node C : N.children())
+    if (C.type() != pugi::node_pcdata && C.type() != pugi::node_cdata)
+      return false;
+  return true;
+}
+
+bool TXMLNode::HasAttribute(std::string_view Name) const
+{
+  CheckNode();
+  return !Node(FNode).attribute(std::string(Name).c_str()).empty();
+}
+
+Variant TXMLNode::Attributes(std::string_view Name) const
+{
+  CheckNode();
+  const pugi::xml_attribute A = Node(FNode).attribute(std::string(Name).c_str());
+  if (A.empty())
+    return Null();
+  return Variant(std::string(A.value()));
+}
+
+void TXMLNode::SetAttributes(std::string_view Name, const Variant& Value)
+{
+  CheckNode();
+  if (Value.IsNull()) {
+    Node(FNode).remove_attribute(std::string(Name).c_str());
+    return;
+  }
+  SetAttribute(Name, VariantToXmlText(Value));
+}
+
+std::string TXMLNode::GetAttribute(std::string_view Name) const
+{
+  CheckNode();
+  return Node(FNode).attribute(std::string(Name).c_str()).value();
+}
+
+void TXMLNode::SetAttribute(std::string_view Name, std::string_view Value)
+{
+  CheckNode();
+  pugi::xml_node N = Node(FNode);
+  if (N.type() != pugi::node_element)
+    throw EXMLDocError("Only elements have attributes");
+  const std::string Key(Name);
+  pugi::xml_attribute A = N.attribute(Key.c_str());
+  if (A.empty())
+    A = N.append_attribute(Key.c_str());
+  A.set_value(std::string(Value).c_str());
+}
+
+std::vector<std::string> TXMLNode::AttributeNames() const
+{
+  CheckNode();
+  std::vector<std::string> Names;
+  for (const pugi::xml_attribute A : Node(FNode).attributes())
+    Names.emplace_back(A.name());
+  return Names;
+}
+
+TXMLNodeList TXMLNode::ChildNodes() const
+{
+  CheckNode();
+  std::vector<TXMLNode> Nodes;
+  for (const pugi::xml_node C : Node(FNode).children())
+    Nodes.emplace_back(C.internal_object());
+  return TXMLNodeList(std::move(Nodes));
+}
+
+bool TXMLNode::HasChildNodes() const
+{
+  CheckNode();
+  return !Node(FNode).first_child().empty();
+}
+
+TXMLNode TXMLNode::AddChild(std::string_view Name)
+{
+  CheckNode();
+  pugi::xml_node N = Node(FNode);
+  if (N.type() != pugi::node_element && N.type() != pugi::node_document)
+    throw EXMLDocError("Only elements have child elements");
+  return TXMLNode(N.append_child(std::string(Name).c_str()).internal_object());
+}
+
+TXMLNode TXMLNode::ParentNode() const
+{
+  CheckNode();
+  return TXMLNode(Node(FNode).parent().internal_object());
+}
+
+TXMLNode TXMLNode::NextSibling() const
+{
+  CheckNode();
+  return TXMLNode(Node(FNode).next_sibling().internal_object());
+}
+
+TXMLNode TXMLNode::PreviousSibling() const
+{
+  CheckNode();
+  return TXMLNode(Node(FNode).previous_sibling().internal_object());
+}
+
+std::string TXMLNode::XML() const
+{
+  CheckNode();
+  TStringWriter W;
+  Node(FNode).print(W, "", pugi::format_raw, pugi::encoding_utf8);
+  return W.Text;
+}
+
+// TXMLNodeList
+
+TXMLNode TXMLNodeList::Nodes(int32_t Index) const
+{
+  if (Index < 0 || Index >= Count())
+    throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  return FNodes[static_cast<size_t>(Index)];
+}
+
+TXMLNode TXMLNodeList::FindNode(std::string_view Name) const
+{
+  for (const TXMLNode& N : FNodes)
+    if (N.NodeType() == ntElement && N.NodeName() == Name)
+      return N;
+  return {};
+}
+
+// TXMLDocument
+
+struct TXMLDocument::TImpl
+{
+  pugi::xml_document Doc;
+};
+
+TXMLDocument::TXMLDocument() : FImpl(std::make_unique<TImpl>()) {}
+TXMLDocument::~TXMLDocument() = default;
+
+void TXMLDocument::SetActive(bool Value)
+{
+  if (!Value)
+    FImpl->Doc.reset();
+  FActive = Value;
+}
+
+TXMLNode TXMLDocument::DocumentElement() const { return TXMLNode(FImpl->Doc.document_element().internal_object()); }
+
+TXMLNode TXMLDocument::AddChild(std::string_view Name)
+{
+  if (!IsEmpty())
+    throw EXMLDocError("Only one top level element is allowed in an XML document");
+  FActive = true;
+  return TXMLNode(FImpl->Doc.append_child(std::string(Name).c_str()).internal_object());
+}
+
+TXMLNodeList TXMLDocument::ChildNodes() const { return TXMLNode(FImpl->Doc.internal_object()).ChildNodes(); }
+
+void TXMLDocument::Parse(const std::string& Utf8)
+{
+  FImpl->Doc.reset();
+  FActive = false;
+  const pugi::xml_parse_result R = FImpl->Doc.load_buffer(Utf8.data(), Utf8.size(), ParseOptions, pugi::encoding_utf8);
+  if (!R) {
+    FImpl->Doc.reset();
+    int32_t Line = 0, Pos = 0;
+    const auto Offset = static_cast<size_t>(R.offset < 0 ? 0 : R.offset);
+    LineAndPos(Utf8, Offset, Line, Pos);
+    throw EDOMParseError(R.description(), Line, Pos, static_cast<int64_t>(Offset));
+  }
+  // The declaration is kept as values; the tree holds the content only.
+  FVersion = "1.0";
+  FEncoding = "UTF-8";
+  FStandAlone.clear();
+  for (pugi::xml_node N = FImpl->Doc.first_child(); N;) {
+    const pugi::xml_node Next = N.next_sibling();
+    if (N.type() == pugi::node_declaration) {
+      if (const char* V = N.attribute("version").value(); *V != '\0')
+        FVersion = V;
+      if (const char* E = N.attribute("encoding").value(); *E != '\0')
+        FEncoding = E;
+      FStandAlone = N.attribute("standalone").value();
+      FImpl->Doc.remove_child(N);
+    }
+    N = Next;
+  }
+  FActive = true;
+}
+
+void TXMLDocument::LoadFromXML(std::string_view Utf8) { Parse(std::string(Utf8)); }
+
+void TXMLDocument::LoadFromXML(std::u16string_view Utf16)
+{
+  if (!Utf16.empty() && Utf16.front() == u'\xFEFF')
+    Utf16.remove_prefix(1);
+  Parse(Utf16ToUtf8(Utf16));
+}
+
+void TXMLDocument::LoadFromBytes(std::span<const uint8_t> Bytes) { Parse(DecodeText(Bytes).Text); }
+
+void TXMLDocument::LoadFromStream(TStream& Stream)
+{
+  const int64_t Rest = Stream.Size() - Stream.Position();
+  if (Rest > MaxMemoryStreamSize)
+    throw EOutOfMemory("XML document of " + std::to_string(Rest) + " bytes is too large");
+  const std::vector<uint8_t> Bytes = Stream.ReadBytes(Rest < 0 ? 0 : Rest);
+  LoadFromBytes(Bytes);
+}
+
+void TXMLDocument::LoadFromFile(const std::string& FileName) { LoadFromBytes(ReadFileBytes(FileName)); }
+
+std::string TXMLDocument::XML() const
+{
+  std::string Text = "<?xml version=\"" + (FVersion.empty() ? std::string("1.0") : FVersion) + "\" encoding=\"UTF-8\"";
+  if (!FStandAlone.empty())
+    Text += " standalone=\"" + FStandAlone + "\"";
+  Text += "?>\n";
+  TStringWriter W;
+  const bool Indent = (FOptions & doNodeAutoIndent) != 0;
+  FImpl->Doc.save(W, FNodeIndentStr.c_str(),
+                  pugi::format_no_declaration | (Indent ? pugi::format_indent : pugi::format_raw), pugi::encoding_utf8);
+  Text += W.Text;
+  if (!Indent)
+    Text += "\n";
+  return Text;
+}
+
+std::vector<uint8_t> TXMLDocument::SaveToBytes() const
+{
+  const std::string Text = XML();
+  return {Text.begin(), Text.end()};
+}
+
+void TXMLDocument::SaveToStream(TStream& Stream) const
+{
+  const std::string Text = XML();
+  Stream.WriteBuffer(Text.data(), static_cast<int64_t>(Text.size()));
+}
+
+void TXMLDocument::SaveToFile(const std::string& FileName) const
+{
+  const std::vector<uint8_t> Bytes = SaveToBytes();
+  WriteFileAtomically(FileName, Bytes);
+}

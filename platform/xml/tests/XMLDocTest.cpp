@@ -1,0 +1,153 @@
+#include "xml/XMLDoc.h"
+
+#include "rtl/TextEncoding.h"
+#include "testing/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(XMLDoc, WritesDeclarationIndentationAndAttributesInOrder)
+{
+  TXMLDocument Doc;
+  Doc.SetOptions(doNodeAutoIndent);
+  TXMLNode Root = Doc.AddChild("Tables");
+  Root.SetAttributes("TableCount", Variant(2));
+  Root.SetAttributes("Version", Variant(""));
+  Root.SetAttributes("Description", Variant("ECG Report"));
+  TXMLNode Table = Root.AddChild("Table");
+  Table.SetAttributes("TableName", Variant("Detail"));
+  TXMLNode Field = Table.AddChild("Record").AddChild("Field");
+  Field.SetAttributes("FieldName", Variant("Flag"));
+  Field.SetAttributes("FieldValue", Variant(true));
+  Table.AddChild("Record");
+  Table.SetAttributes("RecordCount", Variant(1)); // added after the records, still after TableName
+  Root.SetAttributes("TableCount", Variant(1));   // an existing attribute keeps its place
+
+  EXPECT_EQ(Doc.XML(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<Tables TableCount=\"1\" Version=\"\" Description=\"ECG Report\">\n"
+                       "  <Table TableName=\"Detail\" RecordCount=\"1\">\n"
+                       "    <Record>\n"
+                       "      <Field FieldName=\"Flag\" FieldValue=\"true\" />\n"
+                       "    </Record>\n"
+                       "    <Record />\n"
+                       "  </Table>\n"
+                       "</Tables>\n");
+}
+
+TEST(XMLDoc, RoundTripKeepsOrderAndSpecialCharacters)
+{
+  TXMLDocument Doc;
+  TXMLNode Root = Doc.AddChild("R");
+  const std::string Tricky = "a&b <c> \"d\" 'e'\r\nline\ttab \xD7\xA9";
+  Root.SetAttribute("Z", Tricky);
+  Root.SetAttribute("A", "1");
+  Root.AddChild("Child").SetText("x < y");
+
+  TXMLDocument Back;
+  Back.LoadFromBytes(Doc.SaveToBytes());
+  TXMLNode R = Back.DocumentElement();
+  EXPECT_EQ(R.AttributeNames(), (std::vector<std::string>{"Z", "A"}));
+  EXPECT_EQ(R.GetAttribute("Z"), Tricky);
+  EXPECT_EQ(R.ChildNodes().FindNode("Child").Text(), "x < y");
+  EXPECT_TRUE(R.Attributes("Missing").IsNull());
+  EXPECT_EQ(R.GetAttribute("Missing"), "");
+  EXPECT_TRUE(Back.Active());
+}
+
+TEST(XMLDoc, LoadsUtf16TextWhoseDeclarationSaysUtf8)
+{
+  const std::u16string Text = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<T a=\"\u05E9\"><X/>\n  <Y/></T>";
+  TXMLDocument Doc;
+  Doc.LoadFromXML(Text);
+  TXMLNode Root = Doc.DocumentElement();
+  EXPECT_EQ(Root.NodeName(), "T");
+  EXPECT_EQ(Root.GetAttribute("a"), "\xD7\xA9");
+  EXPECT_EQ(Root.ChildNodes().Count(), 2) << "whitespace between elements is dropped";
+  EXPECT_EQ(Doc.ChildNodes().Count(), 1) << "the declaration is not a node";
+}
+
+TEST(XMLDoc, LoadsBytesInTheirEncoding)
+{
+  const std::vector<uint8_t> Utf16 = EncodeText("<T a=\"\xC3\xA9\"/>", teUtf16LE, true);
+  TXMLDocument Doc;
+  Doc.LoadFromBytes(Utf16);
+  EXPECT_EQ(Doc.DocumentElement().GetAttribute("a"), "\xC3\xA9");
+  const std::string Bom = "\xEF\xBB\xBF<T/>";
+  Doc.LoadFromXML(std::string_view(Bom).substr(3));
+  EXPECT_EQ(Doc.DocumentElement().NodeName(), "T");
+  TBytesStream S(std::vector<uint8_t>(Bom.begin(), Bom.end()));
+  Doc.LoadFromStream(S);
+  EXPECT_EQ(Doc.DocumentElement().NodeName(), "T");
+}
+
+struct TParseCase
+{
+  const char* Text;
+  const char* Message;
+  int32_t Line, Pos;
+};
+
+TEST(XMLDoc, ParseErrorsSayWhere)
+{
+  const std::vector<TParseCase> Cases = {
+      {"", "No document element found (line 1, position 1)", 1, 1},
+      {"not xml", "No document element found (line 1, position 8)", 1, 8},
+      {"<a>\n  <b></a>", "Start-end tags mismatch (line 2, position 8)", 2, 8},
+      {"<a x=1/>", "Error parsing element attribute (line 1, position 6)", 1, 6},
+  };
+  for (const TParseCase& C : Cases) {
+    TXMLDocument Doc;
+    try {
+      Doc.LoadFromXML(std::string(C.Text));
+      ADD_FAILURE() << "no error for " << C.Text;
+    } catch (const EDOMParseError& E) {
+      EXPECT_EQ(E.Message(), C.Message) << C.Text;
+      EXPECT_EQ(E.Line(), C.Line) << C.Text;
+      EXPECT_EQ(E.LinePos(), C.Pos) << C.Text;
+      EXPECT_FALSE(Doc.Active());
+      EXPECT_TRUE(Doc.IsEmpty());
+    }
+  }
+}
+
+TEST(XMLDoc, TreeMisuse)
+{
+  TXMLDocument Doc;
+  EXPECT_TRUE(Doc.IsEmpty());
+  EXPECT_TRUE(Doc.DocumentElement().IsNull());
+  Doc.AddChild("A");
+  EXPECT_THROW(Doc.AddChild("B"), EXMLDocError);
+  EXPECT_THROW(TXMLNode().NodeName(), EXMLDocError);
+  EXPECT_THROW(Doc.DocumentElement().ChildNodes().Nodes(0), EListError);
+  Doc.SetActive(false);
+  EXPECT_TRUE(Doc.IsEmpty());
+}
+
+TEST(XMLDoc, VariantAttributeTexts)
+{
+  TXMLDocument Doc;
+  TXMLNode N = Doc.AddChild("N");
+  N.SetAttributes("b", Variant(false));
+  N.SetAttributes("i", Variant(-12));
+  N.SetAttributes("f", Variant(0.5));
+  N.SetAttributes("gone", Variant("x"));
+  N.SetAttributes("gone", Null());
+  EXPECT_EQ(N.XML(), "<N b=\"false\" i=\"-12\" f=\"0.5\"/>");
+}
+
+TEST(XMLDoc, SavesToAFile)
+{
+  TXMLDocument Doc;
+  Doc.AddChild("A").SetText("1");
+  const std::string File = orvantest::MakeTempFolder("xml") + "/doc.xml";
+  Doc.SaveToFile(File);
+  TXMLDocument Back;
+  Back.LoadFromFile(File);
+  EXPECT_EQ(Back.DocumentElement().Text(), "1");
+}
+
+} // namespace
