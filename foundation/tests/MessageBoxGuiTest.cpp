@@ -1,0 +1,166 @@
+#include "utMessageBoxes.h"
+
+#include "controls/Clipbrd.h"
+#include "controls/ModalSeam.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+const std::string D = std::string(27, '-') + "\r\n";
+
+TButton* ButtonOf(TForm& Form, const char* Name) { return dynamic_cast<TButton*>(Form.FindComponent(Name)); }
+} // namespace
+
+TEST(MessageBox, DefaultAndCancelButtons)
+{
+  struct TCase
+  {
+    TMsgDlgButtons Buttons;
+    const char* Default;
+    const char* Cancel;
+  };
+  const TCase Cases[] = {{{mbYes, mbNo}, "Yes", "No"},
+                         {{mbAbort, mbRetry, mbIgnore}, "Retry", ""},
+                         {{mbOK, mbCancel}, "OK", "Cancel"},
+                         {{mbYes, mbNo, mbOK}, "OK", "No"}};
+  for (const TCase& C : Cases) {
+    TObjectPtr<TMessageForm> Box = CreateMessageBox("Go on?", mtConfirmation, C.Buttons, "");
+    ASSERT_NE(Box->DefaultButton(), nullptr);
+    EXPECT_EQ(Box->DefaultButton()->Name(), C.Default);
+    EXPECT_EQ(Box->ActiveControl(), Box->DefaultButton());
+    EXPECT_EQ(Box->CancelButton() != nullptr ? Box->CancelButton()->Name() : "", C.Cancel);
+  }
+}
+
+TEST(MessageBox, EscapeWithoutCancelButtonLeavesTheBoxOpen)
+{
+  TModalScript Script;
+  Script.PressKey(VK_ESCAPE).PressButton("Ignore");
+  Script.PressKey(VK_ESCAPE);
+  EXPECT_EQ(MessageDlgAt("x", mtError, {mbAbort, mbRetry, mbIgnore}, -1, -1), mrIgnore);
+  EXPECT_EQ(MessageDlgAt("x", mtConfirmation, {mbYes, mbNo}, -1, -1), mrNo);
+  EXPECT_EQ(Script.Remaining(), 0u);
+}
+
+TEST(MessageBox, CtrlCCopiesTheFramedText)
+{
+  Clipboard()->Clear();
+  TModalScript Script;
+  Script.PressKey('C', {ssCtrl, ssShift})
+      .Run([](TForm&) { EXPECT_EQ(Clipboard()->AsText(), ""); })
+      .PressKey('C', {ssCtrl})
+      .PressButton("Yes");
+  EXPECT_EQ(
+      MessageBoxAt("  First line\r\nSecond line\r\n", mtConfirmation, {mbYes, mbNo, mbYesToAll}, "Question", -1, -1),
+      mrYes);
+  EXPECT_EQ(Clipboard()->AsText(),
+            D + "Question\r\n" + D + "First line\r\nSecond line\r\n" + D + "Yes   No   Yes to All   \r\n" + D);
+}
+
+TEST(MessageBox, TrailingEmptyLinesAreNotShown)
+{
+  TObjectPtr<TMessageForm> Box = CreateMessageBox("Text\r\nmore\r\n\r\n\r\n\r\n", mtInformation, {mbOK}, "");
+  const auto* Message = dynamic_cast<const TMsgCtrl*>(Box->FindComponent("Message"));
+  ASSERT_NE(Message, nullptr);
+  EXPECT_EQ(Message->Lines().Count(), 2);
+  EXPECT_EQ(Box->MessageText, "Text\r\nmore");
+  EXPECT_TRUE(Message->ReadOnly());
+  EXPECT_EQ(Message->Align(), alClient);
+}
+
+TEST(MessageBox, CaptionsIconsAndLayout)
+{
+  Application->SetTitle("Viewer");
+  struct TCase
+  {
+    TMsgDlgType Type;
+    const char* Caption;
+    bool Icon;
+  };
+  const TCase Cases[] = {{mtWarning, "Warning", true},
+                         {mtError, "Error", true},
+                         {mtInformation, "Information", true},
+                         {mtConfirmation, "Confirm", true},
+                         {mtCustom, "Viewer", false}};
+  for (const TCase& C : Cases) {
+    TObjectPtr<TMessageForm> Box = CreateMessageBox("Hello", C.Type, {mbOK}, "");
+    EXPECT_EQ(Box->Caption(), C.Caption);
+    const auto* Image = dynamic_cast<const TImage*>(Box->FindComponent("Image"));
+    EXPECT_EQ(Image != nullptr, C.Icon);
+    EXPECT_EQ(Box->BorderStyle(), bsDialog);
+    EXPECT_TRUE(Box->KeyPreview());
+    // The message fills the room between the strips; the buttons sit on the bottom strip.
+    const TButton* Ok = ButtonOf(*Box, "OK");
+    ASSERT_NE(Ok, nullptr);
+    EXPECT_EQ(Ok->Parent()->Align(), alBottom);
+    EXPECT_EQ(Ok->Parent()->Height(), 41);
+    EXPECT_EQ(Ok->ModalResult(), mrOk);
+    EXPECT_EQ(Ok->Left(), (Box->ClientWidth() - Ok->Width()) / 2);
+  }
+  EXPECT_EQ(CreateMessageBox("x", mtError, {mbOK}, "Own")->Caption(), "Own");
+  Application->SetTitle("");
+}
+
+TEST(MessageBox, LongLinesWrapAtHalfTheScreen)
+{
+  std::string Long;
+  for (int I = 0; I < 200; ++I)
+    Long += "word ";
+  TObjectPtr<TMessageForm> Short = CreateMessageBox("word", mtCustom, {mbOK}, "");
+  TObjectPtr<TMessageForm> Wide = CreateMessageBox(Long, mtCustom, {mbOK}, "");
+  EXPECT_LE(Wide->ClientWidth(), Screen->Width() / 2 + Short->ClientWidth());
+  EXPECT_GT(Wide->ClientHeight(), Short->ClientHeight() * 2);
+}
+
+TEST(MessageBox, ButtonWidthIsMeasuredOncePerSlot)
+{
+  TMsgDlgCaptions Captions = DefaultButtonCaptions();
+  TObjectPtr<TMessageForm> First = CreateMessageForm(nullptr, "x", mtCustom, Captions, "", {mbNoToAll});
+  const int32_t Width = ButtonOf(*First, "NoToAll")->Width();
+  Captions[mbNoToAll] = "A much longer caption for the same slot than before";
+  TObjectPtr<TMessageForm> Later = CreateMessageForm(nullptr, "x", mtCustom, Captions, "", {mbNoToAll});
+  EXPECT_EQ(ButtonOf(*Later, "NoToAll")->Width(), Width);
+  // A slot measured first with the long caption is wider.
+  Captions[mbClose] = Captions[mbNoToAll];
+  TObjectPtr<TMessageForm> Other = CreateMessageForm(nullptr, "x", mtCustom, Captions, "", {mbClose});
+  EXPECT_GT(ButtonOf(*Other, "Close")->Width(), Width);
+}
+
+TEST(MessageBox, PlacedAtAPointOrCentred)
+{
+  TModalScript Script;
+  int32_t BoxWidth = 0;
+  Script.Run([](TForm& F) {
+    EXPECT_EQ(F.Left(), 15);
+    EXPECT_EQ(F.Top(), 25);
+    F.SetModalResult(mrOk);
+  });
+  Script.Run([&](TForm& F) {
+    BoxWidth = F.Width();
+    EXPECT_EQ(F.Left(), (Screen->Width() - F.Width()) / 2);
+    EXPECT_EQ(F.Top(), (Screen->Height() - F.Height()) / 2);
+    F.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(ShowMessageAt("x", 15, 25), mrOk);
+  EXPECT_EQ(ShowMessageCentred("x"), mrOk);
+  EXPECT_GT(BoxWidth, 0);
+  ASSERT_EQ(Script.Shown().size(), 2u);
+  EXPECT_EQ(Script.Shown()[0].ClassName, "TMessageForm");
+}
+
+TEST(MessageBox, OwnedBoxIsCentredOnItsOwner)
+{
+  TObjectPtr<TForm> Owner = CreateForm<TForm>(nullptr);
+  Owner->SetBounds(100, 50, 600, 400);
+  TObjectPtr<TMessageForm> Box = CreateMessageForm(Owner.get(), "x", mtWarning, DefaultButtonCaptions(), "", {mbOK});
+  EXPECT_EQ(Box->Owner(), Owner.get());
+  TModalScript Script;
+  Script.Run([&](TForm& F) {
+    EXPECT_EQ(F.Left(), 100 + (600 - F.Width()) / 2);
+    EXPECT_EQ(F.Top(), 50 + (400 - F.Height()) / 2);
+  });
+  Script.PressButton("OK");
+  EXPECT_EQ(Box->ShowModal(), mrOk);
+}

@@ -1,0 +1,479 @@
+#include "Forms.h"
+
+#include "ControlsQt.h"
+#include "Dialogs.h"
+#include "ModalSeam.h"
+#include "StdCtrls.h"
+
+#include "rtl/FileUtils.h"
+#include "rtl/System.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include <algorithm>
+#include <iostream>
+
+namespace {
+bool HaveWidgetApplication() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
+
+class TFormWidget : public QWidget
+{
+public:
+  explicit TFormWidget(TForm& AForm) : QWidget(nullptr), FForm(AForm) {}
+
+protected:
+  void closeEvent(QCloseEvent* Event) override
+  {
+    Event->ignore();
+    RunGuarded([this] { FForm.Close(); });
+  }
+
+private:
+  TForm& FForm;
+};
+
+// Routes key presses of the form's focused widget to the form.
+class TFormKeyFilter : public QObject
+{
+public:
+  TFormKeyFilter(TForm& AForm, QObject* Parent) : QObject(Parent), FForm(AForm) {}
+
+protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override
+  {
+    if (Event->type() != QEvent::KeyPress)
+      return false;
+    QWidget* Window = FForm.Widget();
+    if (Window == nullptr)
+      return false;
+    // Only the first receiver acts: a key that travels up to the parents is not handled again.
+    QWidget* First = Window->focusWidget() != nullptr ? Window->focusWidget() : Window;
+    if (Watched != First)
+      return false;
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    bool Used = false;
+    RunGuarded([&] { Used = FForm.HandleKeyDown(VirtualKeyFromQt(Key->key()), ShiftStateFromQt(Key->modifiers())); });
+    return Used;
+  }
+
+private:
+  TForm& FForm;
+};
+
+template <class Pred> TButton* FindButton(const TForm& Form, Pred P)
+{
+  for (int32_t I = 0; I < Form.ComponentCount(); ++I)
+    if (auto* B = dynamic_cast<TButton*>(Form.Components(I)); B != nullptr && B->Visible() && B->Enabled() && P(*B))
+      return B;
+  return nullptr;
+}
+
+TApplication GApplication(nullptr);
+TScreen GScreen;
+} // namespace
+
+TApplication* Application = &GApplication;
+TScreen* Screen = &GScreen;
+
+// TForm
+
+TForm::TForm(TComponent* AOwner) : TWinControl(AOwner)
+{
+  TControl::SetVisible(false);
+  SetBounds(0, 0, 320, 240);
+  GScreen.FForms.push_back(this);
+}
+
+TForm::~TForm()
+{
+  auto& Forms = GScreen.FForms;
+  Forms.erase(std::remove(Forms.begin(), Forms.end(), this), Forms.end());
+}
+
+void TForm::AfterConstruction()
+{
+  {
+    TComponentLoader Loader(*this);
+    CreateComponents();
+    Loader.Finish();
+  }
+  DoCreate();
+}
+
+void TForm::DoCreate()
+{
+  if (OnCreate)
+    OnCreate(this);
+}
+
+void TForm::DoShow()
+{
+  if (OnShow)
+    OnShow(this);
+}
+
+TCloseAction TForm::DoClose()
+{
+  TCloseAction Action = caHide;
+  if (OnClose)
+    OnClose(this, Action);
+  return Action;
+}
+
+void TForm::SetVisible(bool Value)
+{
+  if (Value)
+    Show();
+  else
+    Hide();
+}
+
+void TForm::SetLeft(int32_t Value)
+{
+  FPosition = poDesigned;
+  TControl::SetLeft(Value);
+}
+
+void TForm::SetTop(int32_t Value)
+{
+  FPosition = poDesigned;
+  TControl::SetTop(Value);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle Value)
+{
+  FBorderStyle = Value;
+  UpdateWidget();
+}
+
+void TForm::SetFormStyle(TFormStyle Value)
+{
+  FFormStyle = Value;
+  UpdateWidget();
+}
+
+void TForm::SetModalResult(TModalResult Value)
+{
+  FModalResult = Value;
+  if (Value != mrNone && FQuitLoop)
+    FQuitLoop();
+}
+
+void TForm::SetActiveControl(TWinControl* Control)
+{
+  FActiveControl = Control;
+  if (Control != nullptr && Control->Widget() != nullptr && Control->CanFocus())
+    Control->Widget()->setFocus();
+}
+
+void TForm::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FActiveControl)
+    FActiveControl = nullptr;
+}
+
+QObject* TForm::KeyFilter() const
+{
+  const QWidget* W = Widget();
+  return W != nullptr ? W->findChild<TFormKeyFilter*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QWidget* TForm::CreateWidget(QWidget* ParentWidget)
+{
+  (void)ParentWidget;
+  auto* W = new TFormWidget(*this);
+  W->installEventFilter(new TFormKeyFilter(*this, W));
+  return W;
+}
+
+void TForm::UpdateWidget()
+{
+  QWidget* W = Widget();
+  if (W == nullptr)
+    return;
+  Qt::WindowFlags Flags = FBorderStyle == bsDialog ? Qt::Dialog : Qt::Window;
+  if (FFormStyle == fsStayOnTop)
+    Flags |= Qt::WindowStaysOnTopHint;
+  if (W->windowFlags() != Flags) {
+    const bool WasVisible = W->isVisible();
+    W->setWindowFlags(Flags);
+    if (WasVisible)
+      W->show();
+  }
+  W->setWindowTitle(QString::fromStdString(Caption()));
+  TWinControl::UpdateWidget();
+}
+
+void TForm::TextChanged()
+{
+  if (QWidget* W = Widget())
+    W->setWindowTitle(QString::fromStdString(Caption()));
+}
+
+void TForm::HandleNeeded()
+{
+  if (Widget() != nullptr)
+    return;
+  if (!HaveWidgetApplication())
+    throw EInvalidOperation("Form '" + Name() + "' cannot be shown without a GUI application");
+  SetWidget(CreateWidget(nullptr));
+  UpdateWidget();
+  for (int32_t I = 0; I < ControlCount(); ++I)
+    Controls(I)->CreateWidgetTree();
+}
+
+void TForm::PlaceOnShow()
+{
+  const auto Centre = [this](int32_t AreaLeft, int32_t AreaTop, int32_t AreaWidth, int32_t AreaHeight) {
+    TControl::SetBounds(AreaLeft + (AreaWidth - Width()) / 2, AreaTop + (AreaHeight - Height()) / 2, Width(), Height());
+  };
+  switch (FPosition) {
+  case poScreenCenter:
+  case poDesktopCenter:
+    Centre(0, 0, Screen->Width(), Screen->Height());
+    break;
+  case poOwnerFormCenter:
+  case poMainFormCenter:
+    if (const auto* OwnerForm = dynamic_cast<const TForm*>(Owner()); OwnerForm != nullptr)
+      Centre(OwnerForm->Left(), OwnerForm->Top(), OwnerForm->Width(), OwnerForm->Height());
+    else
+      Centre(0, 0, Screen->Width(), Screen->Height());
+    break;
+  default:
+    break;
+  }
+}
+
+void TForm::Show()
+{
+  HandleNeeded();
+  PlaceOnShow();
+  DoShow();
+  TControl::SetVisible(true);
+  QWidget* W = Widget();
+  W->setWindowModality(FModal ? Qt::ApplicationModal : Qt::NonModal);
+  W->show();
+  W->activateWindow();
+  if (FActiveControl != nullptr && FActiveControl->Widget() != nullptr && FActiveControl->CanFocus())
+    FActiveControl->Widget()->setFocus();
+}
+
+void TForm::Hide() { TControl::SetVisible(false); }
+
+void TForm::Close()
+{
+  if (FModal) {
+    SetModalResult(mrCancel);
+    return;
+  }
+  const TCloseAction Action = DoClose();
+  if (Action != caNone && Action != caMinimize)
+    Hide();
+}
+
+TModalResult TForm::ShowModal()
+{
+  if (Visible() || FModal)
+    throw EInvalidOperation("Cannot make a visible window modal");
+  TModalScript* Script = TModalScript::Active();
+  FModal = true;
+  FModalResult = mrNone;
+  try {
+    Show();
+    if (Script != nullptr)
+      Script->Opened(*this);
+    for (;;) {
+      if (Script != nullptr)
+        Script->Step(*this);
+      else
+        RunModalLoop();
+      if (FModalResult != mrNone) {
+        if (DoClose() != caNone)
+          break;
+        FModalResult = mrNone;
+      }
+    }
+    if (Script != nullptr)
+      Script->Closed(*this);
+  } catch (...) {
+    FModal = false;
+    Hide();
+    throw;
+  }
+  FModal = false;
+  Hide();
+  return FModalResult;
+}
+
+void TForm::RunModalLoop()
+{
+  QEventLoop Loop;
+  FQuitLoop = [&Loop] { Loop.quit(); };
+  while (FModalResult == mrNone && !Application->Terminated())
+    Loop.exec(QEventLoop::DialogExec);
+  FQuitLoop = nullptr;
+  if (FModalResult == mrNone)
+    FModalResult = mrCancel;
+}
+
+int32_t TForm::TextWidth(const std::string& Text) const { return MeasureTextWidth(ControlFont(*this), Text); }
+
+int32_t TForm::TextHeight(const std::string& Text) const { return MeasureTextHeight(ControlFont(*this), Text); }
+
+TButton* TForm::DefaultButton() const
+{
+  return FindButton(*this, [](const TButton& B) { return B.Default(); });
+}
+
+TButton* TForm::CancelButton() const
+{
+  return FindButton(*this, [](const TButton& B) { return B.Cancel(); });
+}
+
+bool TForm::HandleKeyDown(uint16_t Key, TShiftState Shift)
+{
+  if (FKeyPreview && OnKeyDown) {
+    OnKeyDown(this, Key, Shift);
+    if (Key == 0)
+      return true;
+  }
+  if (Key == VK_ESCAPE && Shift.Empty()) {
+    if (TButton* B = CancelButton())
+      B->Click();
+    return true;
+  }
+  if (Key == VK_RETURN && Shift.Empty()) {
+    TButton* B = FindButton(*this, [](const TButton& Btn) { return Btn.Focused(); });
+    if (B == nullptr)
+      B = DefaultButton();
+    if (B != nullptr) {
+      B->Click();
+      return true;
+    }
+  }
+  return false;
+}
+
+// TApplication
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+
+std::string TApplication::Title() const
+{
+  if (!FTitle.empty())
+    return FTitle;
+  return ChangeFileExt(ExtractFileName(ExeName()), "");
+}
+
+std::string TApplication::ExeName() const { return ExeFileName(); }
+
+void TApplication::ShowException(const Exception& E)
+{
+  TObjectPtr<TForm> Box = CreateMessageDialog(E.Message(), mtError, {mbOK});
+  Box->SetCaption(Title());
+  Box->ShowModal();
+}
+
+void TApplication::HandleException(TObject* Sender)
+{
+  if (!std::current_exception())
+    return;
+  try {
+    try {
+      throw;
+    } catch (EAbort&) {
+    } catch (Exception& E) {
+      if (OnException)
+        OnException(Sender, E);
+      else
+        ShowException(E);
+    } catch (const std::exception& E) {
+      Exception Wrapped(E.what());
+      if (OnException)
+        OnException(Sender, Wrapped);
+      else
+        ShowException(Wrapped);
+    }
+  } catch (const std::exception& Inner) {
+    // Showing failed as well: the text goes to the error stream, nothing leaves.
+    std::cerr << Inner.what() << std::endl;
+  }
+}
+
+void TApplication::ProcessMessages()
+{
+  if (QCoreApplication::instance() != nullptr)
+    QCoreApplication::processEvents();
+}
+
+void TApplication::Terminate()
+{
+  FTerminated = true;
+  for (int32_t I = 0; I < Screen->FormCount(); ++I)
+    if (TForm* F = Screen->Forms(I); F->Modal() && F->FQuitLoop)
+      F->FQuitLoop();
+  if (QCoreApplication::instance() != nullptr)
+    QCoreApplication::quit();
+}
+
+// TScreen
+
+int32_t TScreen::Width() const
+{
+  if (!HaveWidgetApplication() || QGuiApplication::primaryScreen() == nullptr)
+    return 1024;
+  return QGuiApplication::primaryScreen()->geometry().width();
+}
+
+int32_t TScreen::Height() const
+{
+  if (!HaveWidgetApplication() || QGuiApplication::primaryScreen() == nullptr)
+    return 768;
+  return QGuiApplication::primaryScreen()->geometry().height();
+}
+
+void TScreen::SetCursor(TCursor Value)
+{
+  if (Value == FCursor)
+    return;
+  FCursor = Value;
+  if (!HaveWidgetApplication())
+    return;
+  while (QGuiApplication::overrideCursor() != nullptr)
+    QGuiApplication::restoreOverrideCursor();
+  if (Value == crHourGlass)
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  else if (Value != crDefault)
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+}
+
+TForm* TScreen::Forms(int32_t Index) const
+{
+  if (Index < 0 || Index >= FormCount())
+    throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  return FForms[static_cast<size_t>(Index)];
+}
+
+TDataModule* TScreen::DataModules(int32_t Index) const
+{
+  if (Index < 0 || Index >= DataModuleCount())
+    throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+  return FDataModules[static_cast<size_t>(Index)];
+}
+
+void TScreen::AddDataModule(TDataModule* DataModule)
+{
+  if (DataModule != nullptr && std::find(FDataModules.begin(), FDataModules.end(), DataModule) == FDataModules.end())
+    FDataModules.push_back(DataModule);
+}
+
+void TScreen::RemoveDataModule(TDataModule* DataModule)
+{
+  FDataModules.erase(std::remove(FDataModules.begin(), FDataModules.end(), DataModule), FDataModules.end());
+}

@@ -1,0 +1,220 @@
+#pragma once
+// Forms, the application object and the screen.
+//
+// A form is a window built in code: the constructor is the platform's CreateNew (no resource); forms made with
+// CreateForm or TComponent::Create build their controls in CreateComponents inside the loading protocol and then fire
+// OnCreate. A form has no non-client area of its own: Width and Height equal ClientWidth and ClientHeight (the frame
+// belongs to the window manager). ShowModal runs through the modal seam (ModalSeam.h). Exceptions raised inside Qt
+// event handlers go to Application->HandleException; nothing leaves an event boundary.
+
+#include "Controls.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QObject;
+class TButton;
+
+enum TPosition : uint8_t
+{
+  poDesigned,
+  poDefault,
+  poDefaultPosOnly,
+  poDefaultSizeOnly,
+  poScreenCenter,
+  poDesktopCenter,
+  poMainFormCenter,
+  poOwnerFormCenter
+};
+
+enum TFormStyle : uint8_t
+{
+  fsNormal,
+  fsMDIChild,
+  fsMDIForm,
+  fsStayOnTop
+};
+
+enum TCloseAction : uint8_t
+{
+  caNone,
+  caHide,
+  caFree,
+  caMinimize
+};
+
+using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
+
+class TForm : public TWinControl
+{
+  ORVAN_COMPONENT_CLASS(TForm, TWinControl)
+
+  // CreateNew: an empty form owned by AOwner (may be nullptr).
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+
+  // Builds the controls inside the loading protocol, then fires OnCreate.
+  void AfterConstruction() override;
+
+  void SetVisible(bool Value) override;
+  void SetLeft(int32_t Value) override;
+  void SetTop(int32_t Value) override;
+
+  TPosition Position() const { return FPosition; }
+  void SetPosition(TPosition Value) { FPosition = Value; }
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle Value);
+  TFormStyle FormStyle() const { return FFormStyle; }
+  void SetFormStyle(TFormStyle Value);
+  bool KeyPreview() const { return FKeyPreview; }
+  void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+  int32_t HelpContext() const { return FHelpContext; }
+  void SetHelpContext(int32_t Value) { FHelpContext = Value; }
+  const std::string& HelpFile() const { return FHelpFile; }
+  void SetHelpFile(const std::string& Value) { FHelpFile = Value; }
+
+  TModalResult ModalResult() const { return FModalResult; }
+  void SetModalResult(TModalResult Value);
+  // The control that has (or gets, when shown) the keyboard focus; not owned by the caller.
+  TWinControl* ActiveControl() const { return FActiveControl; }
+  void SetActiveControl(TWinControl* Control);
+
+  // Shows the form modally through the modal seam and returns its modal result.
+  TModalResult ShowModal();
+  void Show();
+  void Hide();
+  // A modal form ends with mrCancel; another form is hidden after OnClose.
+  void Close();
+  bool Modal() const { return FModal; }
+
+  // Width and height of Text on one line in the form's font.
+  int32_t TextWidth(const std::string& Text) const;
+  int32_t TextHeight(const std::string& Text) const;
+
+  // The buttons that Enter and Esc press: the first visible, enabled button with Default / Cancel set, or nullptr.
+  TButton* DefaultButton() const;
+  TButton* CancelButton() const;
+
+  // Handles a key pressed anywhere in the form: OnKeyDown first when KeyPreview is on, then Esc presses the cancel
+  // button (and does nothing without one) and Enter the focused or default button. True when the key was used.
+  bool HandleKeyDown(uint16_t Key, TShiftState Shift);
+
+  // Platform use: the Qt object that routes the form's key presses here; nullptr before the form is shown.
+  QObject* KeyFilter() const;
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnShow;
+  TCloseEvent OnClose;
+  TKeyEvent OnKeyDown;
+
+protected:
+  virtual void CreateComponents() {}
+  virtual void DoCreate();
+  virtual void DoShow();
+  // Runs OnClose; the returned action may keep the form open (caNone).
+  TCloseAction DoClose();
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  QWidget* CreateWidget(QWidget* ParentWidget) override;
+  void UpdateWidget() override;
+  void TextChanged() override;
+
+private:
+  friend class TModalScript;
+  friend class TApplication;
+  void HandleNeeded();
+  void PlaceOnShow();
+  void RunModalLoop();
+
+  TPosition FPosition = poDesigned;
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TFormStyle FFormStyle = fsNormal;
+  bool FKeyPreview = false;
+  int32_t FHelpContext = 0;
+  std::string FHelpFile;
+  TModalResult FModalResult = mrNone;
+  TWinControl* FActiveControl = nullptr;
+  bool FModal = false;
+  bool FShown = false;
+  std::function<void()> FQuitLoop; // ends the running real modal loop
+};
+
+// Makes a form of class T owned by Owner (may be nullptr) and runs its AfterConstruction. The holder frees the form,
+// which then leaves Owner's list; Owner must outlive the holder.
+template <class T> TObjectPtr<T> CreateForm(TComponent* Owner)
+{
+  std::unique_ptr<T> Obj(new T(Owner));
+  Obj->AfterConstruction();
+  return TObjectPtr<T>(Obj.release());
+}
+
+using TExceptionEvent = std::function<void(TObject* Sender, Exception& E)>;
+
+class TApplication : public TComponent
+{
+  ORVAN_CLASS(TApplication, TComponent)
+
+  explicit TApplication(TComponent* AOwner);
+
+  // The program's title; by default the program file's name without folder and extension.
+  std::string Title() const;
+  void SetTitle(const std::string& Value) { FTitle = Value; }
+  std::string ExeName() const;
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value) { FBiDiMode = Value; }
+
+  // Shows E's message in an error box titled with Title (through the modal seam).
+  void ShowException(const Exception& E);
+  // Called inside a catch block: ignores the silent abort, else passes the exception to OnException or ShowException.
+  // A foreign exception is shown with its what() text.
+  void HandleException(TObject* Sender);
+  // Runs the waiting GUI events.
+  void ProcessMessages();
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+
+  TExceptionEvent OnException;
+
+private:
+  std::string FTitle;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FTerminated = false;
+};
+
+// The application object; it lives for the whole program. Not owned by the caller.
+extern TApplication* Application;
+
+using TCursor = int16_t;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crHourGlass = -11;
+
+class TScreen
+{
+public:
+  // Size of the primary screen in pixels (1024 x 768 when no GUI application exists).
+  int32_t Width() const;
+  int32_t Height() const;
+
+  TCursor Cursor() const { return FCursor; }
+  // crHourGlass shows the wait cursor over the whole application; crDefault restores the normal one.
+  void SetCursor(TCursor Value);
+
+  // Forms and data modules in creation order; not owned by the caller.
+  int32_t FormCount() const { return static_cast<int32_t>(FForms.size()); }
+  TForm* Forms(int32_t Index) const;
+  int32_t DataModuleCount() const { return static_cast<int32_t>(FDataModules.size()); }
+  TDataModule* DataModules(int32_t Index) const;
+  // Data modules announce themselves (the object model does not know the screen).
+  void AddDataModule(TDataModule* DataModule);
+  void RemoveDataModule(TDataModule* DataModule);
+
+private:
+  friend class TForm;
+  std::vector<TForm*> FForms;
+  std::vector<TDataModule*> FDataModules;
+  TCursor FCursor = crDefault;
+};
+
+// The screen object; it lives for the whole program. Not owned by the caller.
+extern TScreen* Screen;

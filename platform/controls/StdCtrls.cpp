@@ -1,0 +1,356 @@
+#include "StdCtrls.h"
+
+#include "ControlsQt.h"
+#include "Forms.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+namespace {
+QString ToQ(const std::string& S) { return QString::fromStdString(S); }
+
+// The lines of a list as one text with a line feed between them.
+QString LinesText(const TStrings& Lines)
+{
+  QStringList L;
+  for (int32_t I = 0; I < Lines.Count(); ++I)
+    L << ToQ(Lines[I]);
+  return L.join('\n');
+}
+} // namespace
+
+// TPanel
+
+TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 41); }
+
+void TPanel::SetBevelOuter(TBevelCut Value)
+{
+  FBevelOuter = Value;
+  UpdateWidget();
+}
+
+void TPanel::SetBevelInner(TBevelCut Value)
+{
+  FBevelInner = Value;
+  UpdateWidget();
+}
+
+QWidget* TPanel::CreateWidget(QWidget* ParentWidget)
+{
+  auto* F = new QFrame(ParentWidget);
+  auto* L = new QLabel(F);
+  L->setObjectName("PanelCaption");
+  L->setAlignment(Qt::AlignCenter);
+  return F;
+}
+
+void TPanel::UpdateWidget()
+{
+  auto* F = qobject_cast<QFrame*>(Widget());
+  if (F == nullptr)
+    return;
+  if (FBevelOuter == bvNone && FBevelInner == bvNone)
+    F->setFrameStyle(QFrame::NoFrame);
+  else
+    F->setFrameStyle(QFrame::Panel | (FBevelOuter == bvLowered ? QFrame::Sunken : QFrame::Raised));
+  TextChanged();
+  TWinControl::UpdateWidget();
+}
+
+void TPanel::TextChanged()
+{
+  if (QWidget* W = Widget())
+    if (auto* L = W->findChild<QLabel*>("PanelCaption", Qt::FindDirectChildrenOnly)) {
+      L->setText(ToQ(Caption()));
+      L->setGeometry(0, 0, Width(), Height());
+      L->lower();
+    }
+}
+
+// TImage
+
+TImage::TImage(TComponent* AOwner) : TControl(AOwner) { SetBounds(0, 0, 105, 105); }
+
+void TImage::SetStandardIcon(TStandardIcon Value)
+{
+  FIcon = Value;
+  UpdateWidget();
+}
+
+QWidget* TImage::CreateWidget(QWidget* ParentWidget) { return new QLabel(ParentWidget); }
+
+void TImage::UpdateWidget()
+{
+  auto* L = qobject_cast<QLabel*>(Widget());
+  if (L == nullptr)
+    return;
+  QStyle::StandardPixmap P = QStyle::SP_MessageBoxWarning;
+  switch (FIcon) {
+  case siError:
+    P = QStyle::SP_MessageBoxCritical;
+    break;
+  case siInformation:
+    P = QStyle::SP_MessageBoxInformation;
+    break;
+  case siQuestion:
+    P = QStyle::SP_MessageBoxQuestion;
+    break;
+  default:
+    break;
+  }
+  if (FIcon == siNone)
+    L->clear();
+  else
+    L->setPixmap(QApplication::style()->standardIcon(P).pixmap(Width(), Height()));
+  TControl::UpdateWidget();
+}
+
+// TMemo
+
+TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner)
+{
+  SetBounds(0, 0, 185, 89);
+  FLines.OnChange = [this](TStringList&) {
+    if (auto* E = qobject_cast<QPlainTextEdit*>(Widget()))
+      E->setPlainText(LinesText(FLines));
+  };
+}
+
+void TMemo::SetReadOnly(bool Value)
+{
+  FReadOnly = Value;
+  UpdateWidget();
+}
+
+void TMemo::SetBorderStyle(TBorderStyle Value)
+{
+  FBorderStyle = Value;
+  UpdateWidget();
+}
+
+void TMemo::SetWordWrap(bool Value)
+{
+  FWordWrap = Value;
+  UpdateWidget();
+}
+
+QWidget* TMemo::CreateWidget(QWidget* ParentWidget)
+{
+  auto* E = new QPlainTextEdit(ParentWidget);
+  QObject::connect(E, &QPlainTextEdit::textChanged, E, [this, E] {
+    if (FReadOnly)
+      return;
+    RunGuarded([&] {
+      auto Keep = FLines.OnChange;
+      FLines.OnChange = nullptr;
+      FLines.SetText(E->toPlainText().toStdString());
+      FLines.OnChange = Keep;
+    });
+  });
+  return E;
+}
+
+void TMemo::UpdateWidget()
+{
+  auto* E = qobject_cast<QPlainTextEdit*>(Widget());
+  if (E == nullptr)
+    return;
+  E->setReadOnly(FReadOnly);
+  E->setFrameStyle(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel | QFrame::Sunken);
+  E->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  if (E->toPlainText() != LinesText(FLines))
+    E->setPlainText(LinesText(FLines));
+  TWinControl::UpdateWidget();
+}
+
+// TButton
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 75, 25); }
+
+void TButton::SetDefault(bool Value)
+{
+  FDefault = Value;
+  if (auto* B = qobject_cast<QPushButton*>(Widget()))
+    B->setDefault(Value);
+}
+
+void TButton::Click()
+{
+  if (TForm* Form = GetParentForm(this))
+    Form->SetModalResult(FModalResult);
+  if (OnClick)
+    OnClick(this);
+}
+
+QWidget* TButton::CreateWidget(QWidget* ParentWidget)
+{
+  auto* B = new QPushButton(ParentWidget);
+  B->setAutoDefault(false);
+  QObject::connect(B, &QPushButton::clicked, B, [this] { RunGuarded([this] { Click(); }); });
+  return B;
+}
+
+void TButton::UpdateWidget()
+{
+  auto* B = qobject_cast<QPushButton*>(Widget());
+  if (B == nullptr)
+    return;
+  B->setText(ToQ(Caption()));
+  B->setDefault(FDefault);
+  TWinControl::UpdateWidget();
+}
+
+void TButton::TextChanged()
+{
+  if (auto* B = qobject_cast<QPushButton*>(Widget()))
+    B->setText(ToQ(Caption()));
+}
+
+// TRadioGroup
+
+TRadioGroup::TRadioGroup(TComponent* AOwner) : TWinControl(AOwner)
+{
+  SetBounds(0, 0, 185, 105);
+  FItems.OnChange = [this](TStringList&) { ItemsChanged(); };
+}
+
+void TRadioGroup::SetItemIndex(int32_t Value)
+{
+  if (Value < -1 || Value >= FItems.Count())
+    Value = -1;
+  FItemIndex = Value;
+  if (QWidget* W = Widget()) {
+    const auto Buttons = W->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+    for (qsizetype I = 0; I < Buttons.size(); ++I)
+      Buttons[I]->setChecked(I == FItemIndex);
+  }
+}
+
+void TRadioGroup::ItemsChanged()
+{
+  if (FItemIndex >= FItems.Count())
+    FItemIndex = -1;
+  if (Widget() != nullptr)
+    UpdateWidget();
+}
+
+QWidget* TRadioGroup::CreateWidget(QWidget* ParentWidget) { return new QGroupBox(ParentWidget); }
+
+void TRadioGroup::UpdateWidget()
+{
+  auto* G = qobject_cast<QGroupBox*>(Widget());
+  if (G == nullptr)
+    return;
+  G->setTitle(ToQ(Caption()));
+  qDeleteAll(G->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly));
+  for (int32_t I = 0; I < FItems.Count(); ++I) {
+    auto* R = new QRadioButton(ToQ(FItems[I]), G);
+    R->setChecked(I == FItemIndex);
+    QObject::connect(R, &QRadioButton::toggled, R, [this, I](bool On) {
+      if (On)
+        FItemIndex = I;
+    });
+    R->show();
+  }
+  TWinControl::UpdateWidget();
+  PlaceButtons();
+}
+
+void TRadioGroup::PlaceButtons()
+{
+  QWidget* W = Widget();
+  if (W == nullptr)
+    return;
+  const auto Buttons = W->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
+  if (Buttons.isEmpty())
+    return;
+  const int32_t CaptionHeight = MeasureTextHeight(ControlFont(*this), Caption());
+  const int32_t Room = std::max(Height() - CaptionHeight - 4, 0);
+  const int32_t ItemHeight = Room / static_cast<int32_t>(Buttons.size());
+  for (qsizetype I = 0; I < Buttons.size(); ++I)
+    Buttons[I]->setGeometry(8, CaptionHeight + static_cast<int32_t>(I) * ItemHeight, std::max(Width() - 16, 0),
+                            ItemHeight);
+}
+
+void TRadioGroup::TextChanged()
+{
+  if (auto* G = qobject_cast<QGroupBox*>(Widget()))
+    G->setTitle(ToQ(Caption()));
+}
+
+void TRadioGroup::BoundsChanged()
+{
+  TWinControl::BoundsChanged();
+  PlaceButtons();
+}
+
+// TCheckBox
+
+TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 97, 17); }
+
+void TCheckBox::SetChecked(bool Value)
+{
+  FChecked = Value;
+  if (auto* C = qobject_cast<QCheckBox*>(Widget()))
+    C->setChecked(Value);
+}
+
+QWidget* TCheckBox::CreateWidget(QWidget* ParentWidget)
+{
+  auto* C = new QCheckBox(ParentWidget);
+  QObject::connect(C, &QCheckBox::toggled, C, [this](bool On) { FChecked = On; });
+  return C;
+}
+
+void TCheckBox::UpdateWidget()
+{
+  auto* C = qobject_cast<QCheckBox*>(Widget());
+  if (C == nullptr)
+    return;
+  C->setText(ToQ(Caption()));
+  C->setChecked(FChecked);
+  TWinControl::UpdateWidget();
+}
+
+void TCheckBox::TextChanged()
+{
+  if (auto* C = qobject_cast<QCheckBox*>(Widget()))
+    C->setText(ToQ(Caption()));
+}
+
+// TLabel
+
+TLabel::TLabel(TComponent* AOwner) : TControl(AOwner) { SetBounds(0, 0, 65, 13); }
+
+void TLabel::SetWordWrap(bool Value)
+{
+  FWordWrap = Value;
+  if (auto* L = qobject_cast<QLabel*>(Widget()))
+    L->setWordWrap(Value);
+}
+
+QWidget* TLabel::CreateWidget(QWidget* ParentWidget) { return new QLabel(ParentWidget); }
+
+void TLabel::UpdateWidget()
+{
+  auto* L = qobject_cast<QLabel*>(Widget());
+  if (L == nullptr)
+    return;
+  L->setText(ToQ(Caption()));
+  L->setWordWrap(FWordWrap);
+  TControl::UpdateWidget();
+}
+
+void TLabel::TextChanged()
+{
+  if (auto* L = qobject_cast<QLabel*>(Widget()))
+    L->setText(ToQ(Caption()));
+}
