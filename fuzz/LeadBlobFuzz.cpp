@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     X.SetPassword("r&W5n*k8");
     Y.SetPassword("r&W5n*k8");
     try {
-      X.BRead(&S, 0);
-      Y.BRead(&S, 0);
+      X.BRead(&S, 0, nullptr);
+      Y.BRead(&S, 0, nullptr);
       if (Y.Count() > 0)
         (void)Y.Max();
     } catch (const Exception&) {
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     X.Password = "r&W5n*k8";
     Y.Password = "r&W5n*k8";
     try {
-      X.BRead(&S, 0);
-      Y.BRead(&S, 0);
+      X.BRead(&S, 0, nullptr);
+      Y.BRead(&S, 0, nullptr);
       int32_t Lo = 0, Hi = 0;
       if (Y.Count() > 0)
         Y.GetLocalMinMaxAsSmallInt(0, Lo, Hi);

@@ -8,6 +8,7 @@
 #include "BuffersBlobFormat.h"
 #include "BuffersCore.h"
 
+#include "data/Field.h"
 #include "rtl/Exceptions.h"
 
 #include <string>
@@ -49,12 +50,16 @@ class TDbVBuffer : public TVBuffer
 
   void SetNegative(bool B) override { TVBuffer::SetNegative(B); }
 
-  // Reads one BufferBlob from Stream's position; Offset is not used with a stream. Returns the body bytes consumed
-  // (76 plus the sample bytes), or 0 when nothing was read. A nil or empty Stream empties the buffer and gives 0.
-  int32_t BRead(TMemoryStream* Stream, int32_t Offset);
+  // Reads one BufferBlob: from Stream's position when Stream is given (Offset unused), else from byte Offset of
+  // Field's content. Returns the body bytes consumed (76 plus the sample bytes), or 0 when nothing was read; with
+  // neither a non-empty Stream nor a non-null Field the buffer is emptied and 0 returned.
+  int32_t BRead(TMemoryStream* Stream, int32_t Offset, TBlobField* Field);
   // Writes this buffer as one BufferBlob at Stream's position; a nil Stream is replaced by a temporary one,
   // positioned at Offset, which is discarded.
   void BWriteToStream(TMemoryStream* Stream, int32_t Offset);
+  // Nothing when aField is nil; else puts the field's dataset into edit state (unless editing or inserting), writes
+  // as BWriteToStream and loads the whole stream (the temporary one when Stream is nil) into aField.
+  void BWrite(TMemoryStream* Stream, int32_t Offset, TBlobField* aField);
 
   // The archive of InStrm with its one entry "Zip buffer" under Password, into OutStrm (cleared, then rewound).
   void Compress(TMemoryStream& InStrm, TMemoryStream& OutStrm);
@@ -63,5 +68,6 @@ class TDbVBuffer : public TVBuffer
 
 private:
   int32_t ReadFrom(TMemoryStream& Stream);
+  void WriteTo(TMemoryStream& Stream);
   std::string FPassword;
 };

@@ -1,8 +1,8 @@
 #include "utPBuffersDB.h"
 
+#include "data/DataSet.h"
 #include "rtl/Streams.h"
 
-#include <memory>
 
 void TDBBuffer::Compress(long double /*Version*/, TMemoryStream& InStrm, TMemoryStream& OutStrm)
 {
@@ -19,25 +19,37 @@ void TDBBuffer::Decompress(long double /*Version*/, TMemoryStream& InStrm, TMemo
   }
 }
 
-int32_t TDBBuffer::BRead(TMemoryStream* Stream, int32_t /*Offset*/)
+int32_t TDBBuffer::BRead(TMemoryStream* Stream, int32_t Offset, TBlobField* aField)
 {
-  if (Stream == nullptr || Stream->Size() == 0) {
+  if (!((aField != nullptr && !aField->IsNull()) || (Stream != nullptr && Stream->Size() > 0))) {
     Reset(0);
     return 0;
   }
-  return ReadBlob(*Stream, [this](TMemoryStream& In, TMemoryStream& Out) { Decompress(BlobVersion, In, Out); });
+  const auto Unzip = [this](TMemoryStream& In, TMemoryStream& Out) { Decompress(BlobVersion, In, Out); };
+  if (Stream != nullptr)
+    return ReadBlob(*Stream, Unzip);
+  TMemoryStream Temp;
+  aField->SaveToStream(Temp);
+  Temp.SetPosition(Offset);
+  return ReadBlob(Temp, Unzip);
 }
 
-int32_t TDBBuffer::BWriteToStream(TMemoryStream* Stream, int32_t Offset)
+int32_t TDBBuffer::BWrite(TMemoryStream* Stream, int32_t Offset, TBlobField* aField)
 {
-  std::unique_ptr<TMemoryStream> Temp;
+  if (aField == nullptr)
+    return 0;
+  TDataSet* DataSet = aField->DataSet();
+  if (DataSet != nullptr && DataSet->State() != dsEdit && DataSet->State() != dsInsert)
+    DataSet->Edit();
+  TMemoryStream Temp;
   if (Stream == nullptr) {
-    Temp = std::make_unique<TMemoryStream>();
-    Temp->SetSize(Offset);
-    Temp->SetPosition(Offset);
-    Stream = Temp.get();
+    Temp.SetSize(Offset);
+    Temp.SetPosition(Offset);
+    Stream = &Temp;
   }
-  return WriteBlob(
+  const int32_t Length = WriteBlob(
       *Stream, true, [this](TMemoryStream& In, TMemoryStream& Out) { Compress(BlobVersion, In, Out); },
       [this](TMemoryStream& In, TMemoryStream& Out) { Decompress(BlobVersion, In, Out); });
+  aField->LoadFromStream(*Stream);
+  return Length;
 }

@@ -9,6 +9,8 @@
 
 #include "utPBuffers.h"
 
+#include "data/Field.h"
+
 #include <string>
 
 class TDBBuffer : public TBuffer
@@ -21,13 +23,14 @@ class TDBBuffer : public TBuffer
 
   void SetNegative(bool B) override { TBuffer::SetNegative(B); }
 
-  // Reads one BufferBlob from Stream's position (Offset is not used with a stream). Returns the body bytes consumed
-  // (the stored body size plus the sample bytes), or 0 when nothing was read; a nil or empty Stream empties the
-  // buffer and gives 0.
-  int32_t BRead(TMemoryStream* Stream, int32_t Offset);
-  // Writes this buffer as one BufferBlob at Stream's position (a nil Stream is replaced by a temporary one,
-  // positioned at Offset and zero-filled before it); returns the blob's length (archive size + 16).
-  int32_t BWriteToStream(TMemoryStream* Stream, int32_t Offset);
+  // Reads one BufferBlob: from Stream's position when Stream is given (Offset unused), else from byte Offset of
+  // aField's content. Returns the body bytes consumed (the stored body size plus the sample bytes), or 0 when
+  // nothing was read; with neither a non-empty Stream nor a non-null aField the buffer is emptied and 0 returned.
+  int32_t BRead(TMemoryStream* Stream, int32_t Offset, TBlobField* aField);
+  // 0 and nothing when aField is nil. Else puts the field's dataset into edit state (unless editing or inserting),
+  // writes this buffer as one BufferBlob at Stream's position (a nil Stream is replaced by a temporary one,
+  // zero-filled up to Offset) and loads the whole stream into aField; returns the blob's length (archive size + 16).
+  int32_t BWrite(TMemoryStream* Stream, int32_t Offset, TBlobField* aField);
 
   // The archive of InStrm with its one entry "Zip buffer" under Password, into OutStrm. Version is not used.
   void Compress(long double Version, TMemoryStream& InStrm, TMemoryStream& OutStrm);

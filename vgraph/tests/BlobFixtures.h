@@ -3,6 +3,9 @@
 
 #include "../BuffersBlobFormat.h"
 
+#include "classes/Classes.h"
+#include "data/DB.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,5 +86,29 @@ inline std::vector<uint8_t> CraftBlob(const TCraft& C)
 }
 
 inline TBytesStream StreamOf(const std::vector<uint8_t>& Bytes) { return TBytesStream(Bytes); }
+
+// A lead table with one blob field "Lead_Data" and one record, browsing.
+struct TLeadTable
+{
+  TObjectPtr<TComponent> Root = TComponent::Create<TComponent>();
+  TdxMemData* Table = TComponent::Create<TdxMemData>(*Root);
+  TBlobField* LeadData = TComponent::Create<TBlobField>(*Root);
+
+  TLeadTable()
+  {
+    LeadData->SetFieldName("Lead_Data");
+    LeadData->SetDataSet(Table);
+    Table->Open();
+    Table->Append();
+    Table->Post();
+  }
+
+  std::vector<uint8_t> Bytes() const
+  {
+    TBytesStream S;
+    LeadData->SaveToStream(S);
+    return S.Bytes();
+  }
+};
 
 } // namespace blobfixtures

@@ -32,7 +32,7 @@ void Fill(TDbVBuffer& B, const std::vector<int16_t>& Samples)
 int32_t ReadBytes(TDbVBuffer& B, const std::vector<uint8_t>& Bytes)
 {
   TBytesStream S(Bytes);
-  return B.BRead(&S, 0);
+  return B.BRead(&S, 0, nullptr);
 }
 
 TEST(TDbVBufferTest, EmptyBufferWritesSixteenBytes)
@@ -63,10 +63,10 @@ TEST(TDbVBufferTest, LeadDataBlobRoundTrip)
   RX.SetPassword(LeadPassword);
   RY.SetPassword(LeadPassword);
   S.SetPosition(0);
-  EXPECT_EQ(RX.BRead(&S, 0), 0);
+  EXPECT_EQ(RX.BRead(&S, 0, nullptr), 0);
   EXPECT_EQ(RX.Count(), 1);
   EXPECT_EQ(S.Position(), 16);
-  EXPECT_EQ(RY.BRead(&S, 0), 76 + 5000);
+  EXPECT_EQ(RY.BRead(&S, 0, nullptr), 76 + 5000);
   EXPECT_EQ(S.Position(), S.Size());
   ASSERT_EQ(RY.Count(), 2500);
   EXPECT_EQ(RY.DataType(), btSmallInt);
@@ -153,10 +153,10 @@ TEST(TDbVBufferTest, PlainVersionTwoTakesBodySizeFromOffsetTwelveAndStopsAfterTh
   TBytesStream S(Bytes);
   TDbVBuffer B(btSmallInt, 0, 100);
     Fill(B, {});
-  EXPECT_EQ(B.BRead(&S, 0), 80);
+  EXPECT_EQ(B.BRead(&S, 0, nullptr), 80);
   EXPECT_EQ(S.Position(), 16 + 80);
   EXPECT_EQ(B.GetAsSmallint(1), 12);
-  EXPECT_EQ(B.BRead(&S, 0), 80);
+  EXPECT_EQ(B.BRead(&S, 0, nullptr), 80);
   EXPECT_EQ(S.Position(), S.Size());
 }
 
@@ -247,11 +247,11 @@ TEST(TDbVBufferTest, StreamOnlyReads)
     Fill(B, {7, 7});
   EXPECT_EQ(ReadBytes(B, Bytes), 82);
   EXPECT_EQ(B.Count(), 3);
-  EXPECT_EQ(B.BRead(nullptr, 0), 0);
+  EXPECT_EQ(B.BRead(nullptr, 0, nullptr), 0);
   EXPECT_EQ(B.Count(), 0);
   B.AddSmallInt(1);
   TBytesStream Empty;
-  EXPECT_EQ(B.BRead(&Empty, 0), 0);
+  EXPECT_EQ(B.BRead(&Empty, 0, nullptr), 0);
   EXPECT_EQ(B.Count(), 0);
 }
 
@@ -315,6 +315,56 @@ TEST(TDbVBufferTest, HostileBlobs)
       EXPECT_TRUE(B.Count() == 0 || B.Count() == 2) << C.Name;
     }
   }
+}
+
+TEST(TDbVBufferTest, LeadDataBlobInAField)
+{
+  TLeadTable T;
+  TDbVBuffer X(btFloat, 0, 0), Y(btSmallInt, 0, 100);
+  Fill(Y, {5, -6, 7});
+  TBytesStream S;
+  X.BWrite(&S, 0, T.LeadData);
+  EXPECT_EQ(T.Table->State(), dsEdit);
+  EXPECT_EQ(T.Bytes().size(), 16u);
+  Y.BWrite(&S, 0, T.LeadData);
+  T.Table->Post();
+  const std::vector<uint8_t> Field = T.Bytes();
+  EXPECT_EQ(Field, S.Bytes());
+  EXPECT_EQ(Field[16 + 10], 76);
+
+  // The whole field through one stream, X then Y.
+  TMemoryStream Whole;
+  T.LeadData->SaveToStream(Whole);
+  Whole.SetPosition(0);
+  TDbVBuffer RX(btFloat, 0, 0), RY(btFloat, 0, 0);
+  Fill(RX, {});
+  Fill(RY, {});
+  EXPECT_EQ(RX.BRead(&Whole, 0, T.LeadData), 0);
+  EXPECT_EQ(RY.BRead(&Whole, 0, T.LeadData), 82);
+  EXPECT_EQ(RY.GetAsSmallint(1), -6);
+
+  // Field only, from an offset.
+  TDbVBuffer F(btFloat, 0, 0);
+  Fill(F, {});
+  EXPECT_EQ(F.BRead(nullptr, 16, T.LeadData), 82);
+  EXPECT_EQ(F.Count(), 3);
+  T.Table->Edit();
+  T.LeadData->Clear();
+  T.Table->Post();
+  EXPECT_EQ(F.BRead(nullptr, 16, T.LeadData), 0);
+  EXPECT_EQ(F.Count(), 0);
+}
+
+TEST(TDbVBufferTest, WriteWithoutAStreamStillFillsTheField)
+{
+  // Failed: BWrite with a nil stream loaded nothing into the field.
+  TLeadTable T;
+  TDbVBuffer Y(btSmallInt, 0, 0);
+  Fill(Y, {1, 2});
+  Y.BWrite(nullptr, 0, T.LeadData);
+  TDbVBuffer R(btFloat, 0, 0);
+  Fill(R, {});
+  EXPECT_EQ(R.BRead(nullptr, 0, T.LeadData), 80);
 }
 
 std::vector<uint8_t> ReadFile(const std::string& Name)

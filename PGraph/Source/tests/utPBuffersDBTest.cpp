@@ -11,16 +11,18 @@ namespace {
 int32_t ReadBytes(TDBBuffer& B, const std::vector<uint8_t>& Bytes)
 {
   TBytesStream S(Bytes);
-  return B.BRead(&S, 0);
+  return B.BRead(&S, 0, nullptr);
 }
 
 TEST(TDBBufferTest, EmptyBufferWritesSixteenBytes)
 {
   TDBBuffer B(btFloat, 0, 0);
-  TBytesStream S;
-  EXPECT_EQ(B.BWriteToStream(&S, 0), 16);
+  TLeadTable T;
+  EXPECT_EQ(B.BWrite(nullptr, 0, nullptr), 0);
+  EXPECT_EQ(B.BWrite(nullptr, 0, T.LeadData), 16);
+  EXPECT_EQ(T.Table->State(), dsEdit);
   const std::vector<uint8_t> Expected{0, 0, 0, 0, 0, 0, 0, 0x80, 0x01, 0x40, 88, 0, 0, 0, 0, 0};
-  EXPECT_EQ(S.Bytes(), Expected);
+  EXPECT_EQ(T.Bytes(), Expected);
 }
 
 TEST(TDBBufferTest, PackedAndAlignedBodiesDecodeToTheSameSamples)
@@ -52,14 +54,16 @@ TEST(TDBBufferTest, RoundTripKeepsTheBufferSettings)
   W.Password = LeadPassword;
   for (int V : {0, 40, -12})
     W.AddSmallInt(static_cast<int16_t>(V));
+  TLeadTable T;
   TBytesStream S;
-  const int32_t Length = W.BWriteToStream(&S, 0);
+  const int32_t Length = W.BWrite(&S, 0, T.LeadData);
   EXPECT_EQ(Length, S.Size());
+  EXPECT_EQ(T.Bytes(), S.Bytes());
   EXPECT_EQ(S.Bytes()[10], 88);
   TDBBuffer R(btFloat, 0, 0);
   R.Password = LeadPassword;
   S.SetPosition(0);
-  EXPECT_EQ(R.BRead(&S, 0), 88 + 6);
+  EXPECT_EQ(R.BRead(&S, 0, nullptr), 88 + 6);
   EXPECT_EQ(R.MinimumItems(), 50);
   EXPECT_EQ(R.Delta(), 30);
   EXPECT_EQ(R.GetAsSmallint(2), -12);
@@ -101,6 +105,28 @@ TEST(TDBBufferTest, ZipFailuresNameTheExtraction)
     ASSERT_GT(E.Message().size(), Tail.size());
     EXPECT_EQ(E.Message().substr(E.Message().size() - Tail.size()), Tail);
   }
+}
+
+TEST(TDBBufferTest, FieldReadFromAnOffsetReadsTheYBuffer)
+{
+  TLeadTable T;
+  TDBBuffer X(btFloat, 0, 0), Y(btSmallInt, 0, 10);
+  X.Password = Y.Password = LeadPassword;
+  for (int V : {1, 2, 3})
+    Y.AddSmallInt(static_cast<int16_t>(V));
+  TMemoryStream S;
+  X.BWrite(&S, 0, T.LeadData);
+  Y.BWrite(&S, 0, T.LeadData);
+  T.Table->Post();
+  TDBBuffer R(btFloat, 0, 0);
+  R.Password = LeadPassword;
+  EXPECT_EQ(R.BRead(nullptr, 16, T.LeadData), 88 + 6);
+  EXPECT_EQ(R.GetAsSmallint(2), 3);
+  T.Table->Edit();
+  T.LeadData->Clear();
+  T.Table->Post();
+  EXPECT_EQ(R.BRead(nullptr, 16, T.LeadData), 0);
+  EXPECT_EQ(R.Count(), 0);
 }
 
 } // namespace
