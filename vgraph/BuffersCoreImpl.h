@@ -91,14 +91,20 @@ template <class Policy> TBufferCore<Policy>::~TBufferCore()
 
 // --- errors
 
-template <class Policy> void TBufferCore<Policy>::RaiseOverflow() const { throw typename Policy::Error(BufferOverflowText); }
+template <class Policy> void TBufferCore<Policy>::RaiseOverflow() const
+{
+  throw typename Policy::Error(BufferOverflowText);
+}
 
 template <class Policy> void TBufferCore<Policy>::RaiseType(const char* Actual, const char* Wanted) const
 {
   throw typename Policy::Error(Format(BufferTypeText, {Actual, Wanted}));
 }
 
-template <class Policy> void TBufferCore<Policy>::RaiseAssign() const { throw typename Policy::Error(BufferAssignText); }
+template <class Policy> void TBufferCore<Policy>::RaiseAssign() const
+{
+  throw typename Policy::Error(BufferAssignText);
+}
 
 template <class Policy> const char* TBufferCore<Policy>::TypeName() const
 {
@@ -275,7 +281,8 @@ template <class Policy> void TBufferCore<Policy>::UpdateMinMax(int32_t Location)
   if (FDataType == btObject)
     RaiseType("Object", "Integer");
   const long double V = ElementValue(Location);
-  if ((Location == FMin.Location && V != FMin.Value) || (Location != FMin.Location && Location == FMax.Location && V != FMax.Value)) {
+  if ((Location == FMin.Location && V != FMin.Value) ||
+      (Location != FMin.Location && Location == FMax.Location && V != FMax.Value)) {
     MarkMinMaxStale();
     return;
   }

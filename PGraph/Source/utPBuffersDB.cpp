@@ -3,7 +3,6 @@
 #include "data/DataSet.h"
 #include "rtl/Streams.h"
 
-
 void TDBBuffer::Compress(long double /*Version*/, TMemoryStream& InStrm, TMemoryStream& OutStrm)
 {
   ZipBlobBody(InStrm, OutStrm, Password);

@@ -152,7 +152,7 @@ TEST(TDbVBufferTest, PlainVersionTwoTakesBodySizeFromOffsetTwelveAndStopsAfterTh
   Bytes.insert(Bytes.end(), One.begin(), One.end());
   TBytesStream S(Bytes);
   TDbVBuffer B(btSmallInt, 0, 100);
-    Fill(B, {});
+  Fill(B, {});
   EXPECT_EQ(B.BRead(&S, 0, nullptr), 80);
   EXPECT_EQ(S.Position(), 16 + 80);
   EXPECT_EQ(B.GetAsSmallint(1), 12);
@@ -182,7 +182,7 @@ TEST(TDbVBufferTest, HugeCountIsCappedAndRefusedByTheStorageLimit)
 TEST(TDbVBufferTest, NegativeIsAppliedToTheWrittenCopyAndUndoneOnRead)
 {
   TDbVBuffer W(btSmallInt, 0, 100);
-    Fill(W, {0, 17, 255});
+  Fill(W, {0, 17, 255});
   W.SetNegative(true);
   W.SetNegative(false);
   W.SetNegative(true); // memory now 255, 238, 0
@@ -190,11 +190,11 @@ TEST(TDbVBufferTest, NegativeIsAppliedToTheWrittenCopyAndUndoneOnRead)
   EXPECT_EQ(W.GetAsSmallint(0), 255);
 
   TDbVBuffer Plain(btSmallInt, 0, 100);
-    Fill(Plain, {});
+  Fill(Plain, {});
   ASSERT_GT(ReadBytes(Plain, Bytes), 0);
   EXPECT_EQ(Plain.GetAsSmallint(0), 0); // stored transformed
   TDbVBuffer Neg(btSmallInt, 0, 100);
-    Fill(Neg, {});
+  Fill(Neg, {});
   Neg.SetNegative(true);
   ASSERT_GT(ReadBytes(Neg, Bytes), 0);
   for (int I = 0; I < 3; ++I)
@@ -208,7 +208,7 @@ TEST(TDbVBufferTest, StoredElementsNarrowerOrWiderThanTheBuffers)
   Narrow.Body.bhUnitSize = 1;
   Narrow.Samples = {1, 2};
   TDbVBuffer B(btSmallInt, 0, 100);
-    Fill(B, {});
+  Fill(B, {});
   EXPECT_EQ(ReadBytes(B, CraftBlob(Narrow)), 78);
   EXPECT_EQ(B.GetAsSmallint(0), 256); // the stored byte fills the high byte
   EXPECT_EQ(B.GetAsSmallint(1), 512);
@@ -233,7 +233,7 @@ TEST(TDbVBufferTest, ExtraBytesAfterTheSamplesAreIgnored)
   Craft.Samples = SmallIntBytes({4, 5});
   Craft.Extra = {1, 2, 3};
   TDbVBuffer B(btSmallInt, 0, 100);
-    Fill(B, {});
+  Fill(B, {});
   EXPECT_EQ(ReadBytes(B, CraftBlob(Craft)), 80);
   EXPECT_EQ(B.GetAsSmallint(1), 5);
 }
@@ -241,10 +241,10 @@ TEST(TDbVBufferTest, ExtraBytesAfterTheSamplesAreIgnored)
 TEST(TDbVBufferTest, StreamOnlyReads)
 {
   TDbVBuffer W(btSmallInt, 0, 100);
-    Fill(W, {1, 2, 3});
+  Fill(W, {1, 2, 3});
   const std::vector<uint8_t> Bytes = WriteBlob(W);
   TDbVBuffer B(btSmallInt, 0, 100);
-    Fill(B, {7, 7});
+  Fill(B, {7, 7});
   EXPECT_EQ(ReadBytes(B, Bytes), 82);
   EXPECT_EQ(B.Count(), 3);
   EXPECT_EQ(B.BRead(nullptr, 0, nullptr), 0);
@@ -289,11 +289,20 @@ TEST(TDbVBufferTest, HostileBlobs)
       {"wrong password", With([](TCraft& C) { C.Password = "wrong!!!"; }), true},
       {"count above body", With([](TCraft& C) { C.Body.bhCount = 4; }), false},
       {"negative count", With([](TCraft& C) { C.Body.bhCount = -1; }), false},
-      {"object type", With([](TCraft& C) { C.Body.bhDataType = btObject; C.Body.bhUnitSize = 4; }), false},
+      {"object type", With([](TCraft& C) {
+         C.Body.bhDataType = btObject;
+         C.Body.bhUnitSize = 4;
+       }),
+       false},
       {"body size 0", With([](TCraft& C) { C.BodySize = 0; }), false},
       {"body size 65535", With([](TCraft& C) { C.BodySize = 65535; }), false},
-      {"plain, short body", With([](TCraft& C) { C.Version = 2.5L; C.Samples.resize(3); }), false},
-      {"missing entry", [] {
+      {"plain, short body", With([](TCraft& C) {
+         C.Version = 2.5L;
+         C.Samples.resize(3);
+       }),
+       false},
+      {"missing entry",
+       [] {
          const std::vector<uint8_t> Body(80, 0);
          const std::vector<uint8_t> Archive = ZipBytesAsEntry(Body, "other", LeadPassword);
          TBlobPrefixHeader P;
@@ -302,7 +311,8 @@ TEST(TDbVBufferTest, HostileBlobs)
          std::vector<uint8_t> Out(Prefix.begin(), Prefix.end());
          Out.insert(Out.end(), Archive.begin(), Archive.end());
          return Out;
-       }(), false},
+       }(),
+       false},
   };
   for (const Case& C : Cases) {
     TDbVBuffer B(btSmallInt, 0, 100);
@@ -383,7 +393,7 @@ TEST(TDbVBufferTest, ArchivesInteroperateWithInfoZip)
 {
   const std::string Dir = orvantest::MakeTempFolder("zip");
   TDbVBuffer W(btSmallInt, 0, 100);
-    Fill(W, {10, -20, 30});
+  Fill(W, {10, -20, 30});
   const std::vector<uint8_t> Blob = WriteBlob(W);
   WriteFile(Dir + "/blob.zip", std::vector<uint8_t>(Blob.begin() + 16, Blob.end()));
   const std::string Unzip = "cd '" + Dir + "' && unzip -q -P 'r&W5n*k8' -p blob.zip 'Zip buffer' > body.bin";
@@ -404,7 +414,7 @@ TEST(TDbVBufferTest, ArchivesInteroperateWithInfoZip)
   std::vector<uint8_t> CliBlob(Prefix.begin(), Prefix.end());
   CliBlob.insert(CliBlob.end(), Archive.begin(), Archive.end());
   TDbVBuffer R(btSmallInt, 0, 100);
-    Fill(R, {});
+  Fill(R, {});
   EXPECT_EQ(ReadBytes(R, CliBlob), 82);
   EXPECT_EQ(R.GetAsSmallint(1), -20);
 }

@@ -65,8 +65,7 @@ TEST(TVBufferTest, SeriesBeyondTheSamplesWhenOverflowCallIsOff)
   B.SetOverflowCall(true);
   EXPECT_EQ(MessageOf([&] { B.GetAsFloat(4); }), "Invalid Buffer size or index overflow");
   EXPECT_EQ(MessageOf([&] { B.GetAsSmallint(4); }), "Invalid Buffer size or index overflow");
-  EXPECT_EQ(MessageOf([&] { B.GetAsShortint(4); }),
-            "Invalid Buffer size or index overflow (Buffer Size: 0, Index: 4)");
+  EXPECT_EQ(MessageOf([&] { B.GetAsShortint(4); }), "Invalid Buffer size or index overflow (Buffer Size: 0, Index: 4)");
 }
 
 TEST(TVBufferTest, ConvertingAccessors)
@@ -78,8 +77,12 @@ TEST(TVBufferTest, ConvertingAccessors)
     int32_t AsInteger, AsSmallint, AsShortint;
   };
   const Case Cases[] = {
-      {btFloat, 2.5L, 2, 2, 2},          {btFloat, 3.5L, 4, 4, 4},        {btSmallInt, -300, -300, -300, -44},
-      {btShortInt, -3, -3, -3, -3},      {btDouble, 70000.5, 70000, 4464, 112}, {btLong, 65537, 65537, 1, 1},
+      {btFloat, 2.5L, 2, 2, 2},
+      {btFloat, 3.5L, 4, 4, 4},
+      {btSmallInt, -300, -300, -300, -44},
+      {btShortInt, -3, -3, -3, -3},
+      {btDouble, 70000.5, 70000, 4464, 112},
+      {btLong, 65537, 65537, 1, 1},
   };
   for (const Case& C : Cases) {
     TVBuffer B(C.Type, 0, 0);
