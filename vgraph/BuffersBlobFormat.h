@@ -1,0 +1,165 @@
+#pragma once
+// The lead sample blob format shared by both graph sets: the 16-byte prefix, the body header in its packed 76-byte
+// and aligned 88-byte layouts, and the password archive holding the body as its one entry "Zip buffer".
+//
+// Codec functions work field by field on little-endian bytes; extended values are exactly 10 bytes. Decoding never
+// reads past the bytes given. Zip failures raise EZipArchiveError (zip/ZipError.h).
+
+#include "BuffersCore.h"
+
+#include "rtl/Streams.h"
+#include "zip/ZipReader.h"
+#include "zip/ZipWriter.h"
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+inline constexpr int BlobPrefixSize = 16;
+inline constexpr uint16_t PackedBodySize = 76;
+inline constexpr uint16_t AlignedBodySize = 88;
+inline constexpr long double BlobVersion = 4.0L;
+inline constexpr char BlobEntryName[] = "Zip buffer";
+// Largest body an archive may expand to: the widest body header, twice the storage limit of samples.
+inline constexpr uint64_t BlobBodyLimit = AlignedBodySize + 2 * BufferStorageLimit;
+
+struct TBlobPrefixHeader
+{
+  long double Version = BlobVersion;
+  uint16_t BodySize = PackedBodySize;
+  int32_t CompressedSize = 0;
+};
+
+struct TBlobBodyHeader
+{
+  int32_t bhCount = 0;
+  uint16_t bhUnitSize = 0;
+  uint8_t bhDataType = 0;
+  uint8_t bhOverflowCall = 0;
+  long double bhFirstValue = 0;
+  long double bhUnitValue = 0;
+  TVMaxMin bhMin;
+  TVMaxMin bhMax;
+  int32_t bhMinimumItems = 0;
+  uint16_t bhDelta = 0;
+};
+
+struct TBlobBufferHeader
+{
+  TBlobPrefixHeader Prefix;
+  TBlobBodyHeader Body;
+};
+
+namespace blob_detail {
+// Field offsets: count, unit size, data type, overflow call, first value, unit value, min, max, minimum items, delta.
+inline constexpr std::array<int, 10> PackedOffsets{0, 4, 6, 7, 8, 18, 28, 44, 60, 64};
+inline constexpr std::array<int, 10> AlignedOffsets{0, 4, 6, 7, 8, 24, 40, 56, 72, 76};
+
+inline void WriteMaxMin(TStream& S, const TVMaxMin& M)
+{
+  S.WriteExtended(M.Value);
+  S.WriteU16(0); // reserved bytes are written as zero
+  S.WriteI32(M.Location);
+}
+
+inline TVMaxMin ReadMaxMin(TStream& S)
+{
+  TVMaxMin M;
+  M.Value = S.ReadExtended();
+  M.Reserved = S.ReadU16();
+  M.Location = S.ReadI32();
+  return M;
+}
+} // namespace blob_detail
+
+inline std::array<uint8_t, BlobPrefixSize> EncodeBlobPrefix(const TBlobPrefixHeader& P)
+{
+  TBytesStream S;
+  S.WriteExtended(P.Version);
+  S.WriteU16(P.BodySize);
+  S.WriteI32(P.CompressedSize);
+  std::array<uint8_t, BlobPrefixSize> Out{};
+  std::copy(S.Bytes().begin(), S.Bytes().end(), Out.begin());
+  return Out;
+}
+
+inline TBlobPrefixHeader DecodeBlobPrefix(std::span<const uint8_t, BlobPrefixSize> Bytes)
+{
+  TBytesStream S(std::vector<uint8_t>(Bytes.begin(), Bytes.end()));
+  TBlobPrefixHeader P;
+  P.Version = S.ReadExtended();
+  P.BodySize = S.ReadU16();
+  P.CompressedSize = S.ReadI32();
+  return P;
+}
+
+// The body header in the packed (76 bytes) or aligned (88 bytes) layout; padding and reserved bytes are zero.
+inline std::vector<uint8_t> EncodeBodyHeader(const TBlobBodyHeader& H, bool Aligned)
+{
+  const auto& Off = Aligned ? blob_detail::AlignedOffsets : blob_detail::PackedOffsets;
+  TBytesStream S;
+  S.SetSize(Aligned ? AlignedBodySize : PackedBodySize);
+  S.SetPosition(Off[0]);
+  S.WriteI32(H.bhCount);
+  S.WriteU16(H.bhUnitSize);
+  S.WriteU8(H.bhDataType);
+  S.WriteU8(H.bhOverflowCall);
+  S.WriteExtended(H.bhFirstValue);
+  S.SetPosition(Off[5]);
+  S.WriteExtended(H.bhUnitValue);
+  S.SetPosition(Off[6]);
+  blob_detail::WriteMaxMin(S, H.bhMin);
+  blob_detail::WriteMaxMin(S, H.bhMax);
+  S.WriteI32(H.bhMinimumItems);
+  S.WriteU16(H.bhDelta);
+  return S.Bytes();
+}
+
+// Decodes the body header from Bytes in the given layout; bytes beyond Bytes read as zero (a short aligned header
+// is read as far as it reaches).
+inline TBlobBodyHeader DecodeBodyHeader(std::span<const uint8_t> Bytes, bool Aligned)
+{
+  const auto& Off = Aligned ? blob_detail::AlignedOffsets : blob_detail::PackedOffsets;
+  std::vector<uint8_t> Padded(AlignedBodySize, 0);
+  std::copy_n(Bytes.begin(), std::min<size_t>(Bytes.size(), Padded.size()), Padded.begin());
+  TBytesStream S(std::move(Padded));
+  TBlobBodyHeader H;
+  H.bhCount = S.ReadI32();
+  H.bhUnitSize = S.ReadU16();
+  H.bhDataType = S.ReadU8();
+  H.bhOverflowCall = S.ReadU8();
+  H.bhFirstValue = S.ReadExtended();
+  S.SetPosition(Off[5]);
+  H.bhUnitValue = S.ReadExtended();
+  S.SetPosition(Off[6]);
+  H.bhMin = blob_detail::ReadMaxMin(S);
+  H.bhMax = blob_detail::ReadMaxMin(S);
+  H.bhMinimumItems = S.ReadI32();
+  H.bhDelta = S.ReadU16();
+  return H;
+}
+
+// The archive of In (from its start) with its one entry "Zip buffer" under Password, into Out (cleared, rewound).
+inline void ZipBlobBody(TMemoryStream& In, TMemoryStream& Out, const std::string& Password)
+{
+  Out.Clear();
+  In.SetPosition(0);
+  const std::span<const uint8_t> Data(In.Memory(), static_cast<size_t>(In.Size()));
+  const std::vector<uint8_t> Archive = ZipBytesAsEntry(Data, BlobEntryName, Password);
+  Out.WriteBytes(Archive);
+  Out.SetPosition(0);
+}
+
+// The entry "Zip buffer" of the archive In under Password, into Out (cleared, rewound); Out stays empty when the
+// archive has no such entry. A body above BlobBodyLimit raises.
+inline void UnzipBlobBody(TMemoryStream& In, TMemoryStream& Out, const std::string& Password)
+{
+  Out.Clear();
+  In.SetPosition(0);
+  const TZipReader Reader(std::span<const uint8_t>(In.Memory(), static_cast<size_t>(In.Size())));
+  if (Reader.FindEntry(BlobEntryName) < 0)
+    return;
+  Out.WriteBytes(Reader.ReadEntry(BlobEntryName, Password, BlobBodyLimit));
+  Out.SetPosition(0);
+}

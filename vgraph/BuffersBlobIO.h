@@ -1,0 +1,190 @@
+#pragma once
+// Definitions of the blob reader and writer of TBufferCore. Included only by the unit that instantiates the core.
+//
+// The reader never reads past the bytes it is given: a malformed blob ends with result 0 (the buffer unchanged or
+// emptied, as each step says); only a refused storage size with the stored OverflowCall set and zip failures raise.
+
+#include "BuffersBlobFormat.h"
+#include "BuffersCoreImpl.h"
+
+template <class Policy> TBlobBufferHeader TBufferCore<Policy>::BlobHeader(bool Aligned)
+{
+  RecalcMinMax();
+  TBlobBufferHeader H;
+  H.Prefix.Version = BlobVersion;
+  H.Prefix.BodySize = Aligned ? AlignedBodySize : PackedBodySize;
+  H.Prefix.CompressedSize = 0;
+  H.Body.bhCount = FCount;
+  H.Body.bhUnitSize = UnitSize();
+  H.Body.bhDataType = FDataType;
+  H.Body.bhOverflowCall = FOverflowCall ? 1 : 0;
+  H.Body.bhFirstValue = FFirstValue;
+  H.Body.bhUnitValue = FUnitValue;
+  H.Body.bhMin = FMin;
+  H.Body.bhMax = FMax;
+  H.Body.bhMinimumItems = FMinimumItems;
+  H.Body.bhDelta = FDelta;
+  return H;
+}
+
+template <class Policy>
+int32_t TBufferCore<Policy>::WriteBlob(TMemoryStream& Target, bool Aligned, const TBodyCodec& Compress,
+                                       const TBodyCodec& Decompress)
+{
+  if (FData.empty() || FCount == 0)
+    SetCount(0);
+  const int64_t Offset = Target.Position();
+  TBlobBufferHeader H = BlobHeader(Aligned);
+
+  TMemoryStream Body;
+  Body.WriteBytes(EncodeBodyHeader(H.Body, Aligned));
+  const int64_t SampleBytes = int64_t{H.Body.bhCount} * H.Body.bhUnitSize;
+  if (SampleBytes > 0) {
+    std::vector<uint8_t> Samples(FData.begin(), FData.begin() + SampleBytes);
+    if (FNegative)
+      NegateElements<typename Policy::Error>(Samples.data(), FCount, FDataType);
+    Body.WriteBytes(Samples);
+  }
+
+  TMemoryStream Archive;
+  if (H.Body.bhCount >= 1) {
+    Compress(Body, Archive);
+    TMemoryStream Check;
+    Decompress(Archive, Check);
+    H.Prefix.CompressedSize = static_cast<int32_t>(Archive.Size());
+  }
+  Target.WriteBytes(EncodeBlobPrefix(H.Prefix));
+  if (Archive.Size() > 0)
+    Target.WriteBuffer(Archive.Memory(), Archive.Size());
+  if (Target.Position() != Offset + H.Prefix.CompressedSize + BlobPrefixSize)
+    throw typename Policy::Error(BufferWriteFailText);
+  return H.Prefix.CompressedSize + BlobPrefixSize;
+}
+
+template <class Policy> int32_t TBufferCore<Policy>::ReadBlob(TStream& In, const TBodyCodec& Decompress)
+{
+  const int64_t Size = In.Size();
+  if (Size - In.Position() < BlobPrefixSize || In.Position() < 0)
+    return 0;
+  std::array<uint8_t, BlobPrefixSize> PrefixBytes{};
+  if (In.Read(PrefixBytes.data(), BlobPrefixSize) != BlobPrefixSize)
+    return 0;
+  const TBlobPrefixHeader P = DecodeBlobPrefix(PrefixBytes);
+  const long double V = P.Version;
+  TMemoryStream Body;
+
+  if (V > 3) {
+    // Zipped; a size that is negative or beyond the bytes left makes the blob unreadable.
+    if (P.CompressedSize <= 0 || P.CompressedSize > Size - In.Position())
+      return 0;
+    TMemoryStream Archive;
+    Archive.CopyFrom(In, P.CompressedSize);
+    Decompress(Archive, Body);
+    Body.SetPosition(0);
+    return ReadBody(Body, P.BodySize, V);
+  }
+  if (V == 3 || V < 1)
+    return 0;
+  if (V >= 1 && V < 3) {
+    if (V == 1) {
+      Reset(0);
+      return 0;
+    }
+    const int64_t BodyStart = In.Position();
+    if (Size > BodyStart)
+      Body.CopyFrom(In, Size - BodyStart);
+    Body.SetPosition(0);
+    const int64_t BodySize = V == 2 ? static_cast<uint16_t>(P.CompressedSize & 0xFFFF) : P.BodySize;
+    const int32_t Result = ReadBody(Body, BodySize, V);
+    In.SetPosition(BodyStart + Body.Position());
+    return Result;
+  }
+  return 0; // a NaN or unnormal version matches no branch
+}
+
+template <class Policy>
+int32_t TBufferCore<Policy>::ReadBody(TMemoryStream& Body, int64_t BodySize, long double Version)
+{
+  if (Policy::PGraph ? BodySize > AlignedBodySize : BodySize != PackedBodySize) {
+    Reset(0);
+    return 0;
+  }
+  if (Body.Size() - Body.Position() < BodySize)
+    return 0;
+  const std::vector<uint8_t> HeaderBytes = Body.ReadBytes(BodySize);
+  TBlobBodyHeader H = DecodeBodyHeader(HeaderBytes, Policy::PGraph && BodySize != PackedBodySize);
+  Reset(0);
+
+  constexpr int32_t CountCap = 16777215;
+  if (H.bhCount > CountCap)
+    H.bhCount = CountCap - 1;
+  if (H.bhMinimumItems > CountCap)
+    H.bhMinimumItems = CountCap - 1;
+  if (H.bhCount < 0)
+    return 0;
+  FOverflowCall = H.bhOverflowCall != 0;
+  FFirstValue = H.bhFirstValue;
+  FUnitValue = H.bhUnitValue;
+  if (Version > 1) {
+    if constexpr (Policy::PGraph) {
+      SetMinimumItems(H.bhMinimumItems);
+      SetDelta(H.bhDelta);
+    } else {
+      FMinimumItems = std::max(H.bhMinimumItems, 0);
+      FDelta = H.bhDelta;
+    }
+  }
+  const TDataType Type = H.bhDataType < 8 ? static_cast<TDataType>(H.bhDataType) : FDataType;
+  // Object references are never taken from a blob.
+  if (Type == btObject)
+    return 0;
+  SetDataType(Type);
+
+  SetCount(H.bhCount);
+  if (FCount != H.bhCount) {
+    Reset(0);
+    return 0;
+  }
+
+  const int64_t Stored = H.bhUnitSize;
+  const int64_t Unit = UnitSize();
+  const int64_t Expected = BodySize + int64_t{H.bhCount} * Stored;
+  auto Left = [&Body] { return Body.Size() - Body.Position(); };
+  if (FData.empty() || Stored == 0) {
+    Reset(0);
+  } else if (Stored == Unit) {
+    const int64_t Bytes = std::min(int64_t{FCount} * Unit, std::max<int64_t>(Left(), 0));
+    Body.Read(FData.data(), Bytes);
+  } else if (Stored < Unit) {
+    for (int32_t I = 0; I < FCount; ++I) {
+      if (Left() < Stored) {
+        // A short body leaves no partial samples behind.
+        Reset(0);
+        return 0;
+      }
+      Body.Read(Element(I) + (Unit - Stored), Stored);
+    }
+  } else {
+    for (int32_t I = 0; I < FCount && Left() >= Stored; ++I) {
+      Body.Seek(Stored - Unit, soCurrent);
+      Body.Read(Element(I), Unit);
+    }
+  }
+
+  if (Body.Position() != Expected || Expected > INT32_MAX) {
+    Reset(0);
+    return 0;
+  }
+  if (Policy::PGraph && (H.bhMin.Location == 0 || H.bhMax.Location == 0)) {
+    MarkMinMaxStale();
+  } else {
+    FMin = H.bhMin;
+    FMax = H.bhMax;
+    MinMaxChanged = false;
+  }
+  SamplesChanged();
+  const auto Result = static_cast<int32_t>(Expected);
+  if (Result > 0 && FNegative && FCount > 0)
+    NegateElements<typename Policy::Error>(Data(), FCount, FDataType);
+  return Result;
+}
