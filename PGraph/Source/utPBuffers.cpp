@@ -1,7 +1,7 @@
 #include "utPBuffers.h"
 
-#include "../../vgraph/BuffersBlobIO.h"
-#include "../../vgraph/BuffersCoreImpl.h"
+#include "BuffersBlobIO.h"
+#include "BuffersCoreImpl.h"
 
 #include <cmath>
 

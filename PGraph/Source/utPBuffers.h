@@ -5,8 +5,8 @@
 // Errors raise EBufferException with the texts of BuffersCore.h; the square root of a negative sample raises
 // EInvalidOp "Invalid floating point operation".
 
-#include "../../vgraph/BuffersBlobFormat.h"
-#include "../../vgraph/BuffersCore.h"
+#include "BuffersBlobFormat.h"
+#include "BuffersCore.h"
 
 #include "rtl/Exceptions.h"
 

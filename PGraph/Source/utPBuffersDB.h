@@ -1,6 +1,6 @@
 #pragma once
 // TDBBuffer, the PGraph sample buffer that reads itself from and writes itself to a lead blob
-// (../../vgraph/BuffersBlobFormat.h): it reads the 76-byte packed and the 88-byte aligned body headers and writes
+// (vgraph/BuffersBlobFormat.h): it reads the 76-byte packed and the 88-byte aligned body headers and writes
 // the aligned one.
 //
 // Errors raise EBufferException ("Write fail" when a written blob does not add up); zip failures raise

@@ -1,6 +1,6 @@
 #include "utPBuffersDB.h"
 
-#include "../../../vgraph/tests/BlobFixtures.h"
+#include "tests/BlobFixtures.h"
 
 #include <gtest/gtest.h>
 
