@@ -376,7 +376,7 @@ uint16_t TMessageDialogItem::ShowDialog(TComponent* AOwner, const std::string& M
   return RunForm(CreateDialogForm(AOwner, Msg));
 }
 
-uint16_t TMessageDialogItem::ShowDialogAt(const std::string& Msg, TDialogCorner Corner, int32_t OffsetY)
+uint16_t TMessageDialogItem::ShowDialogAt(const std::string& Msg, TPoint Corner, int32_t OffsetY)
 {
   TObjectPtr<TMessageForm> F = CreateDialogForm(Msg);
   const int32_t W = F->Width();
@@ -412,7 +412,7 @@ uint16_t TMessageDialogItem::Execute(TComponent* AOwner, const TMessageArgs& Arg
   return ShowDialog(AOwner, FormatOrRaw(Args));
 }
 
-uint16_t TMessageDialogItem::Execute(const TMessageArgs& Args, TDialogCorner Corner, int32_t OffsetY)
+uint16_t TMessageDialogItem::Execute(const TMessageArgs& Args, TPoint Corner, int32_t OffsetY)
 {
   return ShowDialogAt(FormatOrRaw(Args), Corner, OffsetY);
 }

@@ -7,6 +7,7 @@
 // Execute show that error and then the raw text instead); SetMessageValue raises Exception "Message key out of
 // bound"; several dialog operations end with the silent abort (EAbort).
 
+#include "graphics/Types.h"
 #include "utMessageBoxes.h"
 
 #include "classes/Classes.h"
@@ -23,12 +24,6 @@ ORVAN_EXCEPTION_CLASS(TMessageExceptionFmt, TMessageException)
 
 using TMessageArgs = std::vector<TVarRec>;
 
-// A point on the screen (where a dialog is placed).
-struct TDialogCorner
-{
-  int32_t X = 0;
-  int32_t Y = 0;
-};
 
 class TButtonCaptionsEx : public TPersistent
 {
@@ -248,13 +243,13 @@ class TMessageDialogItem : public TMessageTextItem
   virtual uint16_t ShowDialog(const std::string& Msg);
   virtual uint16_t ShowDialog(TComponent* AOwner, const std::string& Msg);
   // As ShowDialog, placed below (or above) Corner, centred on Corner.X.
-  virtual uint16_t ShowDialogAt(const std::string& Msg, TDialogCorner Corner, int32_t OffsetY);
+  virtual uint16_t ShowDialogAt(const std::string& Msg, TPoint Corner, int32_t OffsetY);
 
   // Format failure rule: a conversion error is shown with the application's exception box, then the dialog shows
   // the raw text.
   uint16_t Execute(const TMessageArgs& Args);
   uint16_t Execute(TComponent* AOwner, const TMessageArgs& Args);
-  uint16_t Execute(const TMessageArgs& Args, TDialogCorner Corner, int32_t OffsetY);
+  uint16_t Execute(const TMessageArgs& Args, TPoint Corner, int32_t OffsetY);
   uint16_t Run();
   uint16_t RunEx(TComponent* AOwner);
   uint16_t Run(bool Test);

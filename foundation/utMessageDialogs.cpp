@@ -1,5 +1,6 @@
 #include "utMessageDialogs.h"
 
+#include "RegIniFiles.h"
 #include "utExceptions.h"
 
 void ShowMessageBox(const std::string& Caption, const std::string& Msg, TMsgDlgType DlgType, TForm* Owner)
@@ -25,4 +26,5 @@ void InstallApplicationHooks()
 {
   SetShowErrorMessageHandler([](const std::string& Msg) { ShowErrorMessage(Msg); });
   ApplicationHandleException = [](TObject* Sender) { Application->HandleException(Sender); };
+  RegIniShowMessage = [](const std::string& Msg) { ShowMessage(Msg); };
 }

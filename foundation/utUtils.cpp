@@ -144,3 +144,5 @@ double CalcBaseY(int32_t Bits, double Range)
 }
 
 double CalcBaseX(int32_t SamplesPerSecond) { return static_cast<double>(int64_t{SamplesPerSecond} * 10) / 25; }
+
+bool IsDataSetBrowsing(const TDataSet& DataSet) { return DataSet.State() == dsBrowse; }

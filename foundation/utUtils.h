@@ -9,6 +9,7 @@
 // raises after its retries with the context lines "At: ResetFile_" or "At: GetFileSize_"; AduFromResolution raises
 // Exception "Invalid amplitude range"; CalcBaseY raises EZeroDivide for a zero range. WriteLogLine never raises.
 
+#include "data/DataSet.h"
 #include "rtl/DateUtils.h"
 #include "rtl/Format.h"
 #include "rtl/IniFiles.h"
@@ -64,6 +65,9 @@ void PrepareLogFile(const std::string& FileName);
 // Appends one line stamped with Now() (rtl/DateUtils.h); nothing when FileName or Text is empty or FileName has no
 // folder part. Every failure is swallowed.
 void WriteLogLine(const std::string& FileName, const std::string& Text, bool WithTime = true);
+
+// True when the dataset is in browse state (neither editing nor inserting nor inactive).
+bool IsDataSetBrowsing(const TDataSet& DataSet);
 
 // Allocates Size uninitialised bytes (nullptr for 0) and stores the address in Buffer; the caller frees it with
 // std::free. A negative size or a failed allocation raises EOutOfMemory.

@@ -99,8 +99,8 @@ TEST_F(MessageDialogsTest, DialogAtACornerFlipsAboveNearTheBottom)
     EXPECT_EQ(F.Left(), Screen->Width() - F.Width());
     F.SetModalResult(mrOk);
   });
-  Item->Execute({}, TDialogCorner{200, 100}, 10);
-  Item->Execute({}, TDialogCorner{Screen->Width() - 1, Screen->Height() - 5}, 10);
+  Item->Execute({}, TPoint{200, 100}, 10);
+  Item->Execute({}, TPoint{Screen->Width() - 1, Screen->Height() - 5}, 10);
 }
 
 TEST_F(MessageDialogsTest, RadioGroupChoiceComesBack)

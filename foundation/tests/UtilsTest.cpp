@@ -1,4 +1,5 @@
 #include "utUtils.h"
+#include "data/MemData.h"
 
 #include "utWin.h"
 
@@ -118,4 +119,24 @@ TEST(Utils, AllocateBuffer)
   std::free(Buffer);
   EXPECT_EQ(AllocateBuffer(Buffer, 0), nullptr);
   EXPECT_THROW(AllocateBuffer(Buffer, -1), EOutOfMemory);
+}
+
+TEST(Utils, IsDataSetBrowsingOnlyInBrowseState)
+{
+  TComponent Root(nullptr);
+  auto* Table = TComponent::Create<TdxMemData>(Root);
+  auto* Id = TComponent::Create<TIntegerField>(Root);
+  Id->SetFieldName("Id");
+  Id->SetDataSet(Table);
+  EXPECT_FALSE(IsDataSetBrowsing(*Table)); // inactive
+  Table->Open();
+  EXPECT_TRUE(IsDataSetBrowsing(*Table));
+  Table->Append();
+  EXPECT_FALSE(IsDataSetBrowsing(*Table)); // inserting
+  Id->SetAsInteger(1);
+  Table->Post();
+  EXPECT_TRUE(IsDataSetBrowsing(*Table));
+  Table->Edit();
+  EXPECT_FALSE(IsDataSetBrowsing(*Table)); // editing
+  Table->Cancel();
 }
