@@ -1,0 +1,326 @@
+#pragma once
+// The report data module: the report tables and their field components, the table list, and the Detail table's
+// calculated names.
+//
+// Tables: Detail, Leads, ClinicNotes and Scp hold one report as a report file carries it; the lead tables
+// tblLead1_ .. tblLead13_ hold the leads of one print run, one table per lead slot. Field components are named after
+// their table and column (TblRptDetail_ReportType) and owned by the module; each table lists its own.
+//
+// Errors: those of the data layer (data/DB.h).
+
+#include "classes/Classes.h"
+#include "data/DB.h"
+
+#include <array>
+#include <cstdint>
+
+// The class of the report tables: in the viewer it is the memory dataset of the data layer.
+using TTessalyMemData = TdxMemData;
+
+// Number of lead slots, and so of lead tables.
+inline constexpr int32_t LeadSlotCount = 13;
+
+class TdtmRptTable : public TDataModule
+{
+  ORVAN_COMPONENT_CLASS(TdtmRptTable, TDataModule)
+
+  explicit TdtmRptTable(TComponent* AOwner);
+  ~TdtmRptTable() override;
+
+  // OnCreate: fills the table list.
+  void DataModule_Create(TObject* Sender);
+
+  // The lead table of slot 1 .. 13 (ERangeError outside); not owned by the caller.
+  TdxMemData* LeadTable(int32_t Slot) const;
+
+  // Detail's calculated names; acts only while the dataset calculates its fields.
+  void TblRptDetail_CalcFields(TDataSet* DataSet);
+
+  // Tables; owned by the module.
+  TTessalyMemData* TblRptDetail_ = nullptr;
+  TTessalyMemData* TblRptLeads_ = nullptr;
+  TTessalyMemData* TblRptClinicNotes_ = nullptr;
+  TTessalyMemData* TblScp_ = nullptr;
+  TdxMemData* tblLead1_ = nullptr;
+  TdxMemData* tblLead2_ = nullptr;
+  TdxMemData* tblLead3_ = nullptr;
+  TdxMemData* tblLead4_ = nullptr;
+  TdxMemData* tblLead5_ = nullptr;
+  TdxMemData* tblLead6_ = nullptr;
+  TdxMemData* tblLead7_ = nullptr;
+  TdxMemData* tblLead8_ = nullptr;
+  TdxMemData* tblLead9_ = nullptr;
+  TdxMemData* tblLead10_ = nullptr;
+  TdxMemData* tblLead11_ = nullptr;
+  TdxMemData* tblLead12_ = nullptr;
+  TdxMemData* tblLead13_ = nullptr;
+
+  // Detail columns, in file order.
+  TIntegerField* TblRptDetail_ReportType = nullptr;
+  TWideStringField* TblRptDetail_Partition_Name = nullptr;
+  TDateTimeField* TblRptDetail_ECGDate = nullptr;
+  TSmallintField* TblRptDetail_Category = nullptr;
+  TWideStringField* TblRptDetail_EventNumber = nullptr;
+  TWideStringField* TblRptDetail_User_Code = nullptr;
+  TWideStringField* TblRptDetail_PatientID = nullptr;
+  TWideStringField* TblRptDetail_Last_Name = nullptr;
+  TWideStringField* TblRptDetail_First_Name = nullptr;
+  TWideStringField* TblRptDetail_Sex = nullptr;
+  TDateTimeField* TblRptDetail_Date_Of_Birth = nullptr;
+  TWideStringField* TblRptDetail_Recorded_By_Code = nullptr;
+  TWideStringField* TblRptDetail_Recorded_By_O_Last_Name = nullptr;
+  TWideStringField* TblRptDetail_Inter_Physician_Code = nullptr;
+  TWideStringField* TblRptDetail_Inter_Physician_Last_Name = nullptr;
+  TWideStringField* TblRptDetail_Inter_Physician_First_Name = nullptr;
+  TBlobField* TblRptDetail_Inter_Physician_Signature = nullptr;
+  TMemoField* TblRptDetail_Ecg_Referral = nullptr;
+  TWideStringField* TblRptDetail_Address1 = nullptr;
+  TWideStringField* TblRptDetail_Address2 = nullptr;
+  TWideStringField* TblRptDetail_City = nullptr;
+  TWideStringField* TblRptDetail_State = nullptr;
+  TWideStringField* TblRptDetail_Zipcode = nullptr;
+  TWideStringField* TblRptDetail_Country = nullptr;
+  TSmallintField* TblRptDetail_HR_Low = nullptr;
+  TSmallintField* TblRptDetail_HR_Average = nullptr;
+  TSmallintField* TblRptDetail_HR_High = nullptr;
+  TWideStringField* TblRptDetail_BP = nullptr;
+  TFloatField* TblRptDetail_QTC = nullptr;
+  TSmallintField* TblRptDetail_QRS = nullptr;
+  TSmallintField* TblRptDetail_PR = nullptr;
+  TSmallintField* TblRptDetail_QT = nullptr;
+  TFloatField* TblRptDetail_ST = nullptr;
+  TSmallintField* TblRptDetail_R_R = nullptr;
+  TMemoField* TblRptDetail_Medicines_Hist = nullptr;
+  TMemoField* TblRptDetail_Medicines = nullptr;
+  TMemoField* TblRptDetail_Remarks = nullptr;
+  TWideStringField* TblRptDetail_Resolution = nullptr;
+  TMemoField* TblRptDetail_Symptoms = nullptr;
+  TMemoField* TblRptDetail_Diagnosis = nullptr;
+  TWideStringField* TblRptDetail_Emergency = nullptr;
+  TWideStringField* TblRptDetail_Ambulance_Ordered = nullptr;
+  TWideStringField* TblRptDetail_Notify_Physician = nullptr;
+  TWideStringField* TblRptDetail_Age = nullptr;
+  TWideStringField* TblRptDetail_MonitorExpression = nullptr;
+  TWideStringField* TblRptDetail_StatusExpression = nullptr;
+  TFloatField* TblRptDetail_BaseX = nullptr;
+  TFloatField* TblRptDetail_BaseY = nullptr;
+  TFloatField* TblRptDetail_RealityX = nullptr;
+  TFloatField* TblRptDetail_RealityY = nullptr;
+  TWideStringField* TblRptDetail_ReportTitle = nullptr;
+  TBooleanField* TblRptDetail_DrawMillimeterDivision = nullptr;
+  TBooleanField* TblRptDetail_AddFaxNumber = nullptr;
+  TWideStringField* TblRptDetail_FaxNumber = nullptr;
+  TIntegerField* TblRptDetail_GridStyle = nullptr;
+  TIntegerField* TblRptDetail_PaperType = nullptr;
+  TIntegerField* TblRptDetail_ClipRange = nullptr;
+  TIntegerField* TblRptDetail_ResolutionPerMv = nullptr;
+  TIntegerField* TblRptDetail_ReportVersion = nullptr;
+  TWideStringField* TblRptDetail_lblSubscriberNumber = nullptr;
+  TWideStringField* TblRptDetail_lblPatientID = nullptr;
+  TWideStringField* TblRptDetail_lblPatientFirstName = nullptr;
+  TWideStringField* TblRptDetail_lblPatientLastName = nullptr;
+  TWideStringField* TblRptDetail_lblSex = nullptr;
+  TWideStringField* TblRptDetail_lblAge = nullptr;
+  TWideStringField* TblRptDetail_lblFaxNumber = nullptr;
+  TWideStringField* TblRptDetail_lblPageNumber = nullptr;
+  TWideStringField* TblRptDetail_lblEventNumber = nullptr;
+  TWideStringField* TblRptDetail_lblECGReferral = nullptr;
+  TWideStringField* TblRptDetail_lblAddress = nullptr;
+  TWideStringField* TblRptDetail_lblInter_Physician = nullptr;
+  TWideStringField* TblRptDetail_lblSignature = nullptr;
+  TWideStringField* TblRptDetail_lblResolution = nullptr;
+  TWideStringField* TblRptDetail_lblMonitor = nullptr;
+  TWideStringField* TblRptDetail_lblRecorded_By = nullptr;
+  TWideStringField* TblRptDetail_lblPrinted = nullptr;
+  TWideStringField* TblRptDetail_lblRecorded = nullptr;
+  TWideStringField* TblRptDetail_lblHR = nullptr;
+  TWideStringField* TblRptDetail_lblHR_Low = nullptr;
+  TWideStringField* TblRptDetail_lblHR_Average = nullptr;
+  TWideStringField* TblRptDetail_lblHR_High = nullptr;
+  TWideStringField* TblRptDetail_lblBP = nullptr;
+  TWideStringField* TblRptDetail_lblSys_Dia = nullptr;
+  TWideStringField* TblRptDetail_lblQTC = nullptr;
+  TWideStringField* TblRptDetail_lblQRS = nullptr;
+  TWideStringField* TblRptDetail_lblPR = nullptr;
+  TWideStringField* TblRptDetail_lblQT = nullptr;
+  TWideStringField* TblRptDetail_lblST = nullptr;
+  TWideStringField* TblRptDetail_lblR_R = nullptr;
+  TWideStringField* TblRptDetail_lblEmergency = nullptr;
+  TWideStringField* TblRptDetail_lblAmbulance_Ordered = nullptr;
+  TWideStringField* TblRptDetail_lblNotify_Physician = nullptr;
+  TWideStringField* TblRptDetail_lblBPM = nullptr;
+  TWideStringField* TblRptDetail_lblMSec = nullptr;
+  TWideStringField* TblRptDetail_lblmmHg = nullptr;
+  TWideStringField* TblRptDetail_lblSymptoms = nullptr;
+  TWideStringField* TblRptDetail_lblMedicines = nullptr;
+  TWideStringField* TblRptDetail_lblRemarks = nullptr;
+  TWideStringField* TblRptDetail_lblMedical_History = nullptr;
+  TWideStringField* TblRptDetail_lblDiagnosis = nullptr;
+  TWideStringField* TblRptDetail_lblMM = nullptr;
+  TWideStringField* TblRptDetail_lblRate_BPM = nullptr;
+  TWideStringField* TblRptDetail_lblPhysicianInterpretation = nullptr;
+  TWideStringField* TblRptDetail_lblPhysicianSignature = nullptr;
+  TWideStringField* TblRptDetail_lblMDContacted = nullptr;
+  TWideStringField* TblRptDetail_lblParamedicsContacted = nullptr;
+  TWideStringField* TblRptDetail_lblLeadName = nullptr;
+  TWideStringField* TblRptDetail_lblECGAnalysis = nullptr;
+  TWideStringField* TblRptDetail_lblPR_Dorvesh = nullptr;
+  TWideStringField* TblRptDetail_lblQRS_Dorvesh = nullptr;
+  TWideStringField* TblRptDetail_lblST_Dorvesh = nullptr;
+  TWideStringField* TblRptDetail_PreviewFormCaption = nullptr;
+  TWideStringField* TblRptDetail_Recorded_By_O_Last_Name_Comp = nullptr;
+  TWideStringField* TblRptDetail_MonitorExpression_Comp = nullptr;
+  TDateTimeField* TblRptDetail_ECGDate_Comp = nullptr;
+  TWideStringField* TblRptDetail_Resolution_Comp = nullptr;
+  TWideStringField* TblRptDetail_EventNumber_Comp = nullptr;
+  TWideStringField* TblRptDetail_StatusExpression_Comp = nullptr;
+  TIntegerField* TblRptDetail_ResolutionPerMv_Comp = nullptr;
+  TFloatField* TblRptDetail_BaseX_Comp = nullptr;
+  TFloatField* TblRptDetail_BaseY_Comp = nullptr;
+  TFloatField* TblRptDetail_RealityX_Comp = nullptr;
+  TFloatField* TblRptDetail_RealityY_Comp = nullptr;
+  TIntegerField* TblRptDetail_ClipRange_Comp = nullptr;
+  TBooleanField* TblRptDetail_CentralizeFirst_Comp = nullptr;
+  TBooleanField* TblRptDetail_CentralizeSecond_Comp = nullptr;
+  TMemoField* TblRptDetail_Diseases_Hist = nullptr;
+  TWideStringField* TblRptDetail_lblDiseases = nullptr;
+  TMemoField* TblRptDetail_Allergies_Hist = nullptr;
+  TWideStringField* TblRptDetail_lblAllergies = nullptr;
+  TBooleanField* TblRptDetail_ARefECG = nullptr;
+  TBooleanField* TblRptDetail_MedicalInfoOnFirstPage = nullptr;
+  TWideStringField* TblRptDetail_EmailRecipients = nullptr;
+  TBooleanField* TblRptDetail_IsoelectricLinePosition = nullptr;
+  TWideStringField* TblRptDetail_Phone = nullptr;
+  TWideStringField* TblRptDetail_Emerg_Inform_1_Name = nullptr;
+  TWideStringField* TblRptDetail_Emerg_Inform_2_Phone = nullptr;
+  TWideStringField* TblRptDetail_Emerg_Inform_1_Phone = nullptr;
+  TWideStringField* TblRptDetail_Emerg_Inform_2_Name = nullptr;
+  TFloatField* TblRptDetail_XmmToSec = nullptr;
+  TFloatField* TblRptDetail_YmmToSec = nullptr;
+  TWideStringField* TblRptDetail_lblTransactionID = nullptr;
+  TWideStringField* TblRptDetail_TransactionID = nullptr;
+  TWideStringField* TblRptDetail_MeasuredLeadName = nullptr;
+  TFloatField* TblRptDetail_ClipOffset = nullptr;
+  TFloatField* TblRptDetail_ClipOffsetComp = nullptr;
+  TWideStringField* TblRptDetail_ObjectID_COM = nullptr;
+  TIntegerField* TblRptDetail_ChanelCountPerRec = nullptr;
+  TIntegerField* TblRptDetail_CurvePenWidth = nullptr;
+  TIntegerField* TblRptDetail_BoardPenWidth = nullptr;
+  TBooleanField* TblRptDetail_MillimetreAsDots = nullptr;
+  TBooleanField* TblRptDetail_Chanell1Inverted = nullptr;
+  TBooleanField* TblRptDetail_Chanell2Inverted = nullptr;
+  TWideStringField* TblRptDetail_lblChanel1Inverted = nullptr;
+  TWideStringField* TblRptDetail_lblChanel2Inverted = nullptr;
+  TWideStringField* TblRptDetail_lblECGInverted = nullptr;
+  TWideStringField* TblRptDetail_DoctorName = nullptr;
+  TWideStringField* TblRptDetail_MonitorSN = nullptr;
+  TWideStringField* TblRptDetail_lblDoctor = nullptr;
+  TWideStringField* TblRptDetail_lblMonitorSN = nullptr;
+  TWideStringField* TblRptDetail_lblClinic = nullptr;
+  TWideStringField* TblRptDetail_lblClinicFax = nullptr;
+  TWideStringField* TblRptDetail_ClinicName = nullptr;
+  TWideStringField* TblRptDetail_ClinicFax = nullptr;
+  TWideStringField* TblRptDetail_lblDate_Of_Birth = nullptr;
+  TWideStringField* TblRptDetail_DoctorFax = nullptr;
+  TWideStringField* TblRptDetail_lblDoctorFax = nullptr;
+  TIntegerField* TblRptDetail_ReportHeaderType = nullptr;
+  TWideStringField* TblRptDetail_lblMedicalInformation = nullptr;
+  TBooleanField* TblRptDetail_SubstituteSummaryByClinicalNotes = nullptr;
+  TWideStringField* TblRptDetail_lblClinicalNotes = nullptr;
+  TWideStringField* TblRptDetail_lblClinicalNotesList = nullptr;
+  TWideStringField* TblRptDetail_lblClinicalNotesDateTaken = nullptr;
+  TWideStringField* TblRptDetail_lblClinicalNotesSignedByPhys = nullptr;
+  TWideStringField* TblRptDetail_Sec = nullptr;
+  TWideStringField* TblRptDetail_Mv = nullptr;
+  TBooleanField* TblRptDetail_FullCombinedName = nullptr;
+  TWideStringField* TblRptDetail_lblFirstMiddleLastName = nullptr;
+  TWideStringField* TblRptDetail_Middle_Name = nullptr;
+  TWideStringField* TblRptDetail_FirstMiddleLastName = nullptr;
+  TWideStringField* TblRptDetail_FirstMiddleName = nullptr;
+  TIntegerField* TblRptDetail_MillimetersColor = nullptr;
+  TWideStringField* TblRptDetail_lblMeasuredParameters = nullptr;
+  TIntegerField* TblRptDetail_MeasuredParametersTitleBackGroundColor = nullptr;
+  TIntegerField* TblRptDetail_PrintSummaryPage = nullptr;
+  TWideStringField* TblRptDetail_LongCondensedRemarkLabel = nullptr;
+  TWideStringField* TblRptDetail_ReferralLabel = nullptr;
+  TIntegerField* TblRptDetail_ReportMainGridColor = nullptr;
+  TIntegerField* TblRptDetail_PointsPerSecond = nullptr;
+  TIntegerField* TblRptDetail_BitsResolution = nullptr;
+  TStringField* TblRptDetail_ExpandingReportSummaryFields = nullptr;
+  TIntegerField* TblRptDetail_ExpandingReportSummaryTitlesBackgroundColor = nullptr;
+  TBooleanField* TblRptDetail_PrintExpandingReportEmptySummaryFields = nullptr;
+  TFloatField* TblRptDetail_Amp_Range = nullptr;
+  TIntegerField* TblRptDetail_LinesPerPage = nullptr;
+  TFloatField* TblRptDetail_Min_Max_From_Seconds = nullptr;
+  TFloatField* TblRptDetail_Adu = nullptr;
+  TBooleanField* TblRptDetail_IsRawLeads = nullptr;
+  TBooleanField* TblRptDetail_IsNotch = nullptr;
+  TBooleanField* TblRptDetail_IsLowPass = nullptr;
+  TWideStringField* TblRptDetail_MainFilterLabel = nullptr;
+  TWideStringField* TblRptDetail_BaselineLabel = nullptr;
+  TWideStringField* TblRptDetail_MainFilter = nullptr;
+  TWideStringField* TblRptDetail_Baseline = nullptr;
+  TWideStringField* TblRptDetail_EMG = nullptr;
+  TBooleanField* TblRptDetail_IsBlWander = nullptr;
+  TWideStringField* TblRptDetail_EmgLabel = nullptr;
+  TWideStringField* TblRptDetail_InvertedLabel = nullptr;
+  TWideStringField* TblRptDetail_Ch1Label = nullptr;
+  TWideStringField* TblRptDetail_Ch2Label = nullptr;
+  TWideStringField* TblRptDetail_MmBrackets = nullptr;
+  TWideStringField* TblRptDetail_SecBrackets = nullptr;
+  TWideStringField* TblRptDetail_MvBrackets = nullptr;
+  TBooleanField* TblRptDetail_PrintInterpretingPhysicianSignatureOnExpandingReport = nullptr;
+  TStringField* TblRptDetail_Inter_Physician_CodeTitleNames = nullptr;
+  TIntegerField* TblRptDetail_FontCharSet = nullptr;
+  TBooleanField* TblRptDetail_IsChangeReportsFonts = nullptr;
+  TStringField* TblRptDetail_ReportsFontName = nullptr;
+  TWideStringField* TblRptDetail_CompanyLabel = nullptr;
+  TWideStringField* TblRptDetail_PatientCodeLabel = nullptr;
+  TWideStringField* TblRptDetail_PatientIDLabel = nullptr;
+  TIntegerField* TblRptDetail_DetailDataSetVersion = nullptr;
+  TIntegerField* TblRptDetail_SeriesColor = nullptr;
+  TStringField* TblRptDetail_CompanyCode = nullptr;
+
+  // Leads columns.
+  TBlobField* TblRptLeads_Lead_Data = nullptr;
+  TWideStringField* TblRptLeads_LeadName = nullptr;
+  TIntegerField* TblRptLeads_DivideTo = nullptr;
+  TIntegerField* TblRptLeads_ClipRange = nullptr;
+  TSmallintField* TblRptLeads_ChanelNo = nullptr;
+  TBooleanField* TblRptLeads_IsInverted = nullptr;
+  TIntegerField* TblRptLeads_MarkerRealBottom = nullptr;
+  TIntegerField* TblRptLeads_MarkerRealTop = nullptr;
+  TIntegerField* TblRptLeads_LeadType = nullptr;
+
+  // ClinicNotes columns.
+  TDateTimeField* TblRptClinicNotes_TAKEN_DATE = nullptr;
+  TMemoField* TblRptClinicNotes_Note = nullptr;
+  TWideStringField* TblRptClinicNotes_Inter_Physician_Code = nullptr;
+  TWideStringField* TblRptClinicNotes_Created_By_Operator = nullptr;
+
+  // Scp columns.
+  TWideStringField* TblScp_PartitionName = nullptr;
+  TWideStringField* TblScp_SiteName = nullptr;
+  TIntegerField* TblScp_Category = nullptr;
+  TWideStringField* TblScp_UserCode = nullptr;
+  TDateTimeField* TblScp_ECGDate = nullptr;
+  TWideStringField* TblScp_EventNumber = nullptr;
+  TWideStringField* TblScp_MonitorType = nullptr;
+  TIntegerField* TblScp_MonitorCode = nullptr;
+  TWideStringField* TblScp_CompanyName = nullptr;
+  TStringField* TblScp_PatientID = nullptr;
+
+protected:
+  void CreateComponents() override;
+
+private:
+  // Creates the tables and their field components.
+  void CreateTables();
+
+  // Detail, Leads, ClinicNotes and the lead tables 1 .. 13, in this order; Scp is not in the list.
+  std::array<TDataSet*, 3 + LeadSlotCount> FMemoryTables{};
+
+public:
+  // The table list; the tables are owned by the module.
+  const std::array<TDataSet*, 3 + LeadSlotCount>& MemoryTables() const { return FMemoryTables; }
+};
