@@ -1,0 +1,67 @@
+#include "utZip.h"
+
+#include "rtl/SysUtils.h"
+#include "zip/ZipEntryName.h"
+#include "zip/ZipReader.h"
+#include "zip/ZipWriter.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace {
+
+// Index of the first entry whose file-name part equals EntryName without regard to ASCII case; -1 when none does.
+int64_t FindEntryByFileName(const TZipReader& Reader, const std::string& EntryName)
+{
+  const std::vector<std::string> Names = Reader.EntryNames();
+  for (size_t I = 0; I < Names.size(); ++I)
+    if (SameText(ZipBareFileName(Names[I]), EntryName))
+      return static_cast<int64_t>(I);
+  return -1;
+}
+
+} // namespace
+
+bool IsObsoleteTuqFile(const std::string& FileName) { return ZipHasEntry(FileName, ObsoleteTuqEntryName); }
+
+bool ZipHasEntry(const std::string& ZipFileName, const std::string& EntryName)
+{
+  const TZipReader Reader(ZipFileName);
+  return FindEntryByFileName(Reader, EntryName) >= 0;
+}
+
+void ZipStreamAsEntry(TMemoryStream& Source, TStream& Archive, const std::string& EntryName)
+{
+  const auto Size = static_cast<size_t>(Source.Size());
+  const std::span<const uint8_t> Bytes(Source.Memory(), Size);
+  const std::vector<uint8_t> Zipped = ZipBytesAsEntry(Bytes, EntryName);
+  Archive.SetSize(0);
+  Archive.SetPosition(0);
+  Archive.WriteBytes(Zipped);
+  Archive.SetPosition(0);
+}
+
+void UnZipEntryToStream(const std::string& ZipFileName, const std::string& EntryName, TMemoryStream& Dest)
+{
+  const TZipReader Reader(ZipFileName);
+  Dest.Clear();
+  const int64_t Index = FindEntryByFileName(Reader, EntryName);
+  if (Index >= 0)
+    Dest.WriteBytes(Reader.ReadEntryAt(Index));
+  Dest.SetPosition(0);
+}
+
+void SaveXmlToZipStream(const TXMLDocument& Doc, const std::string& EntryName, TStream& Dest)
+{
+  TMemoryStream Text;
+  Doc.SaveToStream(Text);
+  ZipStreamAsEntry(Text, Dest, EntryName);
+}
+
+void SaveXmlToZipFile(const TXMLDocument& Doc, const std::string& EntryName, const std::string& FileName)
+{
+  TMemoryStream Archive;
+  SaveXmlToZipStream(Doc, EntryName, Archive);
+  Archive.SaveToFile(FileName);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The report file container: a zip archive that holds either the entry "OrvanReport.xml" (the current layout, a
+// DataSetsXml document of the report tables) or the entry "OrvanRpt~^.tmp" (the obsolete layout, read only by the
+// conversion library). Entry names are compared by their file-name part, without regard to ASCII case.
+//
+// Errors: a file that is missing, unreadable or no zip archive raises EZipArchiveError (zip/ZipError.h) with the zip
+// layer's text; streams and the XML document raise their own exceptions. Nothing here catches.
+
+#include "rtl/Streams.h"
+#include "xml/XMLDoc.h"
+
+#include <string>
+
+// The marker entry of the obsolete layout.
+inline constexpr char ObsoleteTuqEntryName[] = "OrvanRpt~^.tmp";
+// The one entry of the current layout.
+inline constexpr char TuqXmlEntryName[] = "OrvanReport.xml";
+
+// ZipHasEntry(FileName, "OrvanRpt~^.tmp"): a file holding the marker is of the obsolete layout, whatever else it holds.
+bool IsObsoleteTuqFile(const std::string& FileName);
+// Reads the archive's directory: true when an entry's file-name part equals EntryName (ASCII case-insensitive).
+bool ZipHasEntry(const std::string& ZipFileName, const std::string& EntryName);
+// Replaces Archive's content by a zip archive holding Source's whole content as the one entry EntryName, without a
+// password; Archive's position is left at 0.
+void ZipStreamAsEntry(TMemoryStream& Source, TStream& Archive, const std::string& EntryName);
+// Replaces Dest's content by the content of the entry EntryName (matched as by ZipHasEntry) and rewinds Dest. An
+// archive without that entry leaves Dest empty.
+void UnZipEntryToStream(const std::string& ZipFileName, const std::string& EntryName, TMemoryStream& Dest);
+// The document's text zipped as the one entry EntryName into Dest (as ZipStreamAsEntry).
+void SaveXmlToZipStream(const TXMLDocument& Doc, const std::string& EntryName, TStream& Dest);
+// As SaveXmlToZipStream into FileName. The archive is built in memory and written to a temporary file in the target's
+// folder, which then replaces FileName, so a failure leaves an existing FileName as it was.
+void SaveXmlToZipFile(const TXMLDocument& Doc, const std::string& EntryName, const std::string& FileName);
