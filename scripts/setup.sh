@@ -9,7 +9,7 @@ packages=(
   libzip-dev zipcmp zipmerge ziptool
   zlib1g-dev libjpeg62-turbo-dev libpugixml-dev libqpdf-dev
   fonts-liberation2 ccache
-  zip unzip poppler-utils
+  zip unzip poppler-utils libxml2-utils
 )
 
 missing=()
