@@ -1,11 +1,12 @@
 // Decoding and encoding the lead blobs of a ten-minute 13-lead report (250 samples per second, btSmallInt), in
-// samples per second, beside plain zlib deflate and inflate of the same body bytes.
+// samples per second, beside plain zlib deflate and inflate of the same body bytes, with the process's peak memory.
 
 #include "Buffers.h"
 
 #include "rtl/Streams.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <cmath>
@@ -52,6 +53,20 @@ struct TReport
   }
 };
 
+// Peak resident memory of the process so far, in MiB.
+double PeakMemoryMiB()
+{
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return static_cast<double>(Usage.ru_maxrss) / 1024.0;
+}
+
+void SetCounters(benchmark::State& State)
+{
+  State.SetItemsProcessed(State.iterations() * Leads * SamplesPerLead);
+  State.counters["peak_MiB"] = PeakMemoryMiB();
+}
+
 TReport& Report()
 {
   static TReport R;
@@ -69,7 +84,7 @@ void BM_DecodeLeads(benchmark::State& State)
       benchmark::DoNotOptimize(B.BRead(&S, 0, nullptr));
     }
   }
-  State.SetItemsProcessed(State.iterations() * Leads * SamplesPerLead);
+  SetCounters(State);
 }
 
 void BM_EncodeLeads(benchmark::State& State)
@@ -82,7 +97,7 @@ void BM_EncodeLeads(benchmark::State& State)
       benchmark::DoNotOptimize(S.Size());
     }
   }
-  State.SetItemsProcessed(State.iterations() * Leads * SamplesPerLead);
+  SetCounters(State);
 }
 
 void BM_ZlibDeflate(benchmark::State& State)
@@ -96,7 +111,7 @@ void BM_ZlibDeflate(benchmark::State& State)
       benchmark::DoNotOptimize(Size);
     }
   }
-  State.SetItemsProcessed(State.iterations() * Leads * SamplesPerLead);
+  SetCounters(State);
 }
 
 void BM_ZlibInflate(benchmark::State& State)
@@ -118,7 +133,7 @@ void BM_ZlibInflate(benchmark::State& State)
       benchmark::DoNotOptimize(Size);
     }
   }
-  State.SetItemsProcessed(State.iterations() * Leads * SamplesPerLead);
+  SetCounters(State);
 }
 
 } // namespace

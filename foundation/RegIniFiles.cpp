@@ -171,8 +171,8 @@ void TMnSettingsFile::SetActive(bool Value)
 {
   try {
     Open(Value && !FFileName.empty());
-  } catch (Exception&) {
-    ReportFailure();
+  } catch (Exception& E) {
+    ReportFailure(E);
   }
 }
 
@@ -209,8 +209,13 @@ void TMnSettingsFile::Open(bool Value)
   }
 }
 
-void TMnSettingsFile::ReportFailure()
+void TMnSettingsFile::ReportFailure(const Exception& E)
 {
+  if (ComponentState().Has(csDesigning)) {
+    if (RegIniShowMessage)
+      RegIniShowMessage(E.Message());
+    return;
+  }
   if (ApplicationHandleException)
     ApplicationHandleException(this);
 }
@@ -223,8 +228,8 @@ template <class T, class RegFn, class IniFn> T TMnSettingsFile::Route(T Default,
       return OnReg(*FRegIniFile);
     if (FStoreLocation == slIniFile && FIniFile)
       return OnIni(*FIniFile);
-  } catch (Exception&) {
-    ReportFailure();
+  } catch (Exception& E) {
+    ReportFailure(E);
   }
   return Default;
 }

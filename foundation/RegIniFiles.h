@@ -4,7 +4,8 @@
 // TRegIniIdentBool). They live on data modules; code reads and writes settings through the idents' properties.
 //
 // Errors: a failure inside the settings file's open, read and write operations is caught and passed to
-// ApplicationHandleException (classes/Component.h; nothing when unset); reads then return the default and writes are
+// ApplicationHandleException (classes/Component.h; nothing when unset), at design time shown through
+// RegIniShowMessage; reads then return the default and writes are
 // lost. DeleteKey lets failures through. Ident ranges raise EIntInvalid "Incorrect value entered"; a string ident's
 // AsInteger raises EConvertError for text that is no integer. The ident base class's typed accessors show
 // "Error Get String" etc. through RegIniShowMessage.
@@ -138,7 +139,7 @@ class TMnSettingsFile : public TComponent
 
 private:
   void Open(bool Value);
-  void ReportFailure();
+  void ReportFailure(const Exception& E);
   template <class T, class RegFn, class IniFn> T Route(T Default, RegFn&& OnReg, IniFn&& OnIni);
 
   std::string FFileName;

@@ -1,6 +1,8 @@
 // Sections of a settings file and their default idents.
 #include "RegIniFiles.h"
 
+#include <vector>
+
 // TRegIniDefaultIdent
 
 TRegIniDefaultIdent::TRegIniDefaultIdent(TRegIniSection* ASection)
@@ -24,8 +26,19 @@ TRegIniSection::TRegIniSection(TComponent* AOwner) : TComponent(AOwner)
   FDefaultIdent = std::make_unique<TRegIniDefaultIdent>(this);
 }
 
-// The idents that refer to this section are detached through free notification.
-TRegIniSection::~TRegIniSection() = default;
+// The idents that refer to this section are detached through free notification; in a designer they go with it.
+TRegIniSection::~TRegIniSection()
+{
+  TComponent* Owner_ = Owner();
+  if (!ComponentState().Has(csDesigning) || Owner_ == nullptr || Owner_->ComponentState().Has(csDestroying))
+    return;
+  std::vector<TComponent*> Idents;
+  for (int32_t I = 0; I < Owner_->ComponentCount(); ++I)
+    if (auto* Ident = dynamic_cast<TRegIniIdent*>(Owner_->Components(I)); Ident != nullptr && Ident->Section() == this)
+      Idents.push_back(Ident);
+  for (TComponent* Ident : Idents)
+    delete Ident;
+}
 
 void TRegIniSection::SetSettingsFile(TMnSettingsFile* Value)
 {

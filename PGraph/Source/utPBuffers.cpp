@@ -79,6 +79,13 @@ void TBuffer::Multiply(long double Mlt)
 
 void TBuffer::Cast(TBufferCast aBufferCast)
 {
+  if (aBufferCast == bcNone) {
+    // No cast: the samples stay exactly as they are (the clamp would move the lowest values).
+    if (FCount > 0 && (FDataType == btObject || FDataType == btNone))
+      RaiseAssign();
+    GlobalChanged();
+    return;
+  }
   MapSamples([aBufferCast](long double V) {
     switch (aBufferCast) {
     case bcSqrt:

@@ -379,3 +379,49 @@ TEST_F(RegIniFiles, BaseAccessorsShowAMessage)
   RegIniShowMessage = nullptr;
   EXPECT_EQ(Shown, (std::vector<std::string>{"Error Get String", "Error Get Integer", "Error Set Boolean"}));
 }
+
+// A settings file in a designer shows its failures in a simple message box, not in the application's error box.
+TEST_F(RegIniFiles, DesignTimeFailuresShowASimpleMessage)
+{
+  struct TDesignedFile : TMnSettingsFile
+  {
+    using TComponent::SetDesigning;
+    using TMnSettingsFile::TMnSettingsFile;
+  };
+  std::vector<std::string> Shown;
+  RegIniShowMessage = [&](const std::string& Msg) { Shown.push_back(Msg); };
+  auto File = TComponent::Create<TDesignedFile>();
+  File->SetDesigning(true);
+  std::ofstream(Folder + "/plain") << "x";
+  File->SetStoreLocation(slIniFile);
+  File->SetFileName(Folder + "/plain/s.ini");
+  File->SetActive(true);
+  RegIniShowMessage = nullptr;
+  EXPECT_TRUE(Failures.empty());
+  ASSERT_EQ(Shown.size(), 1u);
+  EXPECT_FALSE(Shown[0].empty());
+}
+
+// In a designer, deleting a section deletes its idents; at run time they stay, detached.
+TEST_F(RegIniFiles, DeletedSectionTakesItsIdentsOnlyInADesigner)
+{
+  struct TDesignedRoot : TComponent
+  {
+    using TComponent::SetDesigning;
+    using TComponent::TComponent;
+  };
+  for (const bool Designing : {false, true}) {
+    auto Root = TComponent::Create<TDesignedRoot>();
+    auto* Section = TComponent::Create<TRegIniSection>(*Root);
+    auto* Ident = TComponent::Create<TRegIniIdentString>(*Root);
+    auto* Loose = TComponent::Create<TRegIniIdentString>(*Root);
+    Ident->SetSection(Section);
+    Root->SetDesigning(Designing);
+    delete Section;
+    EXPECT_EQ(Root->ComponentCount(), Designing ? 1 : 2) << Designing;
+    EXPECT_EQ(Root->Components(Root->ComponentCount() - 1), Loose);
+    if (!Designing) {
+      EXPECT_EQ(Ident->Section(), nullptr);
+    }
+  }
+}

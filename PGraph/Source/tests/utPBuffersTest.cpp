@@ -56,6 +56,21 @@ TEST(TBufferTest, CastSquaresAndRoots)
   }
 }
 
+// A cast without an operation clamped the lowest values (-32768 became -32766).
+TEST(TBufferTest, CastNoneKeepsTheLowestSamples)
+{
+  TBuffer Small(btSmallInt, 0, 0);
+  Fill(Small, {-32768, -32767, 32767});
+  Small.Cast(bcNone);
+  EXPECT_EQ(Small.GetAsSmallint(0), -32768);
+  EXPECT_EQ(Small.GetAsSmallint(1), -32767);
+  EXPECT_EQ(Small.GetAsSmallint(2), 32767);
+  TBuffer Short(btShortint, 0, 0);
+  Short.AddShortInt(-128);
+  Short.Cast(bcNone);
+  EXPECT_EQ(Short.GetAsShortint(0), -128);
+}
+
 TEST(TBufferTest, LocalMinMaxIsCachedUntilSamplesChange)
 {
   TBuffer B(btSmallInt, 0, 0);
