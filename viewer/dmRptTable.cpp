@@ -1,5 +1,7 @@
 #include "dmRptTable.h"
 
+#include "utUtils.h"
+
 TdtmRptTable::TdtmRptTable(TComponent* AOwner) : TDataModule(AOwner) {}
 
 TdtmRptTable::~TdtmRptTable() = default;
@@ -8,7 +10,46 @@ void TdtmRptTable::CreateComponents()
 {
   SetName("dtmRptTable");
   CreateTables();
+  CreateSettings();
   OnCreate = [this](TObject* Sender) { DataModule_Create(Sender); };
+  OnDestroy = [this](TObject* Sender) { DataModule_Destroy(Sender); };
+}
+
+void TdtmRptTable::CreateSettings()
+{
+  rgfOrvanSettings = TComponent::Create<TMnSettingsFile>(*this);
+  rgfOrvanSettings->SetName("rgfOrvanSettings");
+  rgfOrvanSettings->SetStoreLocation(slRegistry);
+
+  const auto MakeSection = [this](const char* Name, const char* SectionName) {
+    auto* Section = TComponent::Create<TRegIniSection>(*this);
+    Section->SetName(Name);
+    Section->SetSettingsFile(rgfOrvanSettings);
+    Section->SetSectionName(SectionName);
+    return Section;
+  };
+  const auto Place = [](TRegIniIdent& Ident, const char* Name, TRegIniSection* Section, const char* IdentName) {
+    Ident.SetName(Name);
+    Ident.SetSection(Section);
+    Ident.SetIdentName(IdentName);
+    Ident.SetDefaultValueWrite(true);
+  };
+  rgsOrvanEMail = MakeSection("rgsOrvanEMail", "EMail");
+  rgsOrvanEMailPort = TComponent::Create<TRegIniIdentString>(*this);
+  Place(*rgsOrvanEMailPort, "rgsOrvanEMailPort", rgsOrvanEMail, "Port");
+  rgsOrvanEMailPort->SetDefaultValue("25");
+
+  rgsEncryption = MakeSection("rgsEncryption", "Encryption");
+  rgsEncryptionShowPasswordDialog = TComponent::Create<TRegIniIdentBool>(*this);
+  Place(*rgsEncryptionShowPasswordDialog, "rgsEncryptionShowPasswordDialog", rgsEncryption, "ShowPasswordDialog");
+  rgsEncryptionDefaultPassword = TComponent::Create<TRegIniIdentString>(*this);
+  Place(*rgsEncryptionDefaultPassword, "rgsEncryptionDefaultPassword", rgsEncryption, "DefaultPassword");
+
+  dlgOpenReport = TComponent::Create<TOpenDialog>(*this);
+  dlgOpenReport->SetName("dlgOpenReport");
+  dlgOpenReport->SetDefaultExt("tuq");
+  dlgOpenReport->SetFilter("Orvan Report file|*.tuq");
+  dlgOpenReport->SetOptions(ofHideReadOnly | ofPathMustExist | ofFileMustExist | ofEnableSizing);
 }
 
 void TdtmRptTable::DataModule_Create(TObject* /*Sender*/)
@@ -16,4 +57,104 @@ void TdtmRptTable::DataModule_Create(TObject* /*Sender*/)
   FMemoryTables = {TblRptDetail_, TblRptLeads_, TblRptClinicNotes_};
   for (int32_t Slot = 1; Slot <= LeadSlotCount; ++Slot)
     FMemoryTables[static_cast<size_t>(2 + Slot)] = LeadTable(Slot);
+  FixVBoards();
+}
+
+void TdtmRptTable::FixVBoards()
+{
+  // The report rulers are components of the report templates; each one's board takes alignment none and its graph's
+  // height and width here once the templates are part of the module. The module holds no ruler yet.
+}
+
+void TdtmRptTable::DataModule_Destroy(TObject* /*Sender*/)
+{
+  FImageFileNames.reset();
+  if (TdtmZip* Zip = dtmZip) {
+    dtmZip = nullptr;
+    TObjectDeleter()(Zip);
+  }
+  // The report engine's child report and PDF export components are freed here once the templates exist.
+  CloseMemTables();
+}
+
+void TdtmRptTable::InitializeModule(const std::string& AApplicationExeName)
+{
+  rgfOrvanSettings->SetStoreLocation(slIniFile);
+  rgfOrvanSettings->SetFileName(GetIniFileName(AApplicationExeName));
+  rgfOrvanSettings->SetActive(true);
+  OpenAnotherReport = false;
+  AnotherReportFileName.clear();
+  dtmZip = TComponent::Create<TdtmZip>(*this);
+  SetDefaultEMailPort();
+  OpenMemTables();
+  StickersKindPrinted = spNone;
+  FImageFileNames = std::make_unique<TStringList>();
+  ReportFormat = rffTuq;
+}
+
+void TdtmRptTable::SetDefaultEMailPort()
+{
+  int32_t Port = 0;
+  try {
+    Port = rgsOrvanEMailPort->AsInteger();
+  } catch (const EConvertError&) {
+    // An empty or non-numeric entry counts as 0: an unused e-mail setting must not stop the viewer.
+  }
+  if (Port == 0)
+    rgsOrvanEMailPort->SetAsInteger(25);
+}
+
+void TdtmRptTable::OpenMemTables()
+{
+  for (TDataSet* Table : FMemoryTables)
+    Table->Open();
+}
+
+void TdtmRptTable::CloseMemTables()
+{
+  for (TDataSet* Table : FMemoryTables)
+    Table->Close();
+}
+
+void TdtmRptTable::ClearMemTables(const TWriteToLogFileProc& /*WriteToLogFileProc*/)
+{
+  for (TDataSet* Table : FMemoryTables)
+    EmptyMemTable(Table);
+  EmptyMemTable(TblScp_);
+}
+
+void TdtmRptTable::EmptyMemTable(TDataSet* DataSet)
+{
+  if (DataSet == nullptr || (DataSet->Active() && DataSet->RecordCount() == 0))
+    return;
+  DataSet->DisableControls();
+  try {
+    DataSet->Close();
+    DataSet->Open();
+  } catch (...) {
+    DataSet->EnableControls();
+    throw;
+  }
+  DataSet->EnableControls();
+}
+
+std::string TdtmRptTable::DefaultPassword() const { return rgsEncryptionDefaultPassword->AsAnsiString(); }
+
+void TdtmRptTable::SetDefaultPassword(const std::string& Value)
+{
+  if (Value != DefaultPassword())
+    rgsEncryptionDefaultPassword->SetAsAnsiString(Value);
+}
+
+bool TdtmRptTable::ShowPasswordDialog() const { return rgsEncryptionShowPasswordDialog->AsBoolean(); }
+
+void TdtmRptTable::SetShowPasswordDialog(bool Value)
+{
+  if (Value != ShowPasswordDialog())
+    rgsEncryptionShowPasswordDialog->SetAsBoolean(Value);
+}
+
+TDataSetList TdtmRptTable::ReportFileTables() const
+{
+  return {TblRptDetail_, TblRptLeads_, TblRptClinicNotes_, TblScp_};
 }

@@ -1,24 +1,55 @@
 #pragma once
-// The report data module: the report tables and their field components, the table list, and the Detail table's
-// calculated names.
+// The report data module: the report tables and their field components, the settings it reads, the loading of a
+// report file into the tables and the attributes of the run that follows.
 //
 // Tables: Detail, Leads, ClinicNotes and Scp hold one report as a report file carries it; the lead tables
 // tblLead1_ .. tblLead13_ hold the leads of one print run, one table per lead slot. Field components are named after
 // their table and column (TblRptDetail_ReportType) and owned by the module; each table lists its own.
 //
-// Errors: those of the data layer (data/DB.h).
+// Lifecycle: built (DataModule_Create) -> InitializeModule (settings file on the ini file, zip module, tables open)
+// -> any number of loads -> freed by its owner (DataModule_Destroy).
+//
+// Errors: a load raises the failure of the layer that failed with one "At:" line per layer ("At:
+// LoadMemTablesFromNewTuqFile()", "At: TdtmRptTable.LoadMemTablesFromTuqFile()", "At: TdtmRptTable.LoadFromFile()",
+// "At: TdtmRptTable.ExecCmdLineParams()"); a report file of the obsolete layout raises OrvanReportException until its
+// conversion is available. Otherwise the errors of the data layer (data/DB.h) and the settings components.
+
+#include "RegIniFiles.h"
+#include "dmRptTableAttributes.h"
+#include "dmZip.h"
+#include "utCommonTypes.h"
+#include "utDataSetsToXML.h"
+#include "utTypes.h"
 
 #include "classes/Classes.h"
+#include "controls/FileDialogs.h"
 #include "data/DB.h"
+#include "rtl/StringList.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
 // The class of the report tables: in the viewer it is the memory dataset of the data layer.
 using TTessalyMemData = TdxMemData;
 
 // Number of lead slots, and so of lead tables.
 inline constexpr int32_t LeadSlotCount = 13;
+
+// The tables of a report file: their names in the file, and the file's description.
+inline const TTableNameList ReportFileTableNames = {"Detail", "Leads", "ClinicNotes", "Scp"};
+inline constexpr char ReportFileDescription[] = "ECG Report";
+
+// One item of the expanding summary; its components belong to the templates and are not owned here.
+struct TExpandingItem
+{
+  int32_t Index = 0;
+  TComponent* Title = nullptr;
+  TComponent* Memo = nullptr;
+  TComponent* Region = nullptr;
+};
 
 class TdtmRptTable : public TDataModule
 {
@@ -27,8 +58,74 @@ class TdtmRptTable : public TDataModule
   explicit TdtmRptTable(TComponent* AOwner);
   ~TdtmRptTable() override;
 
-  // OnCreate: fills the table list.
+  // OnCreate: fills the table list, then FixVBoards.
   void DataModule_Create(TObject* Sender);
+  // OnDestroy: frees the image name list and the zip module, then closes the tables.
+  void DataModule_Destroy(TObject* Sender);
+  // Sizes the boards of the module's report rulers to their graphs.
+  void FixVBoards();
+
+  // Settings file on the ini file of AApplicationExeName, pending reload cleared, zip module, e-mail port, tables
+  // open, no stickers printed, an empty image name list, format rffTuq.
+  void InitializeModule(const std::string& AApplicationExeName);
+  // Writes 25 to the e-mail port when it reads 0; an empty or non-numeric entry counts as 0.
+  void SetDefaultEMailPort();
+  void OpenMemTables();
+  void CloseMemTables();
+  // Empties the tables of the table list, then Scp. WriteToLogFileProc is not used.
+  void ClearMemTables(const TWriteToLogFileProc& WriteToLogFileProc);
+  // Closes and opens DataSet (which leaves it open and empty) unless it is nullptr or open without records; its
+  // controls are disabled meanwhile and enabled again on every path.
+  static void EmptyMemTable(TDataSet* DataSet);
+
+  // The "Encryption" settings; writing stores only a value that differs.
+  std::string DefaultPassword() const;
+  void SetDefaultPassword(const std::string& Value);
+  bool ShowPasswordDialog() const;
+  void SetShowPasswordDialog(bool Value);
+
+  // Runs the command line: no parameter answers true (the caller shows the open dialog); parameter 1 is a report
+  // file, parameter 2 the verb ("open" when missing): "open" previews, "print" prints (both in any case) and then
+  // requests the application's termination; any other verb answers true without loading.
+  bool ExecCmdLineParams(const TWriteToLogFileProc& WriteToLogFileProc);
+  // Empties the tables, loads FileName, builds the run's attributes from the Detail row and runs the report; then
+  // loads the file the run asked for (OpenAnotherReport), with the same Preview.
+  void LoadFromFile(const std::string& FileName, bool Preview, const TWriteToLogFileProc& WriteToLogFileProc);
+  // Detail, Leads and ClinicNotes through the conversion of an obsolete file, or the four tables of a current one.
+  void LoadMemTablesFromTuqFile(const std::string& FileName);
+  void LoadMemTablesFromNewTuqFile(const std::string& FileName);
+  // The tables of an obsolete report file as DataSetsXml text.
+  std::u16string ConvertTuqReportToXmlString(const std::string& FileName);
+  // Runs the report of the tables as they are (RepAttr must not be nullptr), then the pending reload.
+  void LoadCurrentReport(bool Preview, TReportAttributes* RepAttr);
+  void LoadCurrentReport(TRegIniIdent& Preview, TReportAttributes* RepAttr);
+
+  // Detail, Leads, ClinicNotes and Scp: the tables of a report file, in file order (ReportFileTableNames).
+  TDataSetList ReportFileTables() const;
+  // Whether the template components CompanyLabel_ and CommercialNameDBText_ print for the loaded report.
+  bool CompanyComponentsVisible() const { return FCompanyComponentsVisible; }
+
+  // The report run of a loaded report: template choice, lead placement and layout, then preview or print. The run
+  // may ask for another file through AnotherReportFileName and OpenAnotherReport. While unset, a loaded report ends
+  // with the load.
+  std::function<void(TdtmRptTable& Module, TReportAttributes& RepAttr)> OnReportRun;
+
+  // Created by InitializeModule; owned by the module.
+  TdtmZip* dtmZip = nullptr;
+  // A report file to load after the current run.
+  bool OpenAnotherReport = false;
+  std::string AnotherReportFileName;
+  TReportFileFormat ReportFormat = rffTuq;
+  TStickerPrinted StickersKindPrinted = spNone;
+
+  // Settings components and the open dialog; owned by the module.
+  TMnSettingsFile* rgfOrvanSettings = nullptr;
+  TRegIniSection* rgsOrvanEMail = nullptr;
+  TRegIniIdentString* rgsOrvanEMailPort = nullptr;
+  TRegIniSection* rgsEncryption = nullptr;
+  TRegIniIdentBool* rgsEncryptionShowPasswordDialog = nullptr;
+  TRegIniIdentString* rgsEncryptionDefaultPassword = nullptr;
+  TOpenDialog* dlgOpenReport = nullptr;
 
   // The lead table of slot 1 .. 13 (ERangeError outside); not owned by the caller.
   TdxMemData* LeadTable(int32_t Slot) const;
@@ -316,6 +413,23 @@ protected:
 private:
   // Creates the tables and their field components.
   void CreateTables();
+  // Creates the settings components and the open dialog.
+  void CreateSettings();
+  // The Category rules of the Detail row.
+  void ApplyDetailCategory();
+  // Sets an empty FontCharSet of the Detail row to 1.
+  void SetEmptyFontCharSet();
+  void SetCompanyComponentsVisible(bool Value);
+  // The report run (OnReportRun).
+  void InitReport(const std::string& PrinterName, const std::string& TextFileName, bool ExportRun,
+                  TReportAttributes& RepAttr);
+
+  int32_t FNumOfLeadPages = 0;
+  std::unique_ptr<TStringList> FImageFileNames;
+  std::array<TExpandingItem, 7> FExpandingGroups{};
+  std::string FLocalFileName;
+  int32_t FJpegQuality = 0;
+  bool FCompanyComponentsVisible = true;
 
   // Detail, Leads, ClinicNotes and the lead tables 1 .. 13, in this order; Scp is not in the list.
   std::array<TDataSet*, 3 + LeadSlotCount> FMemoryTables{};

@@ -22,8 +22,8 @@ public:
         return;
     const char* Tmp = std::getenv("TMPDIR");
     const std::string Folder = std::string(Tmp != nullptr ? Tmp : "/tmp") + "/locales";
-    const std::string Command = "mkdir -p '" + Folder + "' && localedef -i de_DE -f UTF-8 '" + Folder +
-                                "/de_DE.UTF-8' >/dev/null 2>&1";
+    const std::string Command =
+        "mkdir -p '" + Folder + "' && localedef -i de_DE -f UTF-8 '" + Folder + "/de_DE.UTF-8' >/dev/null 2>&1";
     if (std::system(Command.c_str()) == 0) {
       ::setenv("LOCPATH", Folder.c_str(), 1);
       Use("de_DE.UTF-8");

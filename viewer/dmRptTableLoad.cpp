@@ -1,0 +1,181 @@
+#include "dmRptTable.h"
+
+#include "utDataSetFromXML.h"
+#include "utExceptions.h"
+#include "utUtils.h"
+#include "utZip.h"
+
+#include "controls/Forms.h"
+#include "rtl/SysUtils.h"
+#include "rtl/System.h"
+
+#include <memory>
+
+bool TdtmRptTable::ExecCmdLineParams(const TWriteToLogFileProc& WriteToLogFileProc)
+{
+  try {
+    const int32_t Count = ParamCount();
+    if (Count == 0)
+      return true;
+    const std::string FileName = ParamStr(1);
+    const std::string Verb = Count >= 2 ? ParamStr(2) : std::string("open");
+    if (SameText(Verb, "open")) {
+      LoadFromFile(FileName, true, WriteToLogFileProc);
+      Application->Terminate();
+    } else if (SameText(Verb, "print")) {
+      LoadFromFile(FileName, false, nullptr);
+      Application->Terminate();
+    } else {
+      return true;
+    }
+    return false;
+  } catch (Exception& E) {
+    AddExceptionContext(E, "TdtmRptTable.ExecCmdLineParams()", false);
+    throw;
+  }
+}
+
+void TdtmRptTable::LoadFromFile(const std::string& FileName, bool Preview,
+                                const TWriteToLogFileProc& WriteToLogFileProc)
+{
+  try {
+    OpenAnotherReport = false;
+    AnotherReportFileName.clear();
+    // Each report decides on its own company components.
+    SetCompanyComponentsVisible(true);
+    ClearMemTables(WriteToLogFileProc);
+    LoadMemTablesFromTuqFile(FileName);
+    {
+      const auto RepAttr = std::make_unique<TReportAttributes>();
+      RepAttr->CurveSetup.SamplesPerSecond = TblRptDetail_PointsPerSecond->AsInteger();
+      RepAttr->CurveSetup.MmPerSecond = TblRptDetail_XmmToSec->AsInteger();
+      ApplyDetailCategory();
+      if (!TblRptDetail_Adu->IsNull())
+        RepAttr->CurveSetup.SetAdu(TblRptDetail_Adu->AsFloat());
+      TOptionColorParameter& GridColor = RepAttr->OptionParameters.ReportMainGridColor;
+      GridColor.ParameterValueExists = true;
+      GridColor.ParameterValue = TblRptDetail_ReportMainGridColor->AsInteger();
+      SetEmptyFontCharSet();
+      if (Preview) {
+        RepAttr->WriteToLogFileProc = WriteToLogFileProc;
+        RepAttr->DeviceType = "Screen";
+      } else {
+        RepAttr->DeviceType = "Printer";
+      }
+      InitReport("", "", false, *RepAttr);
+    }
+    if (OpenAnotherReport)
+      LoadFromFile(AnotherReportFileName, Preview, nullptr);
+  } catch (Exception& E) {
+    AddExceptionContext(E, "TdtmRptTable.LoadFromFile()", false);
+    throw;
+  }
+}
+
+void TdtmRptTable::ApplyDetailCategory()
+{
+  switch (TblRptDetail_Category->AsInteger()) {
+  case 1:
+    SetCompanyComponentsVisible(false);
+    break;
+  case 2:
+    if (TblRptDetail_DetailDataSetVersion->AsInteger() != 0)
+      break;
+    SetCompanyComponentsVisible(false);
+    TblRptDetail_->Edit();
+    try {
+      TblRptDetail_PatientCodeLabel->SetAsString(TblRptDetail_lblSubscriberNumber->AsString());
+      TblRptDetail_->Post();
+    } catch (...) {
+      TblRptDetail_->Cancel();
+      throw;
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+void TdtmRptTable::SetEmptyFontCharSet()
+{
+  if (TblRptDetail_->RecordCount() < 1 || !IsDataSetBrowsing(*TblRptDetail_) || !TblRptDetail_FontCharSet->IsNull())
+    return;
+  TblRptDetail_->Edit();
+  try {
+    if (TblRptDetail_FontCharSet->IsNull())
+      TblRptDetail_FontCharSet->SetAsInteger(1);
+    TblRptDetail_->Post();
+  } catch (...) {
+    TblRptDetail_->Cancel();
+    throw;
+  }
+}
+
+void TdtmRptTable::SetCompanyComponentsVisible(bool Value)
+{
+  // The templates' CompanyLabel_ and CommercialNameDBText_ print with this visibility.
+  FCompanyComponentsVisible = Value;
+}
+
+void TdtmRptTable::LoadMemTablesFromTuqFile(const std::string& FileName)
+{
+  try {
+    if (IsObsoleteTuqFile(FileName)) {
+      const std::u16string Xml = ConvertTuqReportToXmlString(FileName);
+      LoadDataSetsFromXmlString(Xml, {TblRptDetail_, TblRptLeads_, TblRptClinicNotes_},
+                                {"Detail", "Leads", "ClinicNotes"});
+    } else {
+      LoadMemTablesFromNewTuqFile(FileName);
+    }
+  } catch (Exception& E) {
+    AddExceptionContext(E, "TdtmRptTable.LoadMemTablesFromTuqFile()", false);
+    throw;
+  }
+}
+
+void TdtmRptTable::LoadMemTablesFromNewTuqFile(const std::string& FileName)
+{
+  try {
+    LoadDataSetsFromZipEntry(FileName, TuqXmlEntryName, ReportFileTables(), "", ReportFileTableNames);
+  } catch (Exception& E) {
+    AddExceptionContext(E, "LoadMemTablesFromNewTuqFile()", false);
+    throw;
+  }
+}
+
+std::u16string TdtmRptTable::ConvertTuqReportToXmlString(const std::string& FileName)
+{
+  // The conversion library reads the obsolete layout; until the viewer loads it, such a file is refused clearly.
+  throw OrvanReportException("The report file \"" + FileName +
+                             "\" has the obsolete layout, which this viewer cannot convert yet.");
+}
+
+void TdtmRptTable::LoadCurrentReport(bool Preview, TReportAttributes* RepAttr)
+{
+  try {
+    CheckRepAttr(RepAttr, "TdtmRptTable.LoadCurrentReport()");
+    OpenAnotherReport = false;
+    AnotherReportFileName.clear();
+    RepAttr->DeviceType = Preview ? "Screen" : "Printer";
+    InitReport(RepAttr->PrinterName, "", false, *RepAttr);
+    if (OpenAnotherReport)
+      LoadFromFile(AnotherReportFileName, Preview, nullptr);
+  } catch (Exception& E) {
+    AddExceptionContext(E, "TdtmRptTable.LoadCurrentReport()", false);
+    throw;
+  }
+}
+
+void TdtmRptTable::LoadCurrentReport(TRegIniIdent& Preview, TReportAttributes* RepAttr)
+{
+  LoadCurrentReport(Preview.AsBoolean(), RepAttr);
+}
+
+void TdtmRptTable::InitReport(const std::string& /*PrinterName*/, const std::string& /*TextFileName*/,
+                              bool /*ExportRun*/, TReportAttributes& RepAttr)
+{
+  // The report run takes the loaded tables from here: template choice, lead division and placement, graph layout,
+  // then preview or print by RepAttr.DeviceType. Without it the load ends the run.
+  if (OnReportRun)
+    OnReportRun(*this, RepAttr);
+}
