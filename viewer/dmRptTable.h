@@ -89,8 +89,9 @@ class TdtmRptTable : public TDataModule
   // requests the application's termination; any other verb answers true without loading.
   bool ExecCmdLineParams(const TWriteToLogFileProc& WriteToLogFileProc);
   // Empties the tables, loads FileName, builds the run's attributes from the Detail row and runs the report; then
-  // loads the file the run asked for (OpenAnotherReport), with the same Preview.
-  void LoadFromFile(const std::string& FileName, bool Preview, const TWriteToLogFileProc& WriteToLogFileProc);
+  // loads the file the run asked for (OpenAnotherReport), with the same Preview. FileName is a copy: the run may
+  // change AnotherReportFileName.
+  void LoadFromFile(std::string FileName, bool Preview, const TWriteToLogFileProc& WriteToLogFileProc);
   // Detail, Leads and ClinicNotes through the conversion of an obsolete file, or the four tables of a current one.
   void LoadMemTablesFromTuqFile(const std::string& FileName);
   void LoadMemTablesFromNewTuqFile(const std::string& FileName);

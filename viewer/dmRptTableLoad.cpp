@@ -35,8 +35,7 @@ bool TdtmRptTable::ExecCmdLineParams(const TWriteToLogFileProc& WriteToLogFilePr
   }
 }
 
-void TdtmRptTable::LoadFromFile(const std::string& FileName, bool Preview,
-                                const TWriteToLogFileProc& WriteToLogFileProc)
+void TdtmRptTable::LoadFromFile(std::string FileName, bool Preview, const TWriteToLogFileProc& WriteToLogFileProc)
 {
   try {
     OpenAnotherReport = false;
