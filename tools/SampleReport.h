@@ -1,0 +1,42 @@
+#pragma once
+// Sample report files made by our own code: synthetic ECG leads (P, QRS and T waves of a sinus rhythm with a little
+// breathing variation, baseline wander and noise) stored as 16-bit samples through the lead blob writer, and report
+// tables filled with plausible patient and recording fields for each report type the templates run, written as a
+// current-layout report file.
+//
+// Errors: an unknown report type raises ArgumentException "No sample for report type <n>"; writing passes on the
+// failures of the report file writer.
+
+#include "dmRptTable.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace samplereport {
+
+inline constexpr int32_t SamplesPerSecond = 250;
+// Samples per millivolt of the stored leads.
+inline constexpr double SamplesPerMv = 200.0;
+// The archive password of lead blobs.
+inline constexpr char LeadBlobPassword[] = "r&W5n*k8";
+
+// The report types the templates run.
+const std::vector<int32_t>& ReportTypes();
+
+// The samples of LeadName ("I", "II", "III", "aVR", "aVL", "aVF", "V1" .. "V6") from StartSeconds for Seconds of a
+// recording at HeartRate beats per minute; Seed varies the noise.
+std::vector<int16_t> SyntheticLead(const std::string& LeadName, double StartSeconds, double Seconds, double HeartRate,
+                                   uint32_t Seed);
+
+// A lead blob: an empty X buffer and a Y buffer of btSmallInt samples, zipped with the lead blob password.
+TBytes MakeLeadDataBlob(const std::vector<int16_t>& Samples);
+// The samples of a lead blob (its Y buffer).
+std::vector<int16_t> ReadLeadDataBlob(const TBytes& Blob);
+
+// Fills the open, empty report tables of Module with a sample report of ReportType.
+void FillSampleReport(TdtmRptTable& Module, int32_t ReportType);
+// Writes a sample report of ReportType to FileName.
+void WriteSampleReport(const std::string& FileName, int32_t ReportType);
+
+} // namespace samplereport
