@@ -1,7 +1,7 @@
 // The DataSetsXml writer and reader: document layout, value forms, skipped fields, argument checks, table and field
 // matching, the legacy summary column, conversion errors and their context lines.
 
-#include "XmlTestTable.h"
+#include "../../platform/data/tests/DataTestTable.h"
 #include "utDataSetFromXML.h"
 #include "utDataSetsToXML.h"
 #include "utExceptions.h"
@@ -15,7 +15,7 @@
 
 namespace {
 
-using xmltest::TTypesTable;
+using TTypesTable = datatest::TTestTable;
 
 // The FieldValue (and Size) of the one field written for the first record of T, as "Size|Value".
 std::string WrittenField(TTypesTable& T, const std::string& FieldName)
@@ -44,28 +44,28 @@ TEST(DataSetsXmlWriterTest, ValuesHaveTheirFixedForms)
        "-|02/03/2015 13:05:09"},
       {"When", [](TTypesTable& T) { T.When->SetAsDateTime(EncodeDateTime(2015, 3, 2, 0, 0, 0, 500)); },
        "-|02/03/2015 00:00:00"},
-      {"Real", [](TTypesTable& T) { T.Real->SetAsFloat(12.5); }, "-|12.5"},
-      {"Real", [](TTypesTable& T) { T.Real->SetAsFloat(0.00001); }, "-|1E-5"},
-      {"Real", [](TTypesTable& T) { T.Real->SetAsFloat(0.0001); }, "-|0.0001"},
-      {"Real", [](TTypesTable& T) { T.Real->SetAsFloat(25.0); }, "-|25"},
-      {"Real", [](TTypesTable& T) { T.Real->SetAsFloat(1E15); }, "-|1E15"},
-      {"Real", [](TTypesTable& T) { T.Real->SetAsFloat(-2.5E-7); }, "-|-2.5E-7"},
-      {"Real", [](TTypesTable& T) { T.Real->SetAsFloat(123456789012345678.0); }, "-|1.23456789012346E17"},
-      {"Real", [](TTypesTable& T) { T.Real->SetAsFloat(1.0 / 3.0); }, "-|0.333333333333333"},
+      {"Price", [](TTypesTable& T) { T.Price->SetAsFloat(12.5); }, "-|12.5"},
+      {"Price", [](TTypesTable& T) { T.Price->SetAsFloat(0.00001); }, "-|1E-5"},
+      {"Price", [](TTypesTable& T) { T.Price->SetAsFloat(0.0001); }, "-|0.0001"},
+      {"Price", [](TTypesTable& T) { T.Price->SetAsFloat(25.0); }, "-|25"},
+      {"Price", [](TTypesTable& T) { T.Price->SetAsFloat(1E15); }, "-|1E15"},
+      {"Price", [](TTypesTable& T) { T.Price->SetAsFloat(-2.5E-7); }, "-|-2.5E-7"},
+      {"Price", [](TTypesTable& T) { T.Price->SetAsFloat(123456789012345678.0); }, "-|1.23456789012346E17"},
+      {"Price", [](TTypesTable& T) { T.Price->SetAsFloat(1.0 / 3.0); }, "-|0.333333333333333"},
       {"Flag", [](TTypesTable& T) { T.Flag->SetAsBoolean(true); }, "-|true"},
       {"Flag", [](TTypesTable& T) { T.Flag->SetAsBoolean(false); }, "-|false"},
       {"Id", [](TTypesTable& T) { T.Id->SetAsInteger(-42); }, "-|-42"},
-      {"Small", [](TTypesTable& T) { T.Small->SetAsInteger(-32768); }, "-|-32768"},
-      {"Wide", [](TTypesTable& T) { T.Wide->SetAsString("Zo\u00eb <&> \"x\""); }, "-|Zo\u00eb <&> \"x\""},
-      {"Wide", [](TTypesTable& T) { T.Wide->SetAsString("two\r\nlines\tand tab"); }, "-|two\r\nlines\tand tab"},
-      {"Ansi", [](TTypesTable& T) { T.Ansi->SetAsString("1,2,5"); }, "-|1,2,5"},
-      {"Blob", [](TTypesTable& T) { T.Blob->SetAsBytes({0x0A}); }, "1|0A"},
-      {"Blob",
+      {"Qty", [](TTypesTable& T) { T.Qty->SetAsInteger(-32768); }, "-|-32768"},
+      {"Name", [](TTypesTable& T) { T.Name->SetAsString("Zo\u00eb <&> \"x\""); }, "-|Zo\u00eb <&> \"x\""},
+      {"Name", [](TTypesTable& T) { T.Name->SetAsString("two\r\nlines\tand tab"); }, "-|two\r\nlines\tand tab"},
+      {"Code", [](TTypesTable& T) { T.Code->SetAsString("1,2,5"); }, "-|1,2,5"},
+      {"Data", [](TTypesTable& T) { T.Data->SetAsBytes({0x0A}); }, "1|0A"},
+      {"Data",
        [](TTypesTable& T) {
-         T.Blob->SetAsBytes({0xDE, 0xAD, 0x00, 0xef});
+         T.Data->SetAsBytes({0xDE, 0xAD, 0x00, 0xef});
        },
        "4|DEAD00EF"},
-      {"Memo", [](TTypesTable& T) { T.Memo->SetAsString("Hi!"); }, "3|486921"},
+      {"Notes", [](TTypesTable& T) { T.Notes->SetAsString("Hi!"); }, "3|486921"},
   };
   for (const TCase& C : Cases) {
     TTypesTable T;
@@ -81,12 +81,12 @@ TEST(DataSetsXmlWriterTest, DocumentKeepsItsLayoutAndAttributeOrder)
   TTypesTable A;
   A.Table->Append();
   A.Id->SetAsInteger(7);
-  A.Blob->SetAsBytes({});
+  A.Data->SetAsBytes({});
   A.Table->Post();
   A.Table->Append(); // every field Null: an empty, uncounted record
   A.Table->Post();
   A.Table->Append();
-  A.Blob->SetAsBytes({0x01, 0xFF});
+  A.Data->SetAsBytes({0x01, 0xFF});
   A.Table->Post();
   TTypesTable B;
 
@@ -100,7 +100,7 @@ TEST(DataSetsXmlWriterTest, DocumentKeepsItsLayoutAndAttributeOrder)
                        "    </Record>\n"
                        "    <Record />\n"
                        "    <Record>\n"
-                       "      <Field FieldName=\"Blob\" Size=\"2\" FieldValue=\"01FF\" />\n"
+                       "      <Field FieldName=\"Data\" Size=\"2\" FieldValue=\"01FF\" />\n"
                        "    </Record>\n"
                        "  </Table>\n"
                        "  <Table TableName=\"Second\" RecordCount=\"0\" />\n"
@@ -113,14 +113,14 @@ TEST(DataSetsXmlWriterTest, FieldsWithTheCallersTagAreLeftOut)
   TTypesTable T;
   T.Table->Append();
   T.Id->SetAsInteger(1);
-  T.Wide->SetAsString("kept");
+  T.Name->SetAsString("kept");
   T.Table->Post();
   T.Id->SetTag(5);
   TXMLDocument Doc;
   SaveDataSetsToXmlDocument(Doc, {T.Table}, {"T"}, "", 5, "", 0);
   const TXMLNode Record = Doc.DocumentElement().ChildNodes().First().ChildNodes().First();
   ASSERT_EQ(Record.ChildNodes().Count(), 1);
-  EXPECT_EQ(Record.ChildNodes().First().GetAttribute("FieldName"), "Wide");
+  EXPECT_EQ(Record.ChildNodes().First().GetAttribute("FieldName"), "Name");
 }
 
 TEST(DataSetsXmlWriterTest, AClosedDataSetIsOpenedAndClosedAgain)
@@ -262,9 +262,9 @@ TEST(DataSetsXmlReaderTest, BlobTextIsDecodedPairByPair)
   };
   for (const TCase& C : Cases) {
     TTypesTable T;
-    EXPECT_EQ(Load(T, OneField("Blob", C.Hex)), "");
-    EXPECT_EQ(T.Blob->AsBytes(), C.Expected) << C.Hex;
-    EXPECT_EQ(T.Blob->IsNull(), C.Expected.empty()) << C.Hex;
+    EXPECT_EQ(Load(T, OneField("Data", C.Hex)), "");
+    EXPECT_EQ(T.Data->AsBytes(), C.Expected) << C.Hex;
+    EXPECT_EQ(T.Data->IsNull(), C.Expected.empty()) << C.Hex;
   }
 }
 
@@ -273,14 +273,14 @@ TEST(DataSetsXmlReaderTest, UnknownCalculatedAndEmptyFieldsAreHandled)
   TTypesTable T;
   const std::string Xml = "<Tables><Table TableName=\"T\"><Record>"
                           "<Field FieldName=\"Nothing\" FieldValue=\"x\"/>"
-                          "<Field FieldName=\"Calc\" FieldValue=\"from file\"/>"
+                          "<Field FieldName=\"Label\" FieldValue=\"from file\"/>"
                           "<Field FieldName=\"RecId\" FieldValue=\"77\"/>"
                           "<Field FieldName=\"When\" FieldValue=\"\"/>"
                           "<Field FieldName=\"Id\" FieldValue=\"5\" Size=\"99\" Extra=\"y\"/>"
                           "</Record><Record/></Table></Tables>";
   EXPECT_EQ(Load(T, Xml), "");
   EXPECT_EQ(T.Table->RecordCount(), 2);
-  EXPECT_EQ(T.Calc->AsString(), "#5");
+  EXPECT_EQ(T.Label->AsString(), " #5");
   EXPECT_TRUE(T.When->IsNull());
   T.Table->Next();
   for (TField* F : T.Table->Fields()) {
@@ -299,9 +299,9 @@ TEST(DataSetsXmlReaderTest, AValueThatDoesNotConvertNamesItsFieldAndCancelsItsRe
     const char* Message;
   };
   const TCase Cases[] = {
-      {"Real", "1,5", "'1,5' is not a valid floating point value"},
+      {"Price", "1,5", "'1,5' is not a valid floating point value"},
       {"Id", "12a", "'12a' is not a valid integer value for field 'Id'"},
-      {"Small", "70000", "70000 is not a valid value for field 'Small'. The allowed range is -32768 to 32767"},
+      {"Qty", "70000", "70000 is not a valid value for field 'Qty'. The allowed range is -32768 to 32767"},
       {"When", "2015-03-02", "'2015-03-02' is not a valid date and time"},
       {"Flag", "yes", "'yes' is not a valid boolean value for field 'Flag'"},
   };
@@ -309,7 +309,7 @@ TEST(DataSetsXmlReaderTest, AValueThatDoesNotConvertNamesItsFieldAndCancelsItsRe
     TTypesTable T;
     const std::string Xml = "<Tables><Table TableName=\"T\">"
                             "<Record><Field FieldName=\"Id\" FieldValue=\"1\"/></Record>"
-                            "<Record><Field FieldName=\"Wide\" FieldValue=\"partial\"/>"
+                            "<Record><Field FieldName=\"Name\" FieldValue=\"partial\"/>"
                             "<Field FieldName=\"" +
                             std::string(C.Field) + "\" FieldValue=\"" + C.Value +
                             "\"/></Record>"
@@ -362,10 +362,10 @@ TEST(DataSetsXmlReaderTest, Utf16TextWhoseDeclarationSaysUtf8IsRead)
   TTypesTable T;
   const std::u16string Xml =
       u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><Tables Version=\"1\">"
-      u"<Table TableName=\"T\"><Record><Field FieldName=\"Wide\" FieldValue=\"\u05e9\u05dc\u05d5\u05dd\"/>"
+      u"<Table TableName=\"T\"><Record><Field FieldName=\"Name\" FieldValue=\"\u05e9\u05dc\u05d5\u05dd\"/>"
       u"</Record></Table></Tables>";
   LoadDataSetsFromXmlString(Xml, {T.Table}, {"T"});
-  EXPECT_EQ(T.Wide->AsString(), "\u05e9\u05dc\u05d5\u05dd");
+  EXPECT_EQ(T.Name->AsString(), "\u05e9\u05dc\u05d5\u05dd");
 }
 
 } // namespace

@@ -22,26 +22,19 @@
 
 namespace {
 
-const TTableNameList ReportTableNames = {"Detail", "Leads", "ClinicNotes", "Scp"};
-
-TDataSetList ReportTables(TdtmRptTable& M)
-{
-  return {M.TblRptDetail_, M.TblRptLeads_, M.TblRptClinicNotes_, M.TblScp_};
-}
-
 std::string TempFile(const std::string& Name) { return GetTempFolderPath() + Name; }
 
 void WriteReportFile(TdtmRptTable& M, const std::string& FileName)
 {
-  SaveDataSetsToFile(TuqXmlEntryName, FileName, ReportTables(M), ReportTableNames, "ECG Report", 0, "",
-                     doNodeAutoIndent);
+  SaveDataSetsToFile(TuqXmlEntryName, FileName, M.ReportFileTables(), ReportFileTableNames, ReportFileDescription, 0,
+                     "", doNodeAutoIndent);
 }
 
 void ReadReportFile(TdtmRptTable& M, const std::string& FileName)
 {
-  for (TDataSet* T : ReportTables(M))
+  for (TDataSet* T : M.ReportFileTables())
     T->Open();
-  LoadDataSetsFromZipEntry(FileName, TuqXmlEntryName, ReportTables(M), "", ReportTableNames);
+  LoadDataSetsFromZipEntry(FileName, TuqXmlEntryName, M.ReportFileTables(), "", ReportFileTableNames);
 }
 
 // A value of the field's type that depends on the row and the column; every value survives the file's text forms.
@@ -141,7 +134,7 @@ void ExpectRoundTrip(const std::string& FileName)
   TObjectPtr<TdtmRptTable> Target = TComponent::Create<TdtmRptTable>();
   ReadReportFile(*Target, FileName);
   for (size_t I = 0; I < 4; ++I)
-    ExpectSameTables(*ReportTables(*Source)[I], *ReportTables(*Target)[I]);
+    ExpectSameTables(*Source->ReportFileTables()[I], *Target->ReportFileTables()[I]);
   EXPECT_EQ(Target->TblRptDetail_FirstMiddleLastName->AsString(), Source->TblRptDetail_FirstMiddleLastName->AsString());
 }
 
