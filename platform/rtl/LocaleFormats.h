@@ -2,10 +2,10 @@
 // The user's locale as format settings: what the C library's locale of the environment (LC_ALL, else LC_TIME or
 // LC_NUMERIC, else LANG) says about dates, times and numbers, as a TFormatSettings for FormatDateTime and friends.
 //
-// The date and time patterns of the locale (strftime form) become our specifiers: the first punctuation character
-// between the fields becomes DateSeparator (TimeSeparator) and stands as "/" (":") in the format, other literal text
-// is quoted, time-zone fields are dropped. A locale that is not installed falls back to the "C" locale. Nothing here
-// raises.
+// The date and time patterns of the locale (strftime form) become our specifiers: the first separator character of a
+// pattern (one of . / - : , _) becomes DateSeparator (TimeSeparator) and stands as "/" (":") in the format wherever it
+// occurs, other literal text is quoted where needed, time-zone and week fields are dropped. A locale that is not
+// installed falls back to the "C" locale. Nothing here raises.
 
 #include "rtl/Format.h"
 
