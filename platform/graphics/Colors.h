@@ -2,9 +2,10 @@
 // Colours in the Windows layout 0x00BBGGRR, the named and system colours, and their conversions.
 //
 // A system colour is 0xFF000000 plus its index; `ColorToRGB` resolves it through a fixed table (the classic light
-// scheme), so pictures are the same on every machine. No errors.
+// scheme), so pictures are the same on every machine. Only StringToColor raises (EConvertError).
 
 #include <cstdint>
+#include <string_view>
 
 using TColor = int32_t;
 
@@ -79,3 +80,9 @@ constexpr uint8_t GetBValue(TColor C) { return static_cast<uint8_t>((static_cast
 TColor ColorToRGB(TColor Color);
 // The table value of a system colour index (0..30); black for an index outside the table.
 TColor GetSysColor(int32_t Index);
+
+// The colour constants by name ("clRed", "clBtnFace", "clNone", ...), ignoring ASCII case.
+bool IdentToColor(std::string_view Ident, TColor& Color);
+// A colour name, else an integer text (StrToInt: decimal, or hexadecimal after "$" or "0x"). Other text raises
+// EConvertError "'<text>' is not a valid integer value".
+TColor StringToColor(std::string_view S);

@@ -1,0 +1,289 @@
+#include "utDesktopAssociation.h"
+#include "utFileAssociation.h"
+
+#include "dmStrings.h"
+#include "utExceptions.h"
+
+#include "os/Registry.h"
+#include "testing/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Program = "/opt/Orvan Viewer/OrvanReportViewer";
+
+std::string ReadText(const std::string& FileName)
+{
+  std::ifstream In(FileName, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const std::string& FileName, const std::string& Text)
+{
+  fs::create_directories(fs::path(FileName).parent_path());
+  std::ofstream(FileName, std::ios::binary) << Text;
+}
+
+// Identity and time of a file's last write: a rewrite through a renamed temporary file changes both.
+struct TFileStamp
+{
+  ino_t Inode = 0;
+  timespec Time{};
+  bool operator==(const TFileStamp& O) const
+  {
+    return Inode == O.Inode && Time.tv_sec == O.Time.tv_sec && Time.tv_nsec == O.Time.tv_nsec;
+  }
+};
+
+TFileStamp StampOf(const std::string& FileName)
+{
+  struct stat St
+  {
+  };
+  if (stat(FileName.c_str(), &St) != 0)
+    return {};
+  return {St.st_ino, St.st_mtim};
+}
+
+std::map<std::string, std::string> DefaultValues()
+{
+  std::map<std::string, std::string> Values;
+  TRegistry Reg(KEY_READ);
+  Reg.SetRootKey(HKEY_CLASSES_ROOT);
+  for (const char* Key : {".tuq", "Orvan.Report.1", "Orvan.Report.1\\DefaultIcon",
+                          "Orvan.Report.1\\shell\\open\\command", "Orvan.Report.1\\shell\\print\\command"}) {
+    if (Reg.OpenKeyReadOnly(std::string("\\") + Key) && Reg.ValueExists(""))
+      Values[Key] = Reg.ReadString("");
+    Reg.CloseKey();
+  }
+  return Values;
+}
+
+void SetDefaultValue(const std::string& Key, const std::string& Value)
+{
+  TRegistry Reg;
+  Reg.SetRootKey(HKEY_CLASSES_ROOT);
+  ASSERT_TRUE(Reg.OpenKey(Key, true));
+  Reg.WriteString("", Value);
+}
+
+class FileAssociation : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    FConfig = orvantest::MakeTempFolder("config");
+    FData = orvantest::MakeTempFolder("data");
+    FTools = orvantest::MakeTempFolder("bin");
+    FToolLog = FTools + "/runs.log";
+    setenv("XDG_CONFIG_HOME", FConfig.c_str(), 1);
+    setenv("XDG_DATA_HOME", FData.c_str(), 1);
+    FOldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    setenv("PATH", FTools.c_str(), 1);
+    WriteTool("update-mime-database", "mime.cache");
+    WriteTool("update-desktop-database", "mimeinfo.cache");
+    FStrings = TComponent::Create<TdtmStrings>();
+    dtmStrings = FStrings.get();
+  }
+  void TearDown() override { setenv("PATH", FOldPath.c_str(), 1); }
+
+  // A stand-in for a cache tool: notes its run and writes the cache file.
+  void WriteTool(const std::string& Name, const std::string& Cache)
+  {
+    const std::string File = FTools + "/" + Name;
+    WriteText(File, "#!/bin/sh\necho \"" + Name + " $1\" >> '" + FToolLog + "'\n: > \"$1/" + Cache + "\"\n");
+    fs::permissions(File, fs::perms::owner_all);
+  }
+
+  std::string MimeFile() const { return MimePackageFileName(FData); }
+  std::string DesktopFile() const { return DesktopEntryFileName(FData); }
+
+  std::string FConfig, FData, FTools, FToolLog, FOldPath;
+  TObjectPtr<TdtmStrings> FStrings;
+};
+
+TEST_F(FileAssociation, FirstRegistrationWritesEveryValueAndFile)
+{
+  const std::uint64_t Before = TRegistry::StoreWriteCount();
+  RegisterFileAssociation(Program);
+  EXPECT_GT(TRegistry::StoreWriteCount(), Before);
+
+  const std::map<std::string, std::string> Expected = {
+      {".tuq", "Orvan.Report.1"},
+      {"Orvan.Report.1\\DefaultIcon", "/opt/Orvan Viewer/OrvanReportViewer,0"},
+      {"Orvan.Report.1\\shell\\open\\command", R"("/opt/Orvan Viewer/OrvanReportViewer" "%1" "open")"},
+      {"Orvan.Report.1\\shell\\print\\command", R"("/opt/Orvan Viewer/OrvanReportViewer" "%1" "print")"},
+  };
+  EXPECT_EQ(DefaultValues(), Expected) << "the key Orvan.Report.1 itself has no value";
+
+  EXPECT_EQ(ReadText(MimeFile()), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                                  "  <mime-type type=\"application/x-orvan-report\">\n"
+                                  "    <comment>Orvan ECG report</comment>\n"
+                                  "    <sub-class-of type=\"application/zip\"/>\n"
+                                  "    <generic-icon name=\"x-office-document\"/>\n"
+                                  "    <glob pattern=\"*.tuq\"/>\n"
+                                  "  </mime-type>\n"
+                                  "</mime-info>\n");
+  EXPECT_EQ(ReadText(DesktopFile()), "[Desktop Entry]\n"
+                                     "Type=Application\n"
+                                     "Name=Orvan Report Viewer\n"
+                                     "Exec=\"/opt/Orvan Viewer/OrvanReportViewer\" %f open\n"
+                                     "MimeType=application/x-orvan-report;\n"
+                                     "NoDisplay=true\n"
+                                     "Terminal=false\n"
+                                     "Actions=open;print;\n"
+                                     "\n"
+                                     "[Desktop Action open]\n"
+                                     "Name=Open\n"
+                                     "Exec=\"/opt/Orvan Viewer/OrvanReportViewer\" %f open\n"
+                                     "\n"
+                                     "[Desktop Action print]\n"
+                                     "Name=Print\n"
+                                     "Exec=\"/opt/Orvan Viewer/OrvanReportViewer\" %f print\n");
+  EXPECT_EQ(ReadText(FToolLog),
+            "update-mime-database " + FData + "/mime\nupdate-desktop-database " + FData + "/applications\n");
+}
+
+TEST_F(FileAssociation, SecondRegistrationWritesNothing)
+{
+  RegisterFileAssociation(Program);
+  const std::uint64_t Writes = TRegistry::StoreWriteCount();
+  const std::string Store = FConfig + "/Castrelo/registry/HKEY_CLASSES_ROOT.xml";
+  const std::vector<std::string> Files = {Store, MimeFile(), DesktopFile()};
+  std::vector<TFileStamp> Stamps;
+  for (const std::string& F : Files)
+    Stamps.push_back(StampOf(F));
+  const std::string Runs = ReadText(FToolLog);
+
+  RegisterFileAssociation(Program);
+  EXPECT_EQ(TRegistry::StoreWriteCount(), Writes);
+  for (size_t I = 0; I < Files.size(); ++I)
+    EXPECT_TRUE(StampOf(Files[I]) == Stamps[I]) << Files[I];
+  EXPECT_EQ(ReadText(FToolLog), Runs) << "no cache is refreshed";
+}
+
+TEST_F(FileAssociation, OnlyChangedValuesAreRewritten)
+{
+  RegisterFileAssociation(Program);
+  const TFileStamp Mime = StampOf(MimeFile());
+  const TFileStamp Desktop = StampOf(DesktopFile());
+
+  SetDefaultValue("\\.tuq", "Other.Handler");
+  std::uint64_t Writes = TRegistry::StoreWriteCount();
+  RegisterFileAssociation(Program);
+  EXPECT_EQ(TRegistry::StoreWriteCount(), Writes + 1);
+  EXPECT_EQ(DefaultValues().at(".tuq"), "Orvan.Report.1");
+  EXPECT_TRUE(StampOf(DesktopFile()) == Desktop);
+
+  // The program moved: the icon and both commands change, ".tuq" and the MIME type stay.
+  const std::string Runs = ReadText(FToolLog);
+  Writes = TRegistry::StoreWriteCount();
+  RegisterFileAssociation("/usr/local/bin/OrvanReportViewer");
+  EXPECT_EQ(TRegistry::StoreWriteCount(), Writes + 3);
+  EXPECT_EQ(DefaultValues().at("Orvan.Report.1\\DefaultIcon"), "/usr/local/bin/OrvanReportViewer,0");
+  EXPECT_TRUE(StampOf(MimeFile()) == Mime);
+  EXPECT_FALSE(StampOf(DesktopFile()) == Desktop);
+  EXPECT_NE(ReadText(DesktopFile()).find("Exec=\"/usr/local/bin/OrvanReportViewer\" %f print\n"), std::string::npos);
+  EXPECT_EQ(ReadText(FToolLog), Runs + "update-desktop-database " + FData + "/applications\n");
+}
+
+TEST_F(FileAssociation, MissingCacheToolsDoNotFailTheRegistration)
+{
+  setenv("PATH", orvantest::MakeTempFolder("nobin").c_str(), 1);
+  ASSERT_NO_THROW(RegisterFileAssociation(Program));
+  EXPECT_EQ(ReadText(MimeFile()), MimePackageText());
+  EXPECT_EQ(ReadText(DesktopFile()), DesktopEntryText(Program));
+}
+
+TEST(DesktopAssociation, ExecLinesQuoteThePathAndEscapeItsSpecialCharacters)
+{
+  const std::vector<std::pair<std::string, std::string>> Cases = {
+      {"/usr/bin/viewer", R"("/usr/bin/viewer" %f open)"},
+      {"/opt/a b/v", R"("/opt/a b/v" %f open)"},
+      {"/opt/100%/v", R"("/opt/100%%/v" %f open)"},
+      {"/opt/$x/`y`/v", R"("/opt/\\$x/\\`y\\`/v" %f open)"},
+      {"/opt/q\"uote\\d/v", R"("/opt/q\\"uote\\\\d/v" %f open)"},
+  };
+  for (const auto& [Path, Exec] : Cases)
+    EXPECT_EQ(DesktopExecText(Path, "open"), Exec) << Path;
+}
+
+std::string CaughtMessage(const std::function<void()>& Action, std::string& ClassName)
+{
+  try {
+    Action();
+  } catch (const Exception& E) {
+    ClassName = E.ClassName();
+    return E.Message();
+  }
+  ClassName.clear();
+  return "(nothing raised)";
+}
+
+TEST_F(FileAssociation, ADesktopFolderThatCannotBeMadeFailsAfterTheKeys)
+{
+  WriteText(FData + "/plain-file", "x");
+  setenv("XDG_DATA_HOME", (FData + "/plain-file/data").c_str(), 1);
+  std::string Class;
+  const std::string Message = CaughtMessage([] { RegisterFileAssociation(Program); }, Class);
+  EXPECT_EQ(Class, "OrvanReportException");
+  EXPECT_EQ(Message, "Failed to register file association.\r\nCannot create folder \"" + FData +
+                         "/plain-file/data/mime/packages\". Not a directory");
+  EXPECT_EQ(DefaultValues().size(), 4u) << "the keys written before stay";
+}
+
+TEST_F(FileAssociation, ADamagedStoreFailsBeforeAnythingIsWritten)
+{
+  const std::string Store = FConfig + "/Castrelo/registry/HKEY_CLASSES_ROOT.xml";
+  WriteText(Store, "<registry><key>");
+  std::string Class;
+  const std::string Message = CaughtMessage([] { RegisterFileAssociation(Program); }, Class);
+  EXPECT_EQ(Class, "OrvanReportException");
+  EXPECT_EQ(Message.rfind("Failed to register file association.\r\nRegistry store \"" + Store + "\" is damaged: ", 0),
+            0u)
+      << Message;
+  EXPECT_FALSE(fs::exists(MimeFile()));
+}
+
+TEST_F(FileAssociation, AFailingWriteNamesTheCauseAndKeepsEarlierValues)
+{
+  RegisterFileAssociation(Program);
+  SetDefaultValue("\\Orvan.Report.1\\DefaultIcon", "old icon");
+  SetDefaultValue("\\Orvan.Report.1\\shell\\print\\command", "old print");
+
+  // The store file cannot grow to its new size.
+  const std::string Store = FConfig + "/Castrelo/registry/HKEY_CLASSES_ROOT.xml";
+  rlimit Old{};
+  getrlimit(RLIMIT_FSIZE, &Old);
+  const auto OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit Small = Old;
+  Small.rlim_cur = 16;
+  setrlimit(RLIMIT_FSIZE, &Small);
+  std::string Class;
+  const std::string Message = CaughtMessage([] { RegisterFileAssociation(Program); }, Class);
+  setrlimit(RLIMIT_FSIZE, &Old);
+  std::signal(SIGXFSZ, OldHandler);
+
+  EXPECT_EQ(Class, "OrvanReportException");
+  EXPECT_EQ(Message,
+            "Failed to register file association.\r\nCannot write registry store \"" + Store + "\": File too large");
+  const std::map<std::string, std::string> Values = DefaultValues();
+  EXPECT_EQ(Values.at("Orvan.Report.1\\DefaultIcon"), "old icon") << "the first write failed";
+  EXPECT_EQ(Values.at("Orvan.Report.1\\shell\\print\\command"), "old print") << "nothing after it was tried";
+}
+
+} // namespace
