@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdlib>
@@ -150,6 +151,59 @@ void RunGuarded(const std::function<void()>& Fn)
   }
 }
 
+int32_t GetSystemMetrics(int32_t Index)
+{
+  switch (Index) {
+  case SM_CXVSCROLL:
+  case SM_CYHSCROLL:
+  case SM_CYVSCROLL:
+  case SM_CXHSCROLL:
+    return 17;
+  default:
+    return 0;
+  }
+}
+
+// One window scroll bar: its state, and its Qt bar while the control has a widget.
+struct TWindowScrollBar
+{
+  bool Shown = false;
+  bool Enabled = true;
+  int32_t Min = 0;
+  int32_t Max = 0;
+  uint32_t Page = 0;
+  int32_t Pos = 0;
+  bool Tracking = false;
+  int32_t TrackPos = 0;
+  int32_t Props[5] = {sbmRegular, 0, 0, 0, 0};
+  bool ColorSet = false;
+  QPointer<QScrollBar> Bar;
+
+  // The largest position: Max - Page + 1, not below Min.
+  int32_t MaxPos() const
+  {
+    const int64_t P = int64_t{Max} - std::max<int64_t>(Page, 1) + 1;
+    return static_cast<int32_t>(std::max<int64_t>(Min, P));
+  }
+  bool HasSomethingToScroll() const { return Max > Min && int64_t{Page} <= int64_t{Max} - Min; }
+};
+
+struct TWindowScrollBars
+{
+  TWindowScrollBar Kinds[2];
+  TWindowScrollBar& operator[](TScrollBarKind K) { return Kinds[K]; }
+  const TWindowScrollBar& operator[](TScrollBarKind K) const { return Kinds[K]; }
+};
+
+namespace {
+// The place of a child's widget inside its parent's widget: the parent's frame lies before the client area.
+QRect ChildWidgetRect(const TWinControl* Parent, int32_t L, int32_t T, int32_t W, int32_t H)
+{
+  const int32_t Frame = Parent != nullptr && Parent->HasBorder() ? 1 : 0;
+  return {L + Frame, T + Frame, W, H};
+}
+} // namespace
+
 // TControl
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FQt(std::make_unique<TControlQt>()) {}
@@ -210,13 +264,14 @@ void TControl::ApplyBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t 
   FWidth = AWidth;
   FHeight = AHeight;
   if (QWidget* W = Widget())
-    W->setGeometry(FLeft, FTop, FWidth, FHeight);
+    W->setGeometry(ChildWidgetRect(FParent, FLeft, FTop, FWidth, FHeight));
   BoundsChanged();
 }
 
 void TControl::RequestAlign()
 {
-  if (FParent != nullptr && FAlign != alNone && !FParent->FAligning)
+  // Unaligned children take part too: a parent may size its scroll range from them.
+  if (FParent != nullptr && !FParent->FAligning)
     FParent->Realign();
 }
 
@@ -236,7 +291,7 @@ void TControl::SetVisible(bool Value)
   FVisible = Value;
   if (QWidget* W = Widget())
     W->setVisible(Value);
-  if (FParent != nullptr && FAlign != alNone)
+  if (FParent != nullptr)
     FParent->Realign();
 }
 
@@ -257,9 +312,12 @@ void TControl::SetCaption(const std::string& Value)
 
 void TControl::SetBiDiMode(TBiDiMode Value)
 {
+  const bool Differs = FBiDiMode != Value;
   FBiDiMode = Value;
   if (QWidget* W = Widget())
     W->setLayoutDirection(UseRightToLeftReading() ? Qt::RightToLeft : Qt::LeftToRight);
+  if (Differs)
+    BiDiModeChanged();
 }
 
 void TControl::SetConstraints(const TSizeConstraints& Value)
@@ -276,6 +334,27 @@ bool TControl::Showing() const
   return W != nullptr && W->isVisible();
 }
 
+void TControl::Invalidate()
+{
+  if (QWidget* W = Widget())
+    W->update();
+}
+
+void TControl::Update()
+{
+  if (QWidget* W = Widget())
+    W->repaint();
+}
+
+void TControl::Repaint() { Update(); }
+
+void TControl::ChangeScale(int32_t M, int32_t D)
+{
+  if (M == D)
+    return;
+  SetBounds(MulDiv(FLeft, M, D), MulDiv(FTop, M, D), MulDiv(FWidth, M, D), MulDiv(FHeight, M, D));
+}
+
 QWidget* TControl::CreateWidget(QWidget* ParentWidget) { return new QWidget(ParentWidget); }
 
 void TControl::UpdateWidget()
@@ -283,7 +362,7 @@ void TControl::UpdateWidget()
   QWidget* W = Widget();
   if (W == nullptr)
     return;
-  W->setGeometry(FLeft, FTop, FWidth, FHeight);
+  W->setGeometry(ChildWidgetRect(FParent, FLeft, FTop, FWidth, FHeight));
   W->setEnabled(FEnabled);
   W->setLayoutDirection(UseRightToLeftReading() ? Qt::RightToLeft : Qt::LeftToRight);
   if (FQt->Font)
@@ -316,7 +395,7 @@ void TControl::CreateWidgetTree()
 
 // TWinControl
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner), FScrollBars(std::make_unique<TWindowScrollBars>()) {}
 
 TWinControl::~TWinControl()
 {
@@ -340,8 +419,7 @@ void TWinControl::InsertControl(TControl* AControl)
   AControl->FParent = this;
   if (Widget() != nullptr)
     AControl->CreateWidgetTree();
-  if (AControl->Align() != alNone)
-    Realign();
+  Realign();
 }
 
 void TWinControl::RemoveControl(TControl* AControl)
@@ -352,19 +430,31 @@ void TWinControl::RemoveControl(TControl* AControl)
   FControls.erase(It);
   AControl->FParent = nullptr;
   AControl->SetWidget(nullptr);
-  if (AControl->Align() != alNone)
-    Realign();
+  Realign();
 }
 
 void TWinControl::Realign()
 {
-  if (FAligning)
+  if (FAligning || ComponentState().Has(csDestroying))
     return;
   FAligning = true;
-  int32_t L = 0;
-  int32_t T = 0;
-  int32_t R = ClientWidth();
-  int32_t B = ClientHeight();
+  struct TDone
+  {
+    bool& Flag;
+    ~TDone() { Flag = false; }
+  } Done{FAligning};
+  TRect Rect = ClientRect();
+  AlignControls(nullptr, Rect);
+}
+
+void TWinControl::AlignControls(TControl* AControl, TRect& Rect)
+{
+  (void)AControl;
+  AdjustClientRect(Rect);
+  int32_t L = Rect.Left;
+  int32_t T = Rect.Top;
+  int32_t R = Rect.Right;
+  int32_t B = Rect.Bottom;
   for (const TAlign A : {alTop, alBottom, alLeft, alRight, alClient}) {
     for (TControl* C : FControls) {
       if (C->Align() != A || !C->Visible())
@@ -394,18 +484,281 @@ void TWinControl::Realign()
       }
     }
   }
-  FAligning = false;
 }
 
-void TWinControl::BoundsChanged() { Realign(); }
+void TWinControl::BoundsChanged()
+{
+  PlaceScrollBarWidgets();
+  Realign();
+}
 
 void TWinControl::CreateWidgetTree()
 {
+  const bool Had = Widget() != nullptr;
   TControl::CreateWidgetTree();
   if (Widget() == nullptr)
     return;
+  if (!Had)
+    CreateWnd();
   for (TControl* C : FControls)
     C->CreateWidgetTree();
+}
+
+void TWinControl::UpdateWidget()
+{
+  TControl::UpdateWidget();
+  PlaceScrollBarWidgets();
+}
+
+void TWinControl::FrameChanged()
+{
+  UpdateWidget();
+  for (TControl* C : FControls)
+    C->UpdateWidget();
+  BoundsChanged();
+}
+
+void TWinControl::ChangeScale(int32_t M, int32_t D)
+{
+  if (M == D)
+    return;
+  for (TControl* C : std::vector<TControl*>(FControls))
+    C->ChangeScale(M, D);
+  TControl::ChangeScale(M, D);
+}
+
+void TWinControl::FlipChildren(bool AllLevels)
+{
+  if (FControls.empty())
+    return;
+  DoFlipChildren();
+  if (AllLevels)
+    for (TControl* C : FControls)
+      if (auto* W = dynamic_cast<TWinControl*>(C))
+        W->FlipChildren(true);
+}
+
+void TWinControl::DoFlipChildren()
+{
+  const int32_t W = ClientWidth();
+  for (TControl* C : FControls)
+    C->SetLeft(W - C->Width() - C->Left());
+  NotifyAllChildrenFlipped();
+}
+
+void TWinControl::NotifyAllChildrenFlipped()
+{
+  for (TControl* C : FControls)
+    C->AllChildrenFlipped();
+}
+
+int32_t TWinControl::NonClientWidth() const
+{
+  const int32_t Frame = HasBorder() ? 2 : 0;
+  return Frame + ((*FScrollBars)[sbVertical].Shown ? ScrollBarThickness(sbVertical) : 0);
+}
+
+int32_t TWinControl::NonClientHeight() const
+{
+  const int32_t Frame = HasBorder() ? 2 : 0;
+  return Frame + ((*FScrollBars)[sbHorizontal].Shown ? ScrollBarThickness(sbHorizontal) : 0);
+}
+
+bool TWinControl::ScrollBarShown(TScrollBarKind Kind) const { return (*FScrollBars)[Kind].Shown; }
+
+void TWinControl::ShowScrollBar(TScrollBarKind Kind, bool Show)
+{
+  TWindowScrollBar& B = (*FScrollBars)[Kind];
+  if (B.Shown == Show)
+    return;
+  B.Shown = Show;
+  BoundsChanged(); // the client area changed
+}
+
+bool TWinControl::ScrollBarEnabled(TScrollBarKind Kind) const { return (*FScrollBars)[Kind].Enabled; }
+
+void TWinControl::EnableScrollBar(TScrollBarKind Kind, bool Enable)
+{
+  (*FScrollBars)[Kind].Enabled = Enable;
+  PlaceScrollBarWidgets();
+}
+
+int32_t TWinControl::SetScrollInfo(TScrollBarKind Kind, const TScrollInfo& Info, bool Redraw)
+{
+  TWindowScrollBar& B = (*FScrollBars)[Kind];
+  if ((Info.fMask & SIF_RANGE) != 0) {
+    B.Min = Info.nMin;
+    B.Max = Info.nMax;
+  }
+  if ((Info.fMask & SIF_PAGE) != 0)
+    B.Page = Info.nPage;
+  const int64_t Span = std::max<int64_t>(int64_t{B.Max} - B.Min + 1, 0);
+  B.Page = static_cast<uint32_t>(std::min<int64_t>(B.Page, Span));
+  if ((Info.fMask & SIF_POS) != 0)
+    B.Pos = Info.nPos;
+  B.Pos = EnsureRange(B.Pos, B.Min, B.MaxPos());
+  if ((Info.fMask & SIF_DISABLENOSCROLL) != 0)
+    B.Enabled = B.HasSomethingToScroll();
+  PlaceScrollBarWidgets();
+  if (Redraw)
+    Invalidate();
+  return B.Pos;
+}
+
+bool TWinControl::GetScrollInfo(TScrollBarKind Kind, TScrollInfo& Info) const
+{
+  const TWindowScrollBar& B = (*FScrollBars)[Kind];
+  if ((Info.fMask & SIF_RANGE) != 0) {
+    Info.nMin = B.Min;
+    Info.nMax = B.Max;
+  }
+  if ((Info.fMask & SIF_PAGE) != 0)
+    Info.nPage = B.Page;
+  if ((Info.fMask & SIF_POS) != 0)
+    Info.nPos = B.Pos;
+  if ((Info.fMask & SIF_TRACKPOS) != 0)
+    Info.nTrackPos = B.Tracking ? B.TrackPos : B.Pos;
+  return true;
+}
+
+int32_t TWinControl::SetScrollPos(TScrollBarKind Kind, int32_t Pos, bool Redraw)
+{
+  TWindowScrollBar& B = (*FScrollBars)[Kind];
+  const int32_t Old = B.Pos;
+  B.Pos = EnsureRange(Pos, B.Min, B.MaxPos());
+  PlaceScrollBarWidgets();
+  if (Redraw)
+    Invalidate();
+  return Old;
+}
+
+int32_t TWinControl::GetScrollPos(TScrollBarKind Kind) const { return (*FScrollBars)[Kind].Pos; }
+
+void TWinControl::SetScrollBarProp(TScrollBarKind Kind, TScrollBarProp Prop, int32_t Value, bool Redraw)
+{
+  TWindowScrollBar& B = (*FScrollBars)[Kind];
+  const bool SizeChanged = Prop == sbpSize && B.Props[Prop] != Value && B.Shown;
+  B.Props[Prop] = Value;
+  if (Prop == sbpColor)
+    B.ColorSet = true;
+  if (SizeChanged)
+    BoundsChanged();
+  else
+    PlaceScrollBarWidgets();
+  if (Redraw)
+    Invalidate();
+}
+
+int32_t TWinControl::ScrollBarProp(TScrollBarKind Kind, TScrollBarProp Prop) const
+{
+  return (*FScrollBars)[Kind].Props[Prop];
+}
+
+int32_t TWinControl::ScrollBarThickness(TScrollBarKind Kind) const
+{
+  const int32_t Size = (*FScrollBars)[Kind].Props[sbpSize];
+  return Size > 0 ? Size : GetSystemMetrics(Kind == sbVertical ? SM_CXVSCROLL : SM_CYHSCROLL);
+}
+
+void TWinControl::ScrollBarAction(TScrollBarKind Kind, int32_t ScrollCode, int32_t Pos)
+{
+  TWindowScrollBar& B = (*FScrollBars)[Kind];
+  const bool Thumb = ScrollCode == SB_THUMBTRACK || ScrollCode == SB_THUMBPOSITION;
+  struct TTrack
+  {
+    TWindowScrollBar& Bar;
+    ~TTrack() { Bar.Tracking = false; }
+  } Track{B};
+  B.Tracking = Thumb;
+  B.TrackPos = Pos;
+  TWMScroll Message{ScrollCode, Pos, 0};
+  if (Kind == sbHorizontal)
+    WMHScroll(Message);
+  else
+    WMVScroll(Message);
+  if (B.Bar != nullptr && !B.Bar->isSliderDown()) {
+    const QSignalBlocker Block(B.Bar);
+    B.Bar->setSliderPosition(B.Pos);
+  }
+}
+
+void TWinControl::PlaceScrollBarWidgets()
+{
+  QWidget* W = Widget();
+  if (W == nullptr)
+    return;
+  const int32_t Frame = HasBorder() ? 1 : 0;
+  const TWindowScrollBar& V = (*FScrollBars)[sbVertical];
+  const TWindowScrollBar& H = (*FScrollBars)[sbHorizontal];
+  const int32_t TV = V.Shown ? ScrollBarThickness(sbVertical) : 0;
+  const int32_t TH = H.Shown ? ScrollBarThickness(sbHorizontal) : 0;
+  for (const TScrollBarKind Kind : {sbHorizontal, sbVertical}) {
+    TWindowScrollBar& B = (*FScrollBars)[Kind];
+    if (!B.Shown && B.Bar == nullptr)
+      continue;
+    if (B.Bar == nullptr)
+      ConnectScrollBarWidget(Kind);
+    QScrollBar* Bar = B.Bar;
+    if (Kind == sbVertical)
+      Bar->setGeometry(Width() - Frame - TV, Frame, TV, std::max(Height() - 2 * Frame - TH, 0));
+    else
+      Bar->setGeometry(Frame, Height() - Frame - TH, std::max(Width() - 2 * Frame - TV, 0), TH);
+    const QSignalBlocker Block(Bar);
+    Bar->setRange(B.Min, B.MaxPos());
+    Bar->setPageStep(static_cast<int>(std::max<uint32_t>(B.Page, 1)));
+    if (!Bar->isSliderDown())
+      Bar->setValue(B.Pos);
+    Bar->setEnabled(B.Enabled);
+    if (B.ColorSet) {
+      const int32_t C = B.Props[sbpColor];
+      QPalette P = Bar->palette();
+      P.setColor(QPalette::Window, QColor(C & 0xFF, (C >> 8) & 0xFF, (C >> 16) & 0xFF));
+      Bar->setPalette(P);
+    }
+    Bar->setVisible(B.Shown);
+    Bar->raise();
+  }
+}
+
+void TWinControl::ConnectScrollBarWidget(TScrollBarKind Kind)
+{
+  auto* Bar = new QScrollBar(Kind == sbVertical ? Qt::Vertical : Qt::Horizontal, Widget());
+  Bar->setLayoutDirection(Qt::LeftToRight);
+  (*FScrollBars)[Kind].Bar = Bar;
+  QObject::connect(Bar, &QAbstractSlider::actionTriggered, Bar, [this, Kind, Bar](int Action) {
+    int32_t Code = -1;
+    switch (Action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+      Code = SB_LINEDOWN;
+      break;
+    case QAbstractSlider::SliderSingleStepSub:
+      Code = SB_LINEUP;
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      Code = SB_PAGEDOWN;
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      Code = SB_PAGEUP;
+      break;
+    case QAbstractSlider::SliderToMinimum:
+      Code = SB_TOP;
+      break;
+    case QAbstractSlider::SliderToMaximum:
+      Code = SB_BOTTOM;
+      break;
+    case QAbstractSlider::SliderMove:
+      Code = SB_THUMBTRACK;
+      break;
+    default:
+      return;
+    }
+    const int32_t Pos = Bar->sliderPosition();
+    RunGuarded([&] { ScrollBarAction(Kind, Code, Pos); });
+  });
+  QObject::connect(Bar, &QAbstractSlider::sliderReleased, Bar, [this, Kind, Bar] {
+    const int32_t Pos = Bar->sliderPosition();
+    RunGuarded([&] { ScrollBarAction(Kind, SB_THUMBPOSITION, Pos); });
+  });
 }
 
 bool TWinControl::CanFocus() const

@@ -5,10 +5,18 @@
 // A control is a component (owned, and so freed, by its owner, usually the form) with a separate parent that lays it
 // out. It becomes a Qt widget only when its form is shown; a control whose form is never shown never becomes a
 // window. Errors: a parent cycle raises EInvalidOperation.
+//
+// Window scroll bars: a windowed control has two scroll bars of its own, right (vertical) and bottom (horizontal),
+// outside its client area, with the Windows values (range nMin..nMax, page nPage, the largest position
+// nMax - nPage + 1). Their state is kept whether or not a widget exists; while a bar is shown the client area is
+// smaller by its thickness. The user's operation of a bar arrives as a scroll action (SB_* code) in WMHScroll or
+// WMVScroll.
 
-#include "rtl/Math.h"
 #include "classes/Classes.h"
+#include "graphics/Types.h"
+#include "rtl/Math.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -121,6 +129,106 @@ enum TFormBorderStyle : uint8_t
 };
 using TBorderStyle = TFormBorderStyle;
 
+enum TAnchorKind : uint8_t
+{
+  akLeft,
+  akTop,
+  akRight,
+  akBottom
+};
+
+// The sides of the parent a control keeps its distance to. Stored: the layer moves no control on a resize of its
+// parent by its anchors.
+class TAnchors
+{
+public:
+  constexpr TAnchors() = default;
+  constexpr TAnchors(std::initializer_list<TAnchorKind> Kinds)
+  {
+    for (TAnchorKind K : Kinds)
+      FBits = static_cast<uint8_t>(FBits | (1u << K));
+  }
+  constexpr bool Has(TAnchorKind K) const { return (FBits & (1u << K)) != 0; }
+  constexpr bool operator==(const TAnchors&) const = default;
+
+private:
+  uint8_t FBits = 0;
+};
+
+enum TScrollBarKind : uint8_t
+{
+  sbHorizontal,
+  sbVertical
+};
+
+// Scroll actions of a scroll bar.
+constexpr int32_t SB_LINEUP = 0;
+constexpr int32_t SB_LINELEFT = 0;
+constexpr int32_t SB_LINEDOWN = 1;
+constexpr int32_t SB_LINERIGHT = 1;
+constexpr int32_t SB_PAGEUP = 2;
+constexpr int32_t SB_PAGELEFT = 2;
+constexpr int32_t SB_PAGEDOWN = 3;
+constexpr int32_t SB_PAGERIGHT = 3;
+constexpr int32_t SB_THUMBPOSITION = 4; // the thumb was released at Pos
+constexpr int32_t SB_THUMBTRACK = 5;    // the thumb is being dragged, now at Pos
+constexpr int32_t SB_TOP = 6;
+constexpr int32_t SB_LEFT = 6;
+constexpr int32_t SB_BOTTOM = 7;
+constexpr int32_t SB_RIGHT = 7;
+constexpr int32_t SB_ENDSCROLL = 8;
+
+// Parts of a TScrollInfo to set or get.
+constexpr uint32_t SIF_RANGE = 0x01;
+constexpr uint32_t SIF_PAGE = 0x02;
+constexpr uint32_t SIF_POS = 0x04;
+constexpr uint32_t SIF_DISABLENOSCROLL = 0x08; // a range with nothing to scroll disables the bar
+constexpr uint32_t SIF_TRACKPOS = 0x10;
+constexpr uint32_t SIF_ALL = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_TRACKPOS;
+
+struct TScrollInfo
+{
+  uint32_t fMask = 0;
+  int32_t nMin = 0;
+  int32_t nMax = 0;
+  uint32_t nPage = 0;
+  int32_t nPos = 0;
+  int32_t nTrackPos = 0;
+};
+
+// A scroll action of a window's own bar: ScrollBar is 0 (no scroll-bar control).
+struct TWMScroll
+{
+  int32_t ScrollCode = 0;
+  int32_t Pos = 0;
+  intptr_t ScrollBar = 0;
+};
+
+// Look properties of a window scroll bar. Sizes of 0 mean the system default.
+enum TScrollBarProp : uint8_t
+{
+  sbpStyle,      // a TScrollBarMode
+  sbpButtonSize, // arrow button length
+  sbpThumbSize,  // thumb length
+  sbpSize,       // bar thickness
+  sbpColor       // background colour as RGB
+};
+
+enum TScrollBarMode : uint8_t
+{
+  sbmRegular,
+  sbmEncarta,
+  sbmFlat
+};
+
+// System metrics.
+constexpr int32_t SM_CXVSCROLL = 2;  // width of a vertical scroll bar
+constexpr int32_t SM_CYHSCROLL = 3;  // height of a horizontal scroll bar
+constexpr int32_t SM_CYVSCROLL = 20; // height of a vertical bar's arrow button
+constexpr int32_t SM_CXHSCROLL = 21; // width of a horizontal bar's arrow button
+// The scroll-bar metrics are 17 pixels on every machine; other indexes give 0.
+int32_t GetSystemMetrics(int32_t Index);
+
 // Size limits of a control; 0 means no limit.
 struct TSizeConstraints
 {
@@ -130,7 +238,6 @@ struct TSizeConstraints
   int32_t MaxHeight = 0;
   bool operator==(const TSizeConstraints&) const = default;
 };
-
 
 class TControl : public TComponent
 {
@@ -155,10 +262,12 @@ class TControl : public TComponent
   void SetHeight(int32_t Value) { SetBounds(FLeft, FTop, FWidth, Value); }
   // Applies the size constraints, stores the bounds and realigns parent and children as needed.
   virtual void SetBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
-  int32_t ClientWidth() const { return FWidth; }
-  int32_t ClientHeight() const { return FHeight; }
-  void SetClientWidth(int32_t Value) { SetWidth(Value); }
-  void SetClientHeight(int32_t Value) { SetHeight(Value); }
+  // The size without the frame and the shown window scroll bars.
+  int32_t ClientWidth() const { return std::max(FWidth - NonClientWidth(), 0); }
+  int32_t ClientHeight() const { return std::max(FHeight - NonClientHeight(), 0); }
+  void SetClientWidth(int32_t Value) { SetWidth(Value + NonClientWidth()); }
+  void SetClientHeight(int32_t Value) { SetHeight(Value + NonClientHeight()); }
+  TRect ClientRect() const { return {0, 0, ClientWidth(), ClientHeight()}; }
 
   TAlign Align() const { return FAlign; }
   void SetAlign(TAlign Value);
@@ -171,6 +280,9 @@ class TControl : public TComponent
   TBiDiMode BiDiMode() const { return FBiDiMode; }
   void SetBiDiMode(TBiDiMode Value);
   bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+  bool UseRightToLeftScrollBar() const { return FBiDiMode == bdRightToLeft || FBiDiMode == bdRightToLeftNoAlign; }
+  TAnchors Anchors() const { return FAnchors; }
+  void SetAnchors(TAnchors Value) { FAnchors = Value; }
   const TSizeConstraints& Constraints() const { return FConstraints; }
   void SetConstraints(const TSizeConstraints& Value);
 
@@ -178,6 +290,16 @@ class TControl : public TComponent
   QWidget* Widget() const;
   // True while the control's widget is visible on screen.
   bool Showing() const;
+
+  // Asks for a repaint of the widget (nothing without one).
+  void Invalidate();
+  // Repaints what waits to be repainted at once.
+  void Update();
+  // Invalidate, then Update.
+  void Repaint();
+
+  // Multiplies the bounds by M / D (MulDiv); windowed controls scale their children too.
+  void ScaleBy(int32_t M, int32_t D) { ChangeScale(M, D); }
 
   // Platform use: private Qt state (font, colour) of the control.
   TControlQt& Qt() const { return *FQt; }
@@ -192,9 +314,17 @@ protected:
   virtual void UpdateWidget();
   // Makes the widget (and those of the children) when the parent has one and this control has none.
   virtual void CreateWidgetTree();
-  // Called after the bounds changed.
+  // Called after the bounds or the client size changed.
   virtual void BoundsChanged() {}
   virtual void TextChanged() {}
+  // Called after BiDiMode changed.
+  virtual void BiDiModeChanged() {}
+  // Told by the parent after it mirrored its children.
+  virtual void AllChildrenFlipped() {}
+  virtual void ChangeScale(int32_t M, int32_t D);
+  // Pixels of the frame and the shown window scroll bars across and down.
+  virtual int32_t NonClientWidth() const { return 0; }
+  virtual int32_t NonClientHeight() const { return 0; }
   void SetWidget(QWidget* W);
   // Parent-side bounds change that does not realign the parent again.
   void SetAlignedBounds(int32_t ALeft, int32_t ATop, int32_t AWidth, int32_t AHeight);
@@ -215,7 +345,10 @@ private:
   TBiDiMode FBiDiMode = bdLeftToRight;
   TSizeConstraints FConstraints;
   std::unique_ptr<TControlQt> FQt;
+  TAnchors FAnchors{akLeft, akTop};
 };
+
+struct TWindowScrollBars;
 
 // A control that holds other controls and aligns them.
 class TWinControl : public TControl
@@ -239,14 +372,65 @@ class TWinControl : public TControl
   void SetFocus();
   bool Focused() const;
 
+  // True once the control has its widget (its window).
+  bool HandleAllocated() const { return Widget() != nullptr; }
+  // True when the window has a border (a frame of one pixel outside the client area).
+  virtual bool HasBorder() const { return false; }
+
+  // Mirrors the children's places within the client width (and those of their children with AllLevels).
+  void FlipChildren(bool AllLevels);
+
+  // Window scroll bars. A shown bar is part of the window (the window style's WS_HSCROLL / WS_VSCROLL).
+  bool ScrollBarShown(TScrollBarKind Kind) const;
+  void ShowScrollBar(TScrollBarKind Kind, bool Show);
+  bool ScrollBarEnabled(TScrollBarKind Kind) const;
+  void EnableScrollBar(TScrollBarKind Kind, bool Enable);
+  // Sets the parts Info.fMask names; the position is kept within the range. SIF_DISABLENOSCROLL disables a bar whose
+  // range has nothing to scroll. Showing and hiding are left to ShowScrollBar. Returns the position.
+  int32_t SetScrollInfo(TScrollBarKind Kind, const TScrollInfo& Info, bool Redraw);
+  // Fills the parts Info.fMask names; nTrackPos is the thumb's place while it is dragged, else the position.
+  bool GetScrollInfo(TScrollBarKind Kind, TScrollInfo& Info) const;
+  // Returns the former position.
+  int32_t SetScrollPos(TScrollBarKind Kind, int32_t Pos, bool Redraw);
+  int32_t GetScrollPos(TScrollBarKind Kind) const;
+  void SetScrollBarProp(TScrollBarKind Kind, TScrollBarProp Prop, int32_t Value, bool Redraw);
+  int32_t ScrollBarProp(TScrollBarKind Kind, TScrollBarProp Prop) const;
+  // Thickness of the bar: its size property when above 0, else the system metric.
+  int32_t ScrollBarThickness(TScrollBarKind Kind) const;
+  // A scroll action of the window's own bar, as the user's operation of it: for the thumb codes the track position
+  // is Pos while WMHScroll or WMVScroll handles the action. The shown bar then follows the position.
+  void ScrollBarAction(TScrollBarKind Kind, int32_t ScrollCode, int32_t Pos = 0);
+
 protected:
   void BoundsChanged() override;
   void CreateWidgetTree() override;
+  void UpdateWidget() override;
+  void ChangeScale(int32_t M, int32_t D) override;
+  int32_t NonClientWidth() const override;
+  int32_t NonClientHeight() const override;
+  // Lays the aligned children out inside Rect (the client rectangle), after AdjustClientRect.
+  virtual void AlignControls(TControl* AControl, TRect& Rect);
+  virtual void AdjustClientRect(TRect& Rect) { (void)Rect; }
+  // Runs right after the control's widget has been made.
+  virtual void CreateWnd() {}
+  // After a change of HasBorder: places the widgets again and tells the control its client size changed.
+  void FrameChanged();
+  // Mirrors the children's Left within the client width, then NotifyAllChildrenFlipped.
+  virtual void DoFlipChildren();
+  // Tells every child that all children were mirrored.
+  void NotifyAllChildrenFlipped();
+  // Scroll actions of the window's own bars; the default does nothing.
+  virtual void WMHScroll(TWMScroll& Message) { (void)Message; }
+  virtual void WMVScroll(TWMScroll& Message) { (void)Message; }
 
 private:
   friend class TControl;
+  void PlaceScrollBarWidgets();
+  void ConnectScrollBarWidget(TScrollBarKind Kind);
+
   std::vector<TControl*> FControls; // not owned
   bool FAligning = false;
+  std::unique_ptr<TWindowScrollBars> FScrollBars;
 };
 
 // The form that holds Control, or nullptr. Not owned by the caller.

@@ -224,6 +224,7 @@ void TForm::HandleNeeded()
     throw EInvalidOperation("Form '" + Name() + "' cannot be shown without a GUI application");
   SetWidget(CreateWidget(nullptr));
   UpdateWidget();
+  CreateWnd();
   for (int32_t I = 0; I < ControlCount(); ++I)
     Controls(I)->CreateWidgetTree();
 }

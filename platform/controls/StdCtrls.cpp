@@ -43,6 +43,14 @@ void TPanel::SetBevelInner(TBevelCut Value)
   UpdateWidget();
 }
 
+void TPanel::SetBorderStyle(TBorderStyle Value)
+{
+  if (FBorderStyle == Value)
+    return;
+  FBorderStyle = Value;
+  FrameChanged();
+}
+
 QWidget* TPanel::CreateWidget(QWidget* ParentWidget)
 {
   auto* F = new QFrame(ParentWidget);
@@ -57,7 +65,10 @@ void TPanel::UpdateWidget()
   auto* F = qobject_cast<QFrame*>(Widget());
   if (F == nullptr)
     return;
-  if (FBevelOuter == bvNone && FBevelInner == bvNone)
+  if (HasBorder()) {
+    F->setFrameStyle(QFrame::Box | QFrame::Plain);
+    F->setLineWidth(1);
+  } else if (FBevelOuter == bvNone && FBevelInner == bvNone)
     F->setFrameStyle(QFrame::NoFrame);
   else
     F->setFrameStyle(QFrame::Panel | (FBevelOuter == bvLowered ? QFrame::Sunken : QFrame::Raised));

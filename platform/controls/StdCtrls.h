@@ -27,6 +27,10 @@ class TPanel : public TWinControl
   void SetBevelOuter(TBevelCut Value);
   TBevelCut BevelInner() const { return FBevelInner; }
   void SetBevelInner(TBevelCut Value);
+  // bsSingle gives the panel a frame of one pixel outside its client area; other styles count as bsNone.
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
+  bool HasBorder() const override { return FBorderStyle == bsSingle; }
 
 protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
@@ -36,6 +40,7 @@ protected:
 private:
   TBevelCut FBevelOuter = bvRaised;
   TBevelCut FBevelInner = bvNone;
+  TBorderStyle FBorderStyle = bsNone;
 };
 
 // The system's standard icons.
