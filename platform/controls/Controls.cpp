@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "ControlsPropInfo.h"
 #include "ControlsQt.h"
 #include "Forms.h"
 
@@ -152,7 +153,10 @@ void RunGuarded(const std::function<void()>& Fn)
 
 // TControl
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FQt(std::make_unique<TControlQt>()) {}
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FQt(std::make_unique<TControlQt>())
+{
+  RegisterControlsPropInfo();
+}
 
 TControl::~TControl()
 {
