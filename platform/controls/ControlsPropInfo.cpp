@@ -13,13 +13,18 @@ const std::vector<std::string> BiDiModeNames{"bdLeftToRight", "bdRightToLeft", "
 const std::vector<std::string> BorderStyleNames{"bsNone",   "bsSingle",     "bsSizeable",
                                                 "bsDialog", "bsToolWindow", "bsSizeToolWin"};
 
+// Controls with a caption publish it; the others keep it unpublished.
+template <class T> TPropInfo CaptionProperty()
+{
+  return StringProperty<T>("Caption", "TCaption", tkUString, &TControl::Caption, &TControl::SetCaption);
+}
+
 void RegisterControl()
 {
   RegisterPropInfos(
       TControl::ClassInfo(),
       {EnumProperty<TControl>("Align", "TAlign", AlignNames, &TControl::Align, &TControl::SetAlign),
        EnumProperty<TControl>("BiDiMode", "TBiDiMode", BiDiModeNames, &TControl::BiDiMode, &TControl::SetBiDiMode),
-       StringProperty<TControl>("Caption", "TCaption", tkUString, &TControl::Caption, &TControl::SetCaption),
        BoolProperty<TControl>("Enabled", &TControl::Enabled, &TControl::SetEnabled),
        OrdinalProperty<TControl>("Height", "Integer", tkInteger, &TControl::Height, &TControl::SetHeight),
        StringProperty<TControl>("Hint", "String", tkUString, &TControl::Hint, &TControl::SetHint),
@@ -33,7 +38,8 @@ void RegisterForm()
 {
   RegisterPropInfos(
       TForm::ClassInfo(),
-      {ObjectProperty<TForm, TWinControl>("ActiveControl", "TWinControl", &TForm::ActiveControl,
+      {CaptionProperty<TForm>(),
+       ObjectProperty<TForm, TWinControl>("ActiveControl", "TWinControl", &TForm::ActiveControl,
                                           &TForm::SetActiveControl),
        EnumProperty<TForm>("BorderStyle", "TFormBorderStyle", BorderStyleNames, &TForm::BorderStyle,
                            &TForm::SetBorderStyle),
@@ -53,7 +59,8 @@ void RegisterStandardControls()
   const std::vector<std::string> BevelNames{"bvNone", "bvLowered", "bvRaised", "bvSpace"};
   RegisterPropInfos(
       TPanel::ClassInfo(),
-      {EnumProperty<TPanel>("BevelInner", "TBevelCut", BevelNames, &TPanel::BevelInner, &TPanel::SetBevelInner),
+      {CaptionProperty<TPanel>(),
+       EnumProperty<TPanel>("BevelInner", "TBevelCut", BevelNames, &TPanel::BevelInner, &TPanel::SetBevelInner),
        EnumProperty<TPanel>("BevelOuter", "TBevelCut", BevelNames, &TPanel::BevelOuter, &TPanel::SetBevelOuter)});
   RegisterPropInfos(TMemo::ClassInfo(),
                     {EnumProperty<TMemo>("BorderStyle", "TBorderStyle", BorderStyleNames, &TMemo::BorderStyle,
@@ -63,12 +70,14 @@ void RegisterStandardControls()
                          [](TMemo& M, const TStrings& V) { M.Lines().Assign(V); }),
                      BoolProperty<TMemo>("ReadOnly", &TMemo::ReadOnly, &TMemo::SetReadOnly),
                      BoolProperty<TMemo>("WordWrap", &TMemo::WordWrap, &TMemo::SetWordWrap)});
-  RegisterPropInfos(TButton::ClassInfo(), {BoolProperty<TButton>("Cancel", &TButton::Cancel, &TButton::SetCancel),
-                                           BoolProperty<TButton>("Default", &TButton::Default, &TButton::SetDefault),
-                                           OrdinalProperty<TButton>("ModalResult", "TModalResult", tkInteger,
-                                                                    &TButton::ModalResult, &TButton::SetModalResult)});
+  RegisterPropInfos(TButton::ClassInfo(),
+                    {CaptionProperty<TButton>(), BoolProperty<TButton>("Cancel", &TButton::Cancel, &TButton::SetCancel),
+                     BoolProperty<TButton>("Default", &TButton::Default, &TButton::SetDefault),
+                     OrdinalProperty<TButton>("ModalResult", "TModalResult", tkInteger, &TButton::ModalResult,
+                                              &TButton::SetModalResult)});
   RegisterPropInfos(TRadioGroup::ClassInfo(),
-                    {OrdinalProperty<TRadioGroup>("ItemIndex", "Integer", tkInteger, &TRadioGroup::ItemIndex,
+                    {CaptionProperty<TRadioGroup>(),
+                     OrdinalProperty<TRadioGroup>("ItemIndex", "Integer", tkInteger, &TRadioGroup::ItemIndex,
                                                   &TRadioGroup::SetItemIndex),
                      StringsProperty<TRadioGroup>(
                          "Items", "TStrings", [](const TRadioGroup& R) -> const TStrings& { return R.Items(); },
@@ -76,9 +85,11 @@ void RegisterStandardControls()
                            R.Items().Assign(V);
                            R.ItemsChanged();
                          })});
-  RegisterPropInfos(TCheckBox::ClassInfo(),
-                    {BoolProperty<TCheckBox>("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked)});
-  RegisterPropInfos(TLabel::ClassInfo(), {BoolProperty<TLabel>("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap)});
+  RegisterPropInfos(
+      TCheckBox::ClassInfo(),
+      {CaptionProperty<TCheckBox>(), BoolProperty<TCheckBox>("Checked", &TCheckBox::Checked, &TCheckBox::SetChecked)});
+  RegisterPropInfos(TLabel::ClassInfo(), {CaptionProperty<TLabel>(),
+                                          BoolProperty<TLabel>("WordWrap", &TLabel::WordWrap, &TLabel::SetWordWrap)});
 }
 
 } // namespace
