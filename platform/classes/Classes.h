@@ -1,6 +1,6 @@
 #pragma once
 // The object model in one include: class information, the class registry, persistent objects, components, the
-// loading protocol, data modules and collections.
+// loading protocol, data modules, collections and published-property information.
 
 #include "ClassRegistry.h"
 #include "Collection.h"
@@ -9,3 +9,4 @@
 #include "DataModule.h"
 #include "Object.h"
 #include "Persistent.h"
+#include "TypInfo.h"

@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "ControlsPropInfo.h"
 #include "ControlsQt.h"
 #include "Forms.h"
 
@@ -206,7 +207,10 @@ QRect ChildWidgetRect(const TWinControl* Parent, int32_t L, int32_t T, int32_t W
 
 // TControl
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FQt(std::make_unique<TControlQt>()) {}
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FQt(std::make_unique<TControlQt>())
+{
+  RegisterControlsPropInfo();
+}
 
 TControl::~TControl()
 {

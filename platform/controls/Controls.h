@@ -277,6 +277,9 @@ class TControl : public TComponent
   void SetEnabled(bool Value);
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Value);
+  // The help text of the control; stored only.
+  const std::string& Hint() const { return FHint; }
+  void SetHint(const std::string& Value) { FHint = Value; }
   TBiDiMode BiDiMode() const { return FBiDiMode; }
   void SetBiDiMode(TBiDiMode Value);
   bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
@@ -342,6 +345,7 @@ private:
   bool FVisible = true;
   bool FEnabled = true;
   std::string FCaption;
+  std::string FHint;
   TBiDiMode FBiDiMode = bdLeftToRight;
   TSizeConstraints FConstraints;
   std::unique_ptr<TControlQt> FQt;
