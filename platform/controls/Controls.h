@@ -67,6 +67,11 @@ public:
       FBits = static_cast<uint8_t>(FBits | (1u << F));
   }
   constexpr bool Has(TShiftStateFlag F) const { return (FBits & (1u << F)) != 0; }
+  constexpr TShiftState& Include(TShiftStateFlag F)
+  {
+    FBits = static_cast<uint8_t>(FBits | (1u << F));
+    return *this;
+  }
   constexpr bool Empty() const { return FBits == 0; }
   constexpr bool operator==(const TShiftState&) const = default;
 

@@ -1,0 +1,180 @@
+#include "utPGraphCanvas.h"
+
+#include "graphics/Graphic.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// A surface in canvas mode on a white bitmap.
+struct CanvasMode
+{
+  TBitmap Sheet;
+  TGraphCanvas S;
+  explicit CanvasMode(int32_t W = 40, int32_t H = 30)
+  {
+    Sheet.SetSize(W, H);
+    S.SetCanvas(&Sheet.Canvas());
+    S.UseG32Bitmap = false;
+    S.SetWidth(W);
+    S.SetHeight(H);
+  }
+  TColor At(int32_t X, int32_t Y) { return Sheet.Canvas().Pixel(X, Y); }
+};
+
+// A surface in bitmap mode, white.
+struct BitmapMode
+{
+  TGraphCanvas S;
+  explicit BitmapMode(int32_t W = 40, int32_t H = 30)
+  {
+    S.SetWidth(W);
+    S.SetHeight(H);
+    S.Clear(clWhite32);
+  }
+  TColor32 At(int32_t X, int32_t Y) { return S.Bitmap32().Pixel(X, Y); }
+};
+
+TEST(GraphCanvas, SizeIsKeptPerModeAndSetOneSideAtATime)
+{
+  TGraphCanvas S;
+  S.SetWidth(50);
+  S.SetHeight(20);
+  EXPECT_EQ(S.Bitmap32().Width(), 50);
+  EXPECT_EQ(S.Bitmap32().Height(), 20);
+  S.UseG32Bitmap = false;
+  S.SetWidth(7);
+  EXPECT_EQ(S.Width(), 7);
+  S.UseG32Bitmap = true;
+  EXPECT_EQ(S.Width(), 50);
+}
+
+TEST(GraphCanvas, CanvasModeRefusesWhatOnlyTheBitmapCanDo)
+{
+  TGraphCanvas S;
+  S.UseG32Bitmap = false;
+  S.SetDrawMode(dmBlend);
+  S.SetMasterAlpha(100);
+  EXPECT_EQ(S.DrawMode(), 0);
+  EXPECT_EQ(S.MasterAlpha(), 0u);
+  EXPECT_NO_THROW(S.ResetClipRect()); // no region held, no canvas needed
+  try {
+    S.SetClipRect(Rect(0, 0, 5, 5));
+    FAIL();
+  } catch (const EAssertionFailed& E) {
+    EXPECT_EQ(E.Message(), "SetClipRect function failed: FCanvas = nil");
+  }
+  CanvasMode M;
+  try {
+    M.S.LineAS(0, 0, 5, 5, clBlack32, 1);
+    FAIL();
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "Antializing not support when G32 not used!");
+  }
+}
+
+TEST(GraphCanvas, WideLinesAreCollectedAndFilledAsOneOutline)
+{
+  BitmapMode B;
+  B.S.SetDoPolygonDraw(true);
+  B.S.Line32(5, 10, 30, 10, clBlack32, 4);
+  B.S.Line32(30, 10, 30, 25, clBlack32, 4);
+  EXPECT_EQ(B.At(15, 10), clWhite32); // only collected
+  // One pixel wide lines draw at once, last pixel included, even while collecting.
+  B.S.Line32(2, 2, 6, 2, clBlack32, 1);
+  EXPECT_EQ(B.At(6, 2), clBlack32);
+  EXPECT_FALSE(B.S.Poly().Antialiased());
+  B.S.FlushPolygon(4, clBlack32);
+  for (int32_t Y = 8; Y <= 11; ++Y)
+    EXPECT_EQ(B.At(15, Y), clBlack32) << Y;
+  EXPECT_EQ(B.At(15, 6), clWhite32);
+  EXPECT_EQ(B.At(15, 13), clWhite32);
+  EXPECT_EQ(B.At(30, 20), clBlack32);
+  EXPECT_FALSE(B.S.Poly().Points().front().empty()); // kept until collecting stops
+  B.S.LineAS(0, 0, 3, 3, clBlack32, 2);
+  EXPECT_TRUE(B.S.Poly().Antialiased()); // the last call decides
+  B.S.SetDoPolygonDraw(false);
+  EXPECT_TRUE(B.S.Poly().Points().front().empty());
+}
+
+TEST(GraphCanvas, CanvasModeDrawsWideLinesAtOnceAndNeverFlushes)
+{
+  CanvasMode M;
+  M.Sheet.Canvas().Pen().SetWidth(1);
+  M.S.SetDoPolygonDraw(true);
+  M.S.Line32(5, 10, 30, 10, Color32(clRed), 3);
+  EXPECT_EQ(M.At(15, 9), clRed);
+  EXPECT_EQ(M.At(15, 11), clRed);
+  EXPECT_EQ(M.Sheet.Canvas().Pen().Width(), 1); // width restored
+  EXPECT_EQ(M.Sheet.Canvas().Pen().Color(), clRed);
+  M.S.FlushPolygon(3, clBlack32);
+  EXPECT_EQ(M.S.Outline()->Points().front().size(), 0u);
+  EXPECT_EQ(M.At(15, 10), clRed);
+}
+
+TEST(GraphCanvas, CanvasClipIsSelectedAndTheCallersClipComesBack)
+{
+  CanvasMode M;
+  M.Sheet.Canvas().SelectClipRect(Rect(0, 0, 30, 30));
+  M.S.SetClipRect(Rect(10, 10, 20, 20));
+  EXPECT_TRUE(M.S.HoldsClipRegion());
+  EXPECT_EQ(M.S.ClipRect(), Rect(10, 10, 20, 20));
+  M.S.FillRect(0, 0, 40, 30, Color32(clBlue));
+  EXPECT_EQ(M.At(15, 15), clBlue);
+  EXPECT_EQ(M.At(5, 5), clWhite);
+  M.S.ResetClipRect();
+  EXPECT_FALSE(M.S.HoldsClipRegion());
+  EXPECT_EQ(M.Sheet.Canvas().ClipRect(), Rect(0, 0, 30, 30));
+}
+
+TEST(GraphCanvas, FrameRectDrawsInTheColourGiven)
+{
+  for (const bool Bitmap : {false, true}) {
+    CanvasMode M;
+    BitmapMode B;
+    TGraphCanvas& S = Bitmap ? B.S : M.S;
+    TCanvas& C = *S.Canvas();
+    C.Brush().SetStyle(bsClear);
+    S.FrameRect(Rect(2, 2, 12, 12), clGreen);
+    const TColor Edge = Bitmap ? WinColor(B.At(2, 2)) : M.At(2, 2);
+    EXPECT_EQ(Edge, clGreen) << Bitmap;
+    EXPECT_EQ(C.Brush().Style(), bsClear);
+  }
+}
+
+TEST(GraphCanvas, DrawToCopiesTheNominalAreaOfTheCanvas)
+{
+  CanvasMode M(20, 10);
+  M.S.FillRect(0, 0, 20, 10, Color32(clNavy));
+  TBitmap Target;
+  Target.SetSize(40, 30);
+  M.S.DrawTo(Target.Canvas().Handle(), 0, 0);
+  EXPECT_EQ(Target.Canvas().Pixel(19, 9), clNavy);
+  EXPECT_EQ(Target.Canvas().Pixel(20, 9), clWhite);
+  EXPECT_NO_THROW(M.S.DrawTo(M.Sheet.Canvas().Handle(), 0, 0));
+}
+
+TEST(GraphCanvas, TextUsesTheSurfacesFontOrTheGivenColourAndSize)
+{
+  CanvasMode M(80, 40);
+  M.S.RenderText(0, 0, "Lead", 0, clRed, 14);
+  EXPECT_EQ(M.Sheet.Canvas().Font().Color(), clRed);
+  EXPECT_EQ(M.Sheet.Canvas().Font().Size(), 14);
+  TFont Big;
+  Big.SetSize(20);
+  EXPECT_GT(M.S.TextHeightF("Lead", Big), M.S.TextHeightF("Lead", TFont()));
+  BitmapMode B(80, 40);
+  B.S.Bitmap32().Font().SetColor(clBlue);
+  B.S.RenderText(0, 0, "I", 0, clRed, 14);
+  // The text is in the bitmap's own font colour (its edges blended with the paper).
+  bool Blue = false;
+  bool Red = false;
+  for (int32_t Y = 0; Y < 20; ++Y)
+    for (int32_t X = 0; X < 10; ++X) {
+      const TColor32 C = B.At(X, Y);
+      Blue = Blue || (BlueComponent(C) > 200 && RedComponent(C) < 120);
+      Red = Red || (RedComponent(C) > 200 && BlueComponent(C) < 120);
+    }
+  EXPECT_TRUE(Blue);
+  EXPECT_FALSE(Red);
+}
+} // namespace
