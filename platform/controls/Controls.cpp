@@ -163,6 +163,13 @@ TControl::~TControl()
 
 TComponent* TControl::GetParentComponent() const { return FParent; }
 
+intptr_t TControl::Perform(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
+{
+  TMessage Message{Msg, WParam, LParam, 0};
+  WndProc(Message);
+  return Message.Result;
+}
+
 void TControl::SetParent(TWinControl* AParent)
 {
   if (AParent == FParent)
@@ -342,6 +349,7 @@ void TWinControl::InsertControl(TControl* AControl)
     AControl->CreateWidgetTree();
   if (AControl->Align() != alNone)
     Realign();
+  ControlListChanged(AControl, true);
 }
 
 void TWinControl::RemoveControl(TControl* AControl)
@@ -354,6 +362,7 @@ void TWinControl::RemoveControl(TControl* AControl)
   AControl->SetWidget(nullptr);
   if (AControl->Align() != alNone)
     Realign();
+  ControlListChanged(AControl, false);
 }
 
 void TWinControl::Realign()
