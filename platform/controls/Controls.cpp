@@ -221,6 +221,13 @@ TControl::~TControl()
 
 TComponent* TControl::GetParentComponent() const { return FParent; }
 
+intptr_t TControl::Perform(uint32_t Msg, uintptr_t WParam, intptr_t LParam)
+{
+  TMessage Message{Msg, WParam, LParam, 0};
+  WndProc(Message);
+  return Message.Result;
+}
+
 void TControl::SetParent(TWinControl* AParent)
 {
   if (AParent == FParent)
@@ -424,6 +431,7 @@ void TWinControl::InsertControl(TControl* AControl)
   if (Widget() != nullptr)
     AControl->CreateWidgetTree();
   Realign();
+  ControlListChanged(AControl, true);
 }
 
 void TWinControl::RemoveControl(TControl* AControl)
@@ -435,6 +443,7 @@ void TWinControl::RemoveControl(TControl* AControl)
   AControl->FParent = nullptr;
   AControl->SetWidget(nullptr);
   Realign();
+  ControlListChanged(AControl, false);
 }
 
 void TWinControl::Realign()

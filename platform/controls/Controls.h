@@ -234,6 +234,16 @@ constexpr int32_t SM_CXHSCROLL = 21; // width of a horizontal bar's arrow button
 // The scroll-bar metrics are 17 pixels on every machine; other indexes give 0.
 int32_t GetSystemMetrics(int32_t Index);
 
+
+// A message as a control's message handler receives it: number, word and long parameters, and the answer.
+struct TMessage
+{
+  uint32_t Msg = 0;
+  uintptr_t WParam = 0;
+  intptr_t LParam = 0;
+  intptr_t Result = 0;
+};
+
 // Size limits of a control; 0 means no limit.
 struct TSizeConstraints
 {
@@ -312,9 +322,15 @@ class TControl : public TComponent
   // Platform use: private Qt state (font, colour) of the control.
   TControlQt& Qt() const { return *FQt; }
 
+  // Hands the message to WndProc at once and answers its Result.
+  intptr_t Perform(uint32_t Msg, uintptr_t WParam, intptr_t LParam);
+
 protected:
   friend class TWinControl;
   friend class TForm;
+
+  // Handles messages sent with Perform; the default leaves Result 0.
+  virtual void WndProc(TMessage& Message) { (void)Message; }
 
   // Makes the control's widget under ParentWidget (nullptr for a window); the parent widget owns it.
   virtual QWidget* CreateWidget(QWidget* ParentWidget);
@@ -431,6 +447,13 @@ protected:
   // Scroll actions of the window's own bars; the default does nothing.
   virtual void WMHScroll(TWMScroll& Message) { (void)Message; }
   virtual void WMVScroll(TWMScroll& Message) { (void)Message; }
+
+  // Called after AControl became a child (Inserted) or stopped being one.
+  virtual void ControlListChanged(TControl* AControl, bool Inserted)
+  {
+    (void)AControl;
+    (void)Inserted;
+  }
 
 private:
   friend class TControl;
