@@ -10,12 +10,6 @@
 
 #include <cstdint>
 
-enum TScrollBarKind : uint8_t
-{
-  sbHorizontal,
-  sbVertical
-};
-
 class TRangeBar : public TControl
 {
   ORVAN_COMPONENT_CLASS(TRangeBar, TControl)
