@@ -462,17 +462,6 @@ void TLangForm::LoadLanguage()
     AfterLoading(this);
 }
 
-void TLangForm::AssignScanEvents(TCustomLangScan& Scan) const
-{
-  Scan.BeforeReadSection = BeforeReadSection;
-  Scan.SectionNotFound = SectionNotFound;
-  Scan.BeforeWriteSection = BeforeWriteSection;
-  Scan.BeforeReadIdent = BeforeReadIdent;
-  Scan.IdentNotFound = IdentNotFound;
-  Scan.BeforeWriteIdent = BeforeWriteIdent;
-  Scan.OnPropChange = OnPropChange;
-}
-
 TLangManager* TLangForm::Manager() const { return FindLangManager(FLangManager); }
 
 void TLangForm::SetRightToLeftAlignment(bool Value)

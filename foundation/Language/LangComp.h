@@ -17,6 +17,7 @@
 #include "LangScaner.h"
 
 #include "classes/Classes.h"
+#include "rtl/EnumSet.h"
 #include "rtl/StringList.h"
 
 #include <cstdint>
@@ -39,26 +40,7 @@ enum THKModifier : uint8_t
   hkExt
 };
 
-class THKModifiers
-{
-public:
-  constexpr THKModifiers() = default;
-  constexpr THKModifiers(std::initializer_list<THKModifier> Modifiers)
-  {
-    for (THKModifier M : Modifiers)
-      FBits = static_cast<uint8_t>(FBits | (1u << M));
-  }
-  constexpr bool Has(THKModifier M) const { return (FBits & (1u << M)) != 0; }
-  constexpr THKModifiers& Include(THKModifier M)
-  {
-    FBits = static_cast<uint8_t>(FBits | (1u << M));
-    return *this;
-  }
-  constexpr bool operator==(const THKModifiers&) const = default;
-
-private:
-  uint8_t FBits = 0;
-};
+using THKModifiers = TEnumSet<THKModifier, uint8_t>;
 
 // Options of the run-time translation editor.
 class TRuntimeOptions : public TPersistent
@@ -197,7 +179,7 @@ enum TLoadLanguageOn : uint8_t
   ltAfterOnShow
 };
 
-class TLangForm : public TComponent
+class TLangForm : public TComponent, public TLangScanEvents
 {
   ORVAN_COMPONENT_CLASS(TLangForm, TComponent)
 
@@ -252,18 +234,11 @@ class TLangForm : public TComponent
   // Platform use: loads the owner's translations when the manager is found, Active and its current file exists.
   void LoadLanguage();
   // Copies the scanner events of this form into Scan.
-  void AssignScanEvents(TCustomLangScan& Scan) const;
+  void AssignScanEvents(TCustomLangScan& Scan) const { static_cast<TLangScanEvents&>(Scan) = *this; }
 
   TNotifyEvent BeforeLoading;
   TNotifyEvent AfterLoading;
   TLoadLanguageEvent OnLoadLanguage;
-  TLangSectionEvent BeforeReadSection;
-  TLangSectionNotFoundEvent SectionNotFound;
-  TLangWriteSectionEvent BeforeWriteSection;
-  TLangIdentEvent BeforeReadIdent;
-  TLangIdentNotFoundEvent IdentNotFound;
-  TLangWriteIdentEvent BeforeWriteIdent;
-  TLangPropChangeEvent OnPropChange;
 
 private:
   void ApplyLoadLanguageOn();
