@@ -11,8 +11,8 @@
 
 #include "data/Field.h"
 #include "graphics/Colors.h"
+#include "os/OsLocale.h"
 #include "rtl/DateUtils.h"
-#include "rtl/LocaleFormats.h"
 
 #include <cstdint>
 #include <span>
@@ -35,15 +35,15 @@ std::string StripFileNameChars(const std::string& Text);
 // short date format, the time its long time format, both with "-" as separator. UserCode and Suffix are taken as
 // they are.
 std::string MakeReportFileName(const std::string& UserCode, const std::string& EventNumber, const std::string& Suffix,
-                               TDateTime DateTime, const TFormatSettings& Settings = LocaleFormatSettings());
+                               TDateTime DateTime, const TFormatSettings& Settings = OsRegionalFormatSettings());
 // MakeReportFileName with the text of UserCode.
 std::string MakeReportFileNameFromField(const TField& UserCode, const std::string& EventNumber,
                                         const std::string& Suffix, TDateTime DateTime,
-                                        const TFormatSettings& Settings = LocaleFormatSettings());
+                                        const TFormatSettings& Settings = OsRegionalFormatSettings());
 // MakeReportFileNameFromField with the date-time of EcgDate and the text of EventNumber.
 std::string MakeDefaultReportFileName(const TField& UserCode, const TField& EcgDate, const TField& EventNumber,
                                       const std::string& Suffix,
-                                      const TFormatSettings& Settings = LocaleFormatSettings());
+                                      const TFormatSettings& Settings = OsRegionalFormatSettings());
 
 // The next token of a comma-separated list in a zero-terminated buffer: nullptr for a nullptr P; otherwise skips
 // blanks, ends the token at the next comma (overwritten with a zero) and moves P behind it, or leaves P on the

@@ -88,13 +88,34 @@ private:
   std::string FLiteral;
 };
 
+// The first separator character outside quotes, or 0.
+char FirstSeparator(std::string_view QtFormat)
+{
+  bool Quoted = false;
+  for (const char C : QtFormat) {
+    if (C == '\'')
+      Quoted = !Quoted;
+    else if (!Quoted && std::string_view("./-:,_").find(C) != std::string_view::npos)
+      return C;
+  }
+  return 0;
+}
+
 } // namespace
 
-std::string OsQtToDateTimeFormat(std::string_view QtFormat)
+std::string OsQtToDateTimeFormat(std::string_view QtFormat, char SeparatorMark, char& Separator)
 {
+  const char Found = FirstSeparator(QtFormat);
+  if (Found != 0)
+    Separator = Found;
   TFormatBuilder B;
   for (size_t I = 0; I < QtFormat.size();) {
     const char C = QtFormat[I];
+    if (Found != 0 && C == Found) {
+      B.Specifier(std::string(1, SeparatorMark));
+      ++I;
+      continue;
+    }
     if (C == '\'') { // quoted text; '' is one quote, inside quotes as well
       size_t J = I + 1;
       if (J < QtFormat.size() && QtFormat[J] == '\'') {
@@ -135,9 +156,9 @@ TFormatSettings OsRegionalFormatSettings()
 {
   const QLocale L = QLocale::system();
   TFormatSettings S;
-  S.ShortDateFormat = OsQtToDateTimeFormat(L.dateFormat(QLocale::ShortFormat).toStdString());
-  S.LongTimeFormat = OsQtToDateTimeFormat(L.timeFormat(QLocale::LongFormat).toStdString());
-  S.ShortTimeFormat = OsQtToDateTimeFormat(L.timeFormat(QLocale::ShortFormat).toStdString());
+  S.ShortDateFormat = OsQtToDateTimeFormat(L.dateFormat(QLocale::ShortFormat).toStdString(), '/', S.DateSeparator);
+  S.LongTimeFormat = OsQtToDateTimeFormat(L.timeFormat(QLocale::LongFormat).toStdString(), ':', S.TimeSeparator);
+  S.ShortTimeFormat = OsQtToDateTimeFormat(L.timeFormat(QLocale::ShortFormat).toStdString(), ':', S.TimeSeparator);
   S.TimeAMString = L.amText().toStdString();
   S.TimePMString = L.pmText().toStdString();
   for (int M = 1; M <= 12; ++M) {

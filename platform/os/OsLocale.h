@@ -7,9 +7,12 @@
 #include <string>
 #include <string_view>
 
-// The system locale's formats; the long time format leaves out the time zone.
+// The user's regional formats (the locale of the environment, through Qt's locale data, so no system locale needs to
+// be installed); the long time format leaves out the time zone.
 TFormatSettings OsRegionalFormatSettings();
 
-// A Qt date-time format ("d/M/yy", "HH:mm:ss t") as FormatDateTime specifiers ("d\"/\"m\"/\"yy", "hh\":\"nn\":\"ss");
-// text that is no specifier is quoted, the time zone is dropped with the blanks before it.
-std::string OsQtToDateTimeFormat(std::string_view QtFormat);
+// A Qt date-time format ("dd.MM.yy", "HH:mm:ss t") as FormatDateTime specifiers ("dd/mm/yy", "hh:nn:ss"): the first
+// separator character (one of . / - : , _) receives Separator and stands as SeparatorMark ('/' for dates, ':' for
+// times) wherever it occurs; other text that is no specifier is quoted; the time zone is dropped with the blanks
+// before it. Separator is left as it is when the format has none.
+std::string OsQtToDateTimeFormat(std::string_view QtFormat, char SeparatorMark, char& Separator);

@@ -56,8 +56,8 @@ TEST(RptUtils, StripFileNameCharsRemovesEveryForbiddenCharacterAndEveryDot)
 TFormatSettings SettingsOf(const char* DatePattern, const char* TimePattern)
 {
   TFormatSettings S;
-  S.ShortDateFormat = FormatFromStrftime(DatePattern, '/', S.DateSeparator);
-  S.LongTimeFormat = FormatFromStrftime(TimePattern, ':', S.TimeSeparator);
+  S.ShortDateFormat = OsQtToDateTimeFormat(DatePattern, '/', S.DateSeparator);
+  S.LongTimeFormat = OsQtToDateTimeFormat(TimePattern, ':', S.TimeSeparator);
   return S;
 }
 
@@ -70,9 +70,9 @@ TEST(RptUtils, ReportFileNamesUseTheLocaleOrderWithHyphens)
     std::string Name;
   };
   const std::vector<TCase> Cases = {
-      {SettingsOf("%m/%d/%Y", "%r"), "A/B [03-05-2024] [01-02-03 PM]_1235.pdf"},
-      {SettingsOf("%d.%m.%Y", "%H.%M.%S"), "A/B [05-03-2024] [13-02-03]_1235.pdf"},
-      {SettingsOf("%Y-%m-%d", "%T"), "A/B [2024-03-05] [13-02-03]_1235.pdf"},
+      {SettingsOf("MM/dd/yyyy", "hh:mm:ss AP"), "A/B [03-05-2024] [01-02-03 PM]_1235.pdf"},
+      {SettingsOf("dd.MM.yyyy", "HH.mm.ss"), "A/B [05-03-2024] [13-02-03]_1235.pdf"},
+      {SettingsOf("yyyy-MM-dd", "HH:mm:ss t"), "A/B [2024-03-05] [13-02-03]_1235.pdf"},
   };
   for (const TCase& C : Cases)
     EXPECT_EQ(MakeReportFileName("A/B", "12/3.5", ".pdf", When, C.Settings), C.Name);
@@ -97,7 +97,7 @@ TEST(RptUtils, DefaultReportFileNameTakesTheFieldsOfTheReport)
   Event->SetAsString("4.2");
   Table->Post();
 
-  const TFormatSettings S = SettingsOf("%d/%m/%Y", "%H:%M:%S");
+  const TFormatSettings S = SettingsOf("dd/MM/yyyy", "HH:mm:ss");
   EXPECT_EQ(MakeDefaultReportFileName(*User, *Date, *Event, "", S), "U:7 [31-12-2023] [23-59-58]_42");
   EXPECT_EQ(MakeReportFileNameFromField(*User, "9", ".tuq", 0, S), "U:7 [30-12-1899] [00-00-00]_9.tuq");
 }
