@@ -259,9 +259,12 @@ TEST(PGraph, ChangesAskForALayoutWhereTheLayoutDependsOnThem)
     TObject* Owner;
     bool Layout;
   };
-  const Case Cases[] = {{"scale", &G->Structure(), true},    {"series", S.get(), true},
-                        {"axis", &G->Axes().AxisX(), true},   {"grid", &G->Grid(), true},
-                        {"border", &G->BorderOuter(), true}, {"scroll bar", &G->ScrollBarVertical(), false},
+  const Case Cases[] = {{"scale", &G->Structure(), true},
+                        {"series", S.get(), true},
+                        {"axis", &G->Axes().AxisX(), true},
+                        {"grid", &G->Grid(), true},
+                        {"border", &G->BorderOuter(), true},
+                        {"scroll bar", &G->ScrollBarVertical(), false},
                         {"graph", G.get(), false}};
   for (const Case& K : Cases) {
     G->BuildRows();
