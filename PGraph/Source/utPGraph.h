@@ -192,6 +192,8 @@ private:
   void PaintMarkers();
   void PaintBorder(TPBorder& B, TRect R);
   // Mouse (utPGraphMouse.cpp).
+  // The inverting cross at At across the graph, with Legs also the two lines back to the mouse-down point.
+  void DrawInverted(TPoint At, bool Legs);
   void ToggleRuler(TPoint At);
   void DrawCross(TPoint At);
   void DrawSelection();

@@ -34,35 +34,35 @@ void TPGraph::FireAfterMouse(const TAfterMouse& Event)
         FStructure->PxlToRealY(FCerrentPos.Y - FCapture.Y, nullptr));
 }
 
-void TPGraph::ToggleRuler(TPoint At)
+void TPGraph::DrawInverted(TPoint At, bool Legs)
 {
-  if (!FDragRulerVisible)
-    return;
   TCanvas& C = Canvas();
   TPen Old;
   Old.Assign(&C.Pen());
   TakeRulerPen(C);
   Line(C, 0, At.Y, Width(), At.Y);
   Line(C, At.X, 0, At.X, Height());
-  Line(C, FCapture.X, At.Y, FCapture.X, FCapture.Y);
-  Line(C, At.X, FCapture.Y, FCapture.X, FCapture.Y);
-  FMarkerIsVivible = !FMarkerIsVivible;
+  if (Legs) {
+    Line(C, FCapture.X, At.Y, FCapture.X, FCapture.Y);
+    Line(C, At.X, FCapture.Y, FCapture.X, FCapture.Y);
+  }
   C.SetPen(Old);
   CanvasChanged();
 }
 
+void TPGraph::ToggleRuler(TPoint At)
+{
+  if (!FDragRulerVisible)
+    return;
+  DrawInverted(At, true);
+  FMarkerIsVivible = !FMarkerIsVivible;
+}
+
 void TPGraph::DrawCross(TPoint At)
 {
-  TCanvas& C = Canvas();
-  TPen Old;
-  Old.Assign(&C.Pen());
-  TakeRulerPen(C);
-  Line(C, 0, At.Y, Width(), At.Y);
-  Line(C, At.X, 0, At.X, Height());
-  C.SetPen(Old);
+  DrawInverted(At, false);
   FCrossPos = At;
-  FCrossCanvas = &C;
-  CanvasChanged();
+  FCrossCanvas = &Canvas();
 }
 
 void TPGraph::DrawSelection()

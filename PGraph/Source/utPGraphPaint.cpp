@@ -141,6 +141,19 @@ TDivisionGeometry GeometryOf(TPGridDevision& D, double MmPerDivision, double PxP
   const double Step = DivisionStep(MmPerDivision, PxPerMm, Relative);
   return {Step, ScrollPhase(Position, Step), Minor != nullptr ? Relative : 0};
 }
+
+// Vertical grid lines stand along A's width and run down its height; horizontal ones the other way round.
+struct TGridRun
+{
+  bool Vertical;
+  const TRect& A;
+  double From() const { return Vertical ? A.Left : A.Top; }
+  double To() const { return Vertical ? A.Right : A.Bottom; }
+  // No room across the run for a line.
+  bool Flat() const { return Vertical ? A.Top >= A.Bottom : A.Left >= A.Right; }
+  void MoveToStart(TCanvas& C, int32_t Pos) const { Vertical ? C.MoveTo(Pos, A.Top) : C.MoveTo(A.Left, Pos); }
+  void LineToEnd(TCanvas& C, int32_t Pos) const { Vertical ? C.LineTo(Pos, A.Bottom) : C.LineTo(A.Right, Pos); }
+};
 } // namespace
 
 void TPGraph::PaintDivisionLines(TPGridDevision& D, bool Vertical, const TRect& A, double PxPerMm)
@@ -148,23 +161,15 @@ void TPGraph::PaintDivisionLines(TPGridDevision& D, bool Vertical, const TRect& 
   TakeDivisionPen(D);
   TCanvas& SC = SurfaceCanvas();
   SC.Pen().SetColor(FPGraphGrid->ReportMainGridColor);
+  const TGridRun Run{Vertical, A};
+  if (Run.Flat())
+    return;
   const TDivisionGeometry G =
       Vertical ? GeometryOf(D, FStructure->MmViewPerDivisionX(), PxPerMm, FScrollBarHorizontal->Position())
                : GeometryOf(D, FStructure->MmViewPerDivisionY(), PxPerMm, FScrollBarVertical->Position());
-  if (Vertical) {
-    if (A.Top >= A.Bottom)
-      return;
-    for (int32_t X : DivisionLinePositions(A.Left, A.Right, G.Step, G.Phase, G.RelativeStep)) {
-      SC.MoveTo(X, A.Top);
-      SC.LineTo(X, A.Bottom);
-    }
-  } else {
-    if (A.Left >= A.Right)
-      return;
-    for (int32_t Y : DivisionLinePositions(A.Top, A.Bottom, G.Step, G.Phase, G.RelativeStep)) {
-      SC.MoveTo(A.Left, Y);
-      SC.LineTo(A.Right, Y);
-    }
+  for (int32_t Pos : DivisionLinePositions(Run.From(), Run.To(), G.Step, G.Phase, G.RelativeStep)) {
+    Run.MoveToStart(SC, Pos);
+    Run.LineToEnd(SC, Pos);
   }
 }
 
@@ -174,33 +179,20 @@ void TPGraph::PaintMillimetreDivision(TPGridDevision& D, bool Vertical, const TR
   TCanvas& SC = SurfaceCanvas();
   SC.Pen().SetColor(FPGraphGrid->MillimetersColor);
   SC.Pen().SetStyle(psSolid);
+  const TGridRun Run{Vertical, A};
+  if (Run.Flat())
+    return;
   const bool Solid = Nearest(PxPerMm) <= DeviceLineThreshold;
-  if (Vertical) {
-    if (A.Top >= A.Bottom)
-      return;
-    const TDivisionGeometry G =
-        GeometryOf(D, FStructure->MmViewPerDivisionX(), PxPerMm, FScrollBarHorizontal->Position());
-    for (const TMillimetreLine& L :
-         MillimetreLinePositions(A.Left, A.Right, G.Step, G.Phase, G.RelativeStep, PxPerMm)) {
-      SC.MoveTo(L.Pos, A.Top);
-      if (Solid)
-        SC.LineTo(L.Pos, A.Bottom);
-      else
-        DeviceLine(true, L.DevicePos, A);
-    }
-  } else {
-    if (A.Left >= A.Right)
-      return;
-    const TDivisionGeometry G =
-        GeometryOf(D, FStructure->MmViewPerDivisionY(), PxPerMm, FScrollBarVertical->Position());
-    for (const TMillimetreLine& L :
-         MillimetreLinePositions(A.Top, A.Bottom, G.Step, G.Phase, G.RelativeStep, PxPerMm)) {
-      SC.MoveTo(A.Left, L.Pos);
-      if (Solid)
-        SC.LineTo(A.Right, L.Pos);
-      else
-        DeviceLine(false, L.DevicePos, A);
-    }
+  const TDivisionGeometry G =
+      Vertical ? GeometryOf(D, FStructure->MmViewPerDivisionX(), PxPerMm, FScrollBarHorizontal->Position())
+               : GeometryOf(D, FStructure->MmViewPerDivisionY(), PxPerMm, FScrollBarVertical->Position());
+  for (const TMillimetreLine& L :
+       MillimetreLinePositions(Run.From(), Run.To(), G.Step, G.Phase, G.RelativeStep, PxPerMm)) {
+    Run.MoveToStart(SC, L.Pos);
+    if (Solid)
+      Run.LineToEnd(SC, L.Pos);
+    else
+      DeviceLine(Vertical, L.DevicePos, A);
   }
 }
 

@@ -1,40 +1,24 @@
 #include "utPGraph.h"
 
 #include "graphics/Graphic.h"
+#include "tests/FakeGraph.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-// A graph whose surface draws on a bitmap of a chosen resolution, counting the changes reported to it.
-class TScaleGraph : public TPGraphCustom
+// A graph whose surface draws on a bitmap of a chosen resolution.
+struct TScaleGraph : TFakeGraph
 {
-  ORVAN_CLASS(TScaleGraph, TPGraphCustom)
-
-  explicit TScaleGraph(int32_t Dpi) : TPGraphCustom(nullptr)
+  explicit TScaleGraph(int32_t Dpi)
   {
     Sheet.SetPixelsPerInch(Dpi, Dpi);
     Sheet.SetSize(10, 10);
     Surface.SetCanvas(&Sheet.Canvas());
     Surface.UseG32Bitmap = false;
   }
-
-  int Changes = 0;
   TBitmap Sheet;
-  TGraphCanvas Surface;
-
-  TGraphCanvas& GetOffScreen() override { return Surface; }
-  void DirectDrawLastPoints(TObject*, int32_t) override {}
-  void Changed(TObject*) override { ++Changes; }
-  TGraphicControl* GetPrevMarker(TGraphicControl*) override { return nullptr; }
-  TGraphicControl* GetSelectedMarker() override { return nullptr; }
-  void DeselectAllMarkers() override {}
-  TGraphicControl* GetHighlightedMarker() override { return nullptr; }
-  void DehighlightAllMarkers() override {}
-  void AttachMarker(TGraphicControl*, TPoint) override {}
-  void DetachMarker(TGraphicControl*, bool, bool) override {}
-  bool IsPDF() override { return false; }
 };
 
 TEST(PStructure, ScaleValuesMustBePositive)
