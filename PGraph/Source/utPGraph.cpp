@@ -98,8 +98,7 @@ TPGraph::TPGraph(TComponent* AOwner) : TPGraphCustom(AOwner), FOffScreen(new TGr
   const auto MakeBar = [this](TScrollBarKind Kind, const char* Suffix) {
     auto* Bar = new TPScrollBar(this);
     Bar->SetKind(Kind);
-    if (!Name().empty())
-      Bar->SetName(Name() + Suffix);
+    Bar->SetName(Name() + Suffix);
     if (Kind == sbHorizontal)
       Bar->SetHeight(16);
     else

@@ -65,10 +65,8 @@ TEST(PGraph, InitialState)
   EXPECT_EQ(G->ScrollBarVertical().Left(), 284);
   EXPECT_EQ(G->ScrollBarVertical().Height(), 184);
   EXPECT_EQ(G->ClientArea(), Rect(0, 0, 284, 184));
-  TObjectPtr<TComponent> Owner = TComponent::Create<TComponent>();
-  auto* Named = TComponent::Create<TPGraph>(*Owner);
-  Named->SetName("PGraph1");
-  EXPECT_EQ(Named->ScrollBarHorizontal().Name(), "");
+  EXPECT_EQ(G->ScrollBarHorizontal().Name(), "ScrollBarHorizontal1");
+  EXPECT_EQ(G->ScrollBarVertical().Name(), "ScrollBarVertical1");
 }
 
 TEST(PGraph, AreasLeaveOutMarginsGutterAndBorders)
