@@ -298,6 +298,13 @@ void TCanvas::LineTo(int32_t X, int32_t Y)
       P.setClipRegion(Area.subtracted(QRect(X, Y, 1, 1)));
       P.drawLine(QPoint(FPenPos.X, FPenPos.Y), QPoint(X, Y));
       P.restore();
+    } else if (!IsWide(FPen) && Reversed) {
+      // Where pixels cannot be clipped away (recordings, printers), the line is moved one step along itself towards
+      // its start: drawn in increasing order it then leaves out the step beyond the start, keeping the start pixel,
+      // and begins one step after the end.
+      const double Steps = std::max(std::abs(DX), std::abs(DY));
+      const QPointF Step(-DX / Steps, -DY / Steps);
+      P.drawLine(QPointF(X, Y) + Step, QPointF(FPenPos.X, FPenPos.Y) + Step);
     } else
       P.drawLine(QPointF(FPenPos.X + O, FPenPos.Y + O), QPointF(X + O, Y + O));
   }

@@ -1,40 +1,15 @@
 #include "utPObjects.h"
 
+#include "tests/FakeGraph.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-// A graph that only counts the changes reported to it.
-class TCountingGraph : public TPGraphCustom
-{
-  ORVAN_CLASS(TCountingGraph, TPGraphCustom)
-  using TPGraphCustom::TPGraphCustom;
-
-  int Changes = 0;
-  TObject* LastOwner = nullptr;
-  TGraphCanvas Surface;
-
-  TGraphCanvas& GetOffScreen() override { return Surface; }
-  void DirectDrawLastPoints(TObject*, int32_t) override {}
-  void Changed(TObject* AOwner) override
-  {
-    ++Changes;
-    LastOwner = AOwner;
-  }
-  TGraphicControl* GetPrevMarker(TGraphicControl*) override { return nullptr; }
-  TGraphicControl* GetSelectedMarker() override { return nullptr; }
-  void DeselectAllMarkers() override {}
-  TGraphicControl* GetHighlightedMarker() override { return nullptr; }
-  void DehighlightAllMarkers() override {}
-  void AttachMarker(TGraphicControl*, TPoint) override {}
-  void DetachMarker(TGraphicControl*, bool, bool) override {}
-  bool IsPDF() override { return false; }
-};
-
 TEST(PLookObjects, InitialValues)
 {
-  TCountingGraph G(nullptr);
+  TFakeGraph G;
   TPBorder B(&G);
   EXPECT_EQ(B.Intensity(), 255);
   EXPECT_EQ(B.Width(), 3);
@@ -62,7 +37,7 @@ TEST(PLookObjects, InitialValues)
 
 TEST(PLookObjects, EachSetterReportsAsItsRuleSays)
 {
-  TCountingGraph G(nullptr);
+  TFakeGraph G;
   TPBorder B(&G);
   TPGutter Gutter(&G);
   TPMargins M(&G);
@@ -112,7 +87,7 @@ TEST(PLookObjects, EachSetterReportsAsItsRuleSays)
 
 TEST(PLookObjects, GutterWidthIsNeverNegative)
 {
-  TCountingGraph G(nullptr);
+  TFakeGraph G;
   TPGutter Gutter(&G);
   Gutter.SetWidth(0); // unchanged: nothing, not even the check
   EXPECT_EQ(G.Changes, 0);
@@ -137,7 +112,7 @@ TEST(PLookObjects, WithoutAGraphChangesGoNowhere)
 
 TEST(PLookObjects, AssignCopiesTheSameClassOnly)
 {
-  TCountingGraph G(nullptr);
+  TFakeGraph G;
   TPBorder A(&G);
   TPBorder B(&G);
   A.Pen().SetColor(clRed);

@@ -1,5 +1,7 @@
 #include "utPSeriesDB.h"
 
+#include "tests/FakeGraph.h"
+
 #include "classes/ComponentLoader.h"
 #include "data/MemData.h"
 #include "rtl/Streams.h"
@@ -10,34 +12,9 @@
 #include <functional>
 
 namespace {
-// A graph that counts what its series tell it.
-class TCountingGraph : public TPGraphCustom
-{
-  ORVAN_CLASS(TCountingGraph, TPGraphCustom)
-  using TPGraphCustom::TPGraphCustom;
-
-  int Changes = 0;
-  int Repaints = 0;
-  std::vector<int32_t> DirectDraws;
-  TGraphCanvas Surface;
-
-  TGraphCanvas& GetOffScreen() override { return Surface; }
-  void DirectDrawLastPoints(TObject*, int32_t N) override { DirectDraws.push_back(N); }
-  void Changed(TObject*) override { ++Changes; }
-  void Invalidate() override { ++Repaints; }
-  TGraphicControl* GetPrevMarker(TGraphicControl*) override { return nullptr; }
-  TGraphicControl* GetSelectedMarker() override { return nullptr; }
-  void DeselectAllMarkers() override {}
-  TGraphicControl* GetHighlightedMarker() override { return nullptr; }
-  void DehighlightAllMarkers() override {}
-  void AttachMarker(TGraphicControl*, TPoint) override {}
-  void DetachMarker(TGraphicControl*, bool, bool) override {}
-  bool IsPDF() override { return false; }
-};
-
 struct Shown
 {
-  TCountingGraph Graph{nullptr};
+  TFakeGraph Graph;
   TObjectPtr<TPLineYSeries> Series = TComponent::Create<TPLineYSeries>();
   Shown() { Series->AddToGraph(&Graph); }
 };

@@ -1,0 +1,584 @@
+// TPGraph paint pipeline: paper, margins, millimetre grid, axes, series with titles and selections, markers,
+// borders, the scroll-bar corner and the copy to the target canvas.
+
+#include "utPGraph.h"
+
+#include "utPMarker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+// Restores a canvas's pen when it goes.
+class TPenKeeper
+{
+public:
+  explicit TPenKeeper(TCanvas& C) : FCanvas(C) { FPen.Assign(&C.Pen()); }
+  ~TPenKeeper() { FCanvas.SetPen(FPen); }
+  TPenKeeper(const TPenKeeper&) = delete;
+  TPenKeeper& operator=(const TPenKeeper&) = delete;
+
+private:
+  TCanvas& FCanvas;
+  TPen FPen;
+};
+
+// Physical pixels per millimetre of the device (HORZRES / HORZSIZE, VERTRES / VERTSIZE).
+double PhysicalPixelsPerMm(HDC DC, bool Horizontal)
+{
+  const int32_t Size = GetDeviceCaps(DC, Horizontal ? HORZSIZE : VERTSIZE);
+  const int32_t Res = GetDeviceCaps(DC, Horizontal ? HORZRES : VERTRES);
+  return Size > 0 ? static_cast<double>(Res) / Size : GetDeviceCaps(DC, Horizontal ? LOGPIXELSX : LOGPIXELSY) / 25.4;
+}
+
+bool Outside(const TRect& R, int32_t X, int32_t Y) { return X < R.Left || X >= R.Right || Y < R.Top || Y >= R.Bottom; }
+} // namespace
+
+void TPGraph::PaintPipeline(TCanvas& C)
+{
+  TGraphCanvas& S = *FOffScreen;
+  const TRect Plot = PlotArea();
+  const TRect Client = ClientArea();
+  S.FillRect(Plot.Left, Plot.Top, Plot.Right, Plot.Bottom, 0xFFFFFFFFu);
+  PaintMargins(Client);
+  {
+    FTempPen.Assign(&SurfaceCanvas().Pen());
+    try {
+      PaintGrid(DrawingArea());
+    } catch (...) {
+      SurfaceCanvas().SetPen(FTempPen);
+      throw;
+    }
+    SurfaceCanvas().SetPen(FTempPen);
+  }
+  PaintAxes(DrawingArea());
+  PaintSeriesPass(C);
+  PaintMarkers();
+  PaintBorder(*FInnerBorder, Plot);
+  PaintBorder(*FOuterBorder, Client);
+  if (FScrollBarHorizontal->Visible() && FScrollBarVertical->Visible()) {
+    C.Brush().SetColor(clBtnFace);
+    C.FillRect(Rect(FScrollBarHorizontal->Width(), FScrollBarVertical->Height(), Width(), Height()));
+  }
+  const TCanvasClip Kept = C.SaveClip();
+  try {
+    C.IntersectClipRect(Client);
+    S.DrawTo(C.Handle(), Client.Left, Client.Top);
+  } catch (...) {
+    C.RestoreClip(Kept);
+    throw;
+  }
+  C.RestoreClip(Kept);
+}
+
+void TPGraph::PaintMargins(const TRect& A)
+{
+  TPMargins& M = *FMargins;
+  const TColor32 Fill = Color32(M.BackgroundColor());
+  const int32_t Top = Nearest(UnitsToPixelsY(M.TopWidth()));
+  const int32_t Bottom = Nearest(UnitsToPixelsY(M.BottomWidth()));
+  const int32_t Left = Nearest(UnitsToPixelsX(M.LeftWidth()));
+  const int32_t Right = Nearest(UnitsToPixelsX(M.RightWidth()));
+  const auto NotNegative = [](int32_t V, int32_t Instead) { return V < 0 ? Instead : V; };
+  TGraphCanvas& S = *FOffScreen;
+  if (M.TopWidth() > 0)
+    S.FillRect(A.Left, A.Top, A.Right, std::min(A.Top + Top, A.Bottom), Fill);
+  if (M.BottomWidth() > 0)
+    S.FillRect(A.Left, NotNegative(A.Bottom - Bottom, A.Bottom), A.Right, A.Bottom, Fill);
+  if (M.LeftWidth() > 0)
+    S.FillRect(A.Left, A.Top + Top, A.Left + Left, NotNegative(A.Bottom - Bottom, A.Bottom), Fill);
+  if (M.RightWidth() > 0)
+    S.FillRect(NotNegative(A.Right - Right, A.Right), A.Top + Top, A.Right, NotNegative(A.Bottom - Bottom, A.Bottom),
+               Fill);
+}
+
+void TPGraph::TakeDivisionPen(TPGridDevision& D)
+{
+  TCanvas& SC = SurfaceCanvas();
+  FOffScreen->SetPenColor(Color32(D.Pen().Color()));
+  SC.Pen().SetColor(D.Pen().Color());
+  SC.Pen().SetMode(D.Pen().Mode());
+  SC.Pen().SetStyle(D.Pen().Style());
+  SC.Pen().SetWidth(D.Pen().Width());
+}
+
+void TPGraph::PaintGrid(const TRect& A)
+{
+  TCanvas& SC = SurfaceCanvas();
+  const double PX = PixelsPerMmX(SC.Handle());
+  const double PY = PixelsPerMmY(SC.Handle());
+  TPGridLine& X = FPGraphGrid->XLine();
+  TPGridLine& Y = FPGraphGrid->YLine();
+  if (FPGraphGrid->DrawMillimetreDivisions()) {
+    for (TPGridDevision* D : {&X.Major(), static_cast<TPGridDevision*>(&X.Minor())})
+      if (D->Visible())
+        PaintMillimetreDivision(*D, true, A, PX);
+    for (TPGridDevision* D : {&Y.Major(), static_cast<TPGridDevision*>(&Y.Minor())})
+      if (D->Visible())
+        PaintMillimetreDivision(*D, false, A, PY);
+  }
+  for (TPGridDevision* D : {&X.Major(), static_cast<TPGridDevision*>(&X.Minor())})
+    if (D->Visible())
+      PaintDivisionLines(*D, true, A, PX);
+  for (TPGridDevision* D : {&Y.Major(), static_cast<TPGridDevision*>(&Y.Minor())})
+    if (D->Visible())
+      PaintDivisionLines(*D, false, A, PY);
+}
+
+namespace {
+struct TDivisionGeometry
+{
+  double Step;
+  double Phase;
+  int32_t RelativeStep; // 0 for a major division
+};
+
+TDivisionGeometry GeometryOf(TPGridDevision& D, double MmPerDivision, double PxPerMm, float Position)
+{
+  const auto* Minor = dynamic_cast<TPGridDevisionMinor*>(&D);
+  const int32_t Relative = Minor != nullptr ? Minor->RelativeStep() : 1;
+  const double Step = DivisionStep(MmPerDivision, PxPerMm, Relative);
+  return {Step, ScrollPhase(Position, Step), Minor != nullptr ? Relative : 0};
+}
+
+// Vertical grid lines stand along A's width and run down its height; horizontal ones the other way round.
+struct TGridRun
+{
+  bool Vertical;
+  const TRect& A;
+  double From() const { return Vertical ? A.Left : A.Top; }
+  double To() const { return Vertical ? A.Right : A.Bottom; }
+  // No room across the run for a line.
+  bool Flat() const { return Vertical ? A.Top >= A.Bottom : A.Left >= A.Right; }
+  void MoveToStart(TCanvas& C, int32_t Pos) const { Vertical ? C.MoveTo(Pos, A.Top) : C.MoveTo(A.Left, Pos); }
+  void LineToEnd(TCanvas& C, int32_t Pos) const { Vertical ? C.LineTo(Pos, A.Bottom) : C.LineTo(A.Right, Pos); }
+};
+} // namespace
+
+void TPGraph::PaintDivisionLines(TPGridDevision& D, bool Vertical, const TRect& A, double PxPerMm)
+{
+  TakeDivisionPen(D);
+  TCanvas& SC = SurfaceCanvas();
+  SC.Pen().SetColor(FPGraphGrid->ReportMainGridColor);
+  const TGridRun Run{Vertical, A};
+  if (Run.Flat())
+    return;
+  const TDivisionGeometry G =
+      Vertical ? GeometryOf(D, FStructure->MmViewPerDivisionX(), PxPerMm, FScrollBarHorizontal->Position())
+               : GeometryOf(D, FStructure->MmViewPerDivisionY(), PxPerMm, FScrollBarVertical->Position());
+  for (int32_t Pos : DivisionLinePositions(Run.From(), Run.To(), G.Step, G.Phase, G.RelativeStep)) {
+    Run.MoveToStart(SC, Pos);
+    Run.LineToEnd(SC, Pos);
+  }
+}
+
+void TPGraph::PaintMillimetreDivision(TPGridDevision& D, bool Vertical, const TRect& A, double PxPerMm)
+{
+  TakeDivisionPen(D);
+  TCanvas& SC = SurfaceCanvas();
+  SC.Pen().SetColor(FPGraphGrid->MillimetersColor);
+  SC.Pen().SetStyle(psSolid);
+  const TGridRun Run{Vertical, A};
+  if (Run.Flat())
+    return;
+  const bool Solid = Nearest(PxPerMm) <= DeviceLineThreshold;
+  const TDivisionGeometry G =
+      Vertical ? GeometryOf(D, FStructure->MmViewPerDivisionX(), PxPerMm, FScrollBarHorizontal->Position())
+               : GeometryOf(D, FStructure->MmViewPerDivisionY(), PxPerMm, FScrollBarVertical->Position());
+  for (const TMillimetreLine& L :
+       MillimetreLinePositions(Run.From(), Run.To(), G.Step, G.Phase, G.RelativeStep, PxPerMm)) {
+    Run.MoveToStart(SC, L.Pos);
+    if (Solid)
+      Run.LineToEnd(SC, L.Pos);
+    else
+      DeviceLine(Vertical, L.DevicePos, A);
+  }
+}
+
+void TPGraph::DeviceLine(bool Vertical, int32_t Pos, const TRect& A)
+{
+  TCanvas& SC = SurfaceCanvas();
+  if (FPGraphGrid->DrawMillimetreDots()) {
+    if (!Vertical)
+      DeviceDots(Pos, A);
+    return;
+  }
+  if (Vertical && Pos > A.Right)
+    return;
+  const TPoint From = SC.PenPos();
+  const int32_t Start = Vertical ? std::min(From.Y, A.Bottom) : std::min(From.X, A.Right);
+  const int32_t End = Vertical ? std::max(From.Y, A.Bottom) : std::max(From.X, A.Right);
+  const int32_t OldWidth = SC.Pen().Width();
+  SC.Pen().SetWidth(DeviceLinePenWidth(GetDeviceCaps(SC.Handle(), Vertical ? LOGPIXELSX : LOGPIXELSY), OldWidth));
+  const int32_t L = DashLength(PhysicalPixelsPerMm(SC.Handle(), Vertical));
+  std::vector<TPoint> Points;
+  std::vector<int32_t> Counts;
+  for (const auto& [S, E] : DashSegments(Start, End, L)) {
+    Points.push_back(Vertical ? Point(Pos, S) : Point(S, Pos));
+    Points.push_back(Vertical ? Point(Pos, E) : Point(E, Pos));
+    Counts.push_back(2);
+  }
+  try {
+    if (!Counts.empty())
+      SC.PolyPolyline(Points, Counts);
+  } catch (...) {
+    SC.Pen().SetWidth(OldWidth);
+    throw;
+  }
+  SC.Pen().SetWidth(OldWidth);
+}
+
+void TPGraph::DeviceDots(int32_t Y, const TRect& A)
+{
+  TCanvas& SC = SurfaceCanvas();
+  const int32_t StartX = std::min(SC.PenPos().X, A.Right);
+  const int32_t EndX = std::max(SC.PenPos().X, A.Right);
+  const int32_t Correction =
+      DotCorrection(GetDeviceCaps(SC.Handle(), LOGPIXELSX), PhysicalPixelsPerMm(SC.Handle(), true));
+  const int32_t OldMode = SC.SetMapMode(MM_HIMETRIC);
+  const int32_t OldWidth = SC.Pen().Width();
+  const auto Restore = [&] {
+    SC.Pen().SetWidth(OldWidth);
+    SC.SetMapMode(OldMode);
+  };
+  try {
+    // The row's device Y in logical units, so that the dots fall on the millimetre row.
+    const TPoint From = SC.DPtoLP(Point(StartX, Y));
+    const TPoint To = SC.DPtoLP(Point(EndX, Y));
+    SC.Pen().SetWidth(20);
+    for (int32_t X : DotPositions(From.X, To.X, Correction)) {
+      SC.MoveTo(X, From.Y);
+      SC.LineTo(X + 1, From.Y);
+    }
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  Restore();
+}
+
+void TPGraph::PaintAxes(const TRect& A)
+{
+  TCanvas& SC = SurfaceCanvas();
+  TPenKeeper Keep(SC);
+  TPAxisX& AX = FAxes->AxisX();
+  if (AX.Visible()) {
+    const int32_t Y = Nearest(VerticalScrollOffset() + A.Top + AxisXOffset());
+    if (A.Top <= Y && Y <= A.Bottom && A.Left < A.Right) {
+      SC.SetPen(AX.Pen());
+      SC.MoveTo(A.Left, Y);
+      SC.LineTo(A.Right, Y);
+    }
+  }
+  TPAxisY& AY = FAxes->AxisY();
+  if (AY.Visible()) {
+    const int32_t X = A.Left + Nearest(AxisYOffset());
+    if (X <= A.Right && A.Top < A.Bottom) {
+      SC.SetPen(AY.Pen());
+      SC.MoveTo(X, A.Top);
+      SC.LineTo(X, A.Bottom);
+    }
+  }
+}
+
+void TPGraph::PaintSeriesPass(TCanvas& C)
+{
+  const bool Layout = FUpdateScrollBars;
+  const int32_t Horizontal = HorizontalExtent();
+  const int32_t Vertical = BuildRows();
+  SetScrollRanges(Horizontal, Vertical);
+  if (Layout)
+    FScrollBarVertical->SetPosition(0);
+  for (TPLogicalRow& R : FLogicalRows)
+    R.ZoneRect = TRect{};
+  const std::vector<TPLineYSeries*> Shown = FSeries;
+  for (TPLineYSeries* S : Shown) {
+    if (S->YValues().Count() == 0)
+      continue;
+    int32_t Start = 0;
+    int32_t End = -1;
+    VisibleRange(*S, Start, End);
+    if (End < Start)
+      continue;
+    DrawSeriesRange(C, *S, Start, End, S->Pen());
+    for (const auto& Selection : S->SeriesSelections()) {
+      if (!Selection->Selected())
+        continue;
+      auto* M1 = dynamic_cast<TPCustomMarker*>(Selection->Marker1());
+      auto* M2 = dynamic_cast<TPCustomMarker*>(Selection->Marker2());
+      const auto OnThis = [S](TPCustomMarker* M) {
+        return M->ConnectionInfo().Connected && M->ConnectionInfo().Series == S;
+      };
+      int32_t From = Selection->StartIndex();
+      int32_t To = Selection->EndIndex();
+      if (Selection->ByMarkers() && M1 != nullptr && M2 != nullptr && OnThis(M1) && OnThis(M2)) {
+        From = std::min(M1->ConnectionInfo().LocationIndex, M2->ConnectionInfo().LocationIndex);
+        To = std::max(M1->ConnectionInfo().LocationIndex, M2->ConnectionInfo().LocationIndex);
+      }
+      DrawSeriesRange(C, *S, From, To, Selection->Pen());
+    }
+  }
+}
+
+void TPGraph::VisibleRange(TPLineYSeries& S, int32_t& Start, int32_t& End)
+{
+  const int32_t Count = S.YValues().Count();
+  const TRect A = DrawingArea();
+  if (!FWrapping) {
+    Start = FStructure->RoundPxlToRealX(FScrollBarHorizontal->Position(), &S);
+    End = Start + FStructure->RoundPxlToRealX(A.Width(), &S);
+    Start = std::min(Start, Count - 1);
+    End = std::min(End, Count - 1);
+    return;
+  }
+  Start = 0;
+  End = -1;
+  const int32_t First = FirstRowOf(&S);
+  if (RowWidth() == 0 || First < 0)
+    return;
+  int32_t Rows = 0;
+  while (First + Rows < static_cast<int32_t>(FLogicalRows.size()) && FLogicalRows[First + Rows].LineSeries == &S)
+    ++Rows;
+  const int32_t Limit = std::abs(Nearest(SeriesTopOffset(S) + VerticalScrollOffset()));
+  std::tie(Start, End) = WrappedVisibleRange(FLogicalRows.data() + First, Rows, S.RowSpace(), Limit, A.Height(), Count);
+}
+
+void TPGraph::DrawSeriesRange(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t End, TPen& P)
+{
+  TGraphCanvas& G = *FOffScreen;
+  G.SetPenColor(Color32(P.Color()));
+  if (P.Width() < 2) {
+    DrawSegments(C, S, Start, End, P);
+    return;
+  }
+  G.SetDoPolygonDraw(true);
+  try {
+    DrawSegments(C, S, Start, End, P);
+    G.FlushPolygon(P.Width(), Color32(P.Color()));
+  } catch (...) {
+    G.SetDoPolygonDraw(false);
+    throw;
+  }
+  G.SetDoPolygonDraw(false);
+}
+
+void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t End, TPen& P)
+{
+  if (FPainting)
+    return;
+  FPainting = true;
+  TGraphCanvas& G = *FOffScreen;
+  const auto Finish = [&] {
+    G.ResetClipRect();
+    for (TPCustomMarker* M : FMarkers)
+      if (M->Dragging && M->ConnectionInfo().Connected && M->ConnectionInfo().Series == &S)
+        M->SetVisible(false);
+    FPainting = false;
+  };
+  try {
+    const int32_t Count = S.YValues().Count();
+    End = std::min(End, Count - 1);
+    if (Start < 0 || Start > Count)
+      Start = 0;
+    const TRect A = DrawingArea();
+    const int32_t X0 = A.Left + Nearest(AxisYOffset());
+    const double Z0 = A.Top + AxisXOffset();
+    TCanvas* SC = G.Canvas();
+    const int32_t T = Nearest((SC != nullptr ? MmToPixelY(*SC, S.TopOffsetMM) : 0.0) + Z0);
+    TPStructure& St = *FStructure;
+    int32_t XC = St.RealToPxlX(Start, &S);
+    int32_t XP = Start == 0 ? XC : St.RealToPxlX(Start - 1, &S);
+    const int32_t HS = HorizontalScrollOffset();
+    const double VS = VerticalScrollOffset();
+    const int32_t N = S.DrawNegative() ? -1 : 1;
+    const int32_t W = RowWidth();
+    const int32_t Band = 2 * Nearest(AxisXOffset());
+    const int32_t First = FirstRowOf(&S);
+    if (W > 0 && First >= 0) {
+      int32_t LastRow = First;
+      while (LastRow + 1 < static_cast<int32_t>(FLogicalRows.size()) && FLogicalRows[LastRow + 1].LineSeries == &S)
+        ++LastRow;
+      FVirtualDrawRect = Rect(X0, T - Band / 2, A.Right, T + Band / 2);
+      const double TopOffset = SeriesTopOffset(S);
+      int32_t M = (AbsoluteHeight ? Nearest(VS) : Nearest(VS + TopOffset)) + FLogicalRows[First].OffsetFromTopPx;
+      if (!FWrapping) {
+        // A centred trace is clipped around the zero line it is drawn on, so that a lead taller than the area keeps
+        // the part that shows.
+        const int32_t ClipM = !AbsoluteHeight && S.CentrilizeOnY
+                                  ? FLogicalRows[First].CentrilizeOffsetFromTop + Nearest(TopOffset) + Nearest(VS)
+                                  : M;
+        int32_t Top = T + ClipM - Band + 1;
+        int32_t Bottom = T + ClipM + Band + 1;
+        if (AbsoluteHeight) {
+          Top = std::min({Top, A.Top, A.Bottom});
+          Bottom = std::max({Bottom, A.Bottom, A.Top});
+        } else {
+          Top = std::clamp(Top, A.Top, std::max(A.Top, A.Bottom));
+          Bottom = std::clamp(Bottom, A.Top, std::max(A.Top, A.Bottom));
+        }
+        G.SetClipRect(Rect(FVirtualDrawRect.Left, Top, FVirtualDrawRect.Right, Bottom));
+      }
+      int32_t LargestV = -1;
+      bool RowShown = true;
+      std::optional<int32_t> TitleY;
+      int32_t Last[4] = {0, 0, 0, 0};
+      for (int32_t J = Start; J <= End; ++J) {
+        if (J != 0) {
+          int32_t X1 = 0;
+          int32_t X2 = 0;
+          if (FWrapping) {
+            const int32_t V = XC / W;
+            if (V > LargestV) {
+              LargestV = V;
+              const int32_t R = First + V;
+              // A last sample exactly at a row's end falls in a row the series does not have.
+              RowShown = R <= LastRow;
+              if (RowShown) {
+                TPLogicalRow& Row = FLogicalRows[R];
+                M = Nearest(TopOffset + Row.OffsetFromTopPx + VS);
+                if (Row.RowNumber == 0 && N == 1) {
+                  // The first row moves down until its highest sample is inside the drawing area.
+                  const int32_t E = T + M - Nearest(St.RealToPxlY(FLogicalRows[0].RowMaxRealValue, &S)) - A.Top;
+                  if (E < 0)
+                    M += std::abs(E);
+                }
+                const TRect Zone = Rect(FVirtualDrawRect.Left, std::max(T + M - Row.FromPixel - 1, A.Top),
+                                        FVirtualDrawRect.Right, std::min(T + M + Row.ToPixel + 1, A.Bottom));
+                G.SetClipRect(Zone);
+                Row.ZoneRect = Zone;
+                G.PolyNewLine();
+              }
+            }
+            X1 = X0 + XP - W * V;
+            X2 = X0 + XC - W * V;
+          } else {
+            if (!AbsoluteHeight)
+              M = (S.CentrilizeOnY ? FLogicalRows[First].CentrilizeOffsetFromTop
+                                   : FLogicalRows[First].OffsetFromTopPx) +
+                  Nearest(TopOffset) + Nearest(VS);
+            X1 = X0 + XP - HS;
+            X2 = X0 + XC - HS;
+          }
+          if (RowShown) {
+            const int32_t Y1 = T + M - St.RealSmallIntToPxlY(S, J - 1, N);
+            const int32_t Y2 = T + M - St.RealSmallIntToPxlY(S, J, N);
+            if (TitleY != T + M) {
+              TitleY = T + M;
+              DrawSeriesTitle(C, S, T + M);
+            }
+            if (X1 != Last[0] || Y1 != Last[1] || X2 != Last[2] || Y2 != Last[3]) {
+              Last[0] = X1;
+              Last[1] = Y1;
+              Last[2] = X2;
+              Last[3] = Y2;
+              DrawSegment(S, A, X1, Y1, X2, Y2, P.Width());
+            }
+          }
+        }
+        XP = XC;
+        XC = St.RealToPxlX(static_cast<long double>(J) + 1, &S);
+      }
+    }
+  } catch (...) {
+    Finish();
+    throw;
+  }
+  Finish();
+}
+
+void TPGraph::DrawSegment(TPLineYSeries& S, const TRect& A, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
+                          int32_t Width)
+{
+  if (Outside(A, X1, Y1) && Outside(A, X2, Y2))
+    return;
+  TGraphCanvas& G = *FOffScreen;
+  const TRect Clip = G.ClipRect();
+  if (Outside(Clip, X1, Y1) && Outside(Clip, X2, Y2))
+    return;
+  if (S.Antialiased())
+    G.LineAS(X1, Y1, X2, Y2, G.PenColor(), Width);
+  else
+    G.Line32(X1, Y1, X2, Y2, G.PenColor(), Width);
+}
+
+void TPGraph::DrawSeriesTitle(TCanvas& C, TPLineYSeries& S, int32_t Y)
+{
+  const std::string Title = S.GetSeriesTitle();
+  if (FGutter->PrintSeriesTitle() || Title.empty())
+    return;
+  TGraphCanvas& G = *FOffScreen;
+  const TRect Saved = G.ClipRect();
+  const int32_t GutterPx = Nearest(UnitsToPixelsX(FGutter->Width()));
+  const auto Draw = [&] {
+    int32_t X = 0;
+    if (GutterPx > 0) {
+      const TRect Strip = GutterStrip();
+      G.SetClipRect(Strip);
+      X = FGutter->Position() == gpLeft ? Strip.Left + 10 : Strip.Right - G.TextWidth(Title) - 3;
+    } else {
+      const TPoint Offset = S.TitleOffsetMM();
+      X = MmToPixelYRounded(C, Offset.X) + Saved.Left;
+      if (Offset.Y != 0) {
+        C.Font().SetSize(S.FontSize());
+        const double TextMm = PixelToMmY(C, C.TextHeight(Title));
+        const double M = PixelToMmY(C, Y) + Offset.Y + TextMm;
+        Y += M >= 20 ? MmToPixelYRounded(C, Offset.Y) : MmToPixelYRounded(C, (20 - M) / 2 + Offset.Y);
+      }
+    }
+    G.RenderText(X, Y, Title, 0, S.Pen().Color(), S.FontSize());
+  };
+  try {
+    Draw();
+  } catch (...) {
+    G.SetClipRect(Saved);
+    throw;
+  }
+  G.SetClipRect(Saved);
+}
+
+void TPGraph::PaintMarkers()
+{
+  if (FMarkers.empty())
+    return;
+  TGraphCanvas& G = *FOffScreen;
+  const bool OldMode = G.UseG32Bitmap;
+  TCanvas* OldCanvas = OldMode ? nullptr : G.Canvas();
+  G.SetCanvas(&G.Bitmap32().Canvas());
+  G.UseG32Bitmap = false;
+  const auto Restore = [&] {
+    G.UseG32Bitmap = OldMode;
+    G.SetCanvas(OldCanvas);
+  };
+  try {
+    for (TPCustomMarker* M : std::vector<TPCustomMarker*>(FMarkers)) {
+      if (M->ConnectionInfo().Connected)
+        M->DrawOn();
+      else
+        M->DrawOn(G, Point(M->Left(), M->Top()), false);
+    }
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  Restore();
+}
+
+void TPGraph::PaintBorder(TPBorder& B, TRect R)
+{
+  if (!B.Visible())
+    return;
+  TCanvas& SC = SurfaceCanvas();
+  FTempPen.Assign(&SC.Pen());
+  SC.SetPen(B.Pen());
+  if (B.Width() > 0) {
+    SC.Brush().SetColor(B.Pen().Color());
+    const TColor32 C = Color32(B.Pen().Color());
+    for (uint8_t Alpha : BorderRingAlphas(B.Intensity(), B.Width(), B.Transition())) {
+      FOffScreen->SetPenColor(C);
+      FOffScreen->FrameRectTS(R, SetAlpha(C, Alpha));
+      R = InflateRect(R, -1, -1);
+    }
+  }
+  SC.SetPen(FTempPen);
+}

@@ -1,0 +1,101 @@
+// The drawing rules hold on a recording canvas as they do on a raster one: what a metafile canvas records, played
+// back at its own size, lights the same pixels.
+
+#include "graphics/Graphic.h"
+#include "graphics/Metafile.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+// Records Draw on a 96 x 96 metafile canvas and plays it back one to one on a white bitmap.
+struct Replay
+{
+  TBitmap Sheet;
+  explicit Replay(const std::function<void(TCanvas&)>& Draw)
+  {
+    TMetafile M;
+    M.SetWidth(96);
+    M.SetHeight(96);
+    {
+      TMetafileCanvas C(M, nullptr);
+      Draw(C);
+    }
+    Sheet.SetSize(96, 96);
+    Sheet.Canvas().StretchDraw(Rect(0, 0, 96, 96), M);
+  }
+  TColor At(int32_t X, int32_t Y) { return Sheet.Canvas().Pixel(X, Y); }
+};
+
+TEST(RecordedCanvas, LineToLeavesOutItsLastPixelEitherWay)
+{
+  struct Case
+  {
+    TPoint From, To, Last, After;
+  };
+  const Case Cases[] = {{{2, 5}, {10, 5}, {9, 5}, {10, 5}}, {{10, 5}, {2, 5}, {3, 5}, {2, 5}},
+                        {{5, 12}, {5, 2}, {5, 3}, {5, 2}},  {{2, 2}, {10, 10}, {9, 9}, {10, 10}},
+                        {{12, 12}, {2, 2}, {3, 3}, {2, 2}}, {{22, 10}, {2, 5}, {3, 5}, {2, 5}}};
+  for (const Case& K : Cases) {
+    Replay R([&](TCanvas& C) {
+      C.MoveTo(K.From.X, K.From.Y);
+      C.LineTo(K.To.X, K.To.Y);
+    });
+    EXPECT_EQ(R.At(K.From.X, K.From.Y), clBlack) << K.From.X << "," << K.From.Y;
+    EXPECT_EQ(R.At(K.Last.X, K.Last.Y), clBlack) << K.To.X << "," << K.To.Y;
+    EXPECT_EQ(R.At(K.After.X, K.After.Y), clWhite) << K.To.X << "," << K.To.Y;
+  }
+}
+
+TEST(RecordedCanvas, FillRectLeavesOutRightAndBottomAndFrameRectDrawsWithTheBrush)
+{
+  Replay R([](TCanvas& C) {
+    C.Brush().SetColor(clRed);
+    C.FillRect(Rect(2, 2, 8, 6));
+    C.Pen().SetColor(clBlue);
+    C.Brush().SetColor(clGreen);
+    C.FrameRect(Rect(20, 20, 30, 28));
+  });
+  EXPECT_EQ(R.At(7, 5), clRed);
+  EXPECT_EQ(R.At(8, 5), clWhite);
+  EXPECT_EQ(R.At(7, 6), clWhite);
+  EXPECT_EQ(R.At(20, 20), clGreen);
+  EXPECT_EQ(R.At(29, 27), clGreen);
+  EXPECT_EQ(R.At(30, 27), clWhite);
+  EXPECT_EQ(R.At(25, 24), clWhite);
+}
+
+TEST(RecordedCanvas, TextPaintsItsCellWithASolidBrushOnly)
+{
+  Replay R([](TCanvas& C) {
+    C.Brush().SetColor(clYellow);
+    C.TextOut(4, 4, "ii");
+    C.Brush().SetStyle(bsClear);
+    C.TextOut(4, 40, "ii");
+  });
+  EXPECT_EQ(R.At(4, 5), clYellow); // the cell's top-left corner
+  EXPECT_EQ(R.At(4, 41), clWhite);
+}
+
+TEST(RecordedCanvas, StyledPensWiderThanOneDrawSolid)
+{
+  Replay R([](TCanvas& C) {
+    C.Pen().SetStyle(psDash);
+    C.Pen().SetWidth(3);
+    C.MoveTo(5, 30);
+    C.LineTo(90, 30);
+    C.Pen().SetWidth(1);
+    C.MoveTo(5, 60);
+    C.LineTo(90, 60);
+  });
+  int32_t Wide = 0;
+  int32_t Thin = 0;
+  for (int32_t X = 10; X < 85; ++X) {
+    Wide += R.At(X, 30) == clBlack;
+    Thin += R.At(X, 60) == clBlack;
+  }
+  EXPECT_EQ(Wide, 75);
+  EXPECT_LT(Thin, 70);
+  EXPECT_GT(Thin, 30);
+}
+} // namespace
