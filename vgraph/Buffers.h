@@ -9,6 +9,7 @@
 #include "BuffersCore.h"
 
 #include "data/Field.h"
+#include "graphics/Colors.h"
 #include "rtl/Exceptions.h"
 
 #include <string>
@@ -71,3 +72,7 @@ private:
   void WriteTo(TMemoryStream& Stream);
   std::string FPassword;
 };
+
+// "Light Pink", "Deep Pink", "Light Blue" and "Deep Blue" (any case) give their own colours; any other text is a
+// colour name or number (StringToColor, which raises EConvertError for anything else).
+TColor ColorFromName(const std::string& Name);

@@ -5,6 +5,7 @@
 // scheme), so pictures are the same on every machine. No errors.
 
 #include <cstdint>
+#include <string_view>
 
 using TColor = int32_t;
 
@@ -79,3 +80,9 @@ constexpr uint8_t GetBValue(TColor C) { return static_cast<uint8_t>((static_cast
 TColor ColorToRGB(TColor Color);
 // The table value of a system colour index (0..30); black for an index outside the table.
 TColor GetSysColor(int32_t Index);
+
+// Colour names: the constants above by name ("clRed", "clMoneyGreen", "clBtnFace", "clNone", ...), compared ASCII
+// case-insensitively. IdentToColor answers false for another text; StringToColor takes such a text as an integer
+// (decimal or "$" hexadecimal) and raises EConvertError "'<text>' is not a valid integer value" when it is none.
+bool IdentToColor(std::string_view Ident, TColor& Color);
+TColor StringToColor(std::string_view S);
