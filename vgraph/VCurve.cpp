@@ -581,40 +581,38 @@ long double TVCurve::XValue(int32_t I) { return FXValues->GetAsFloat(I); }
 
 long double TVCurve::YValue(int32_t I) { return FYValues->GetAsFloat(I); }
 
+long double TVCurve::AxisExtreme(bool HoldsSamples, bool SeriesOfPoints, TDbVBuffer& Buffer, long double First,
+                                 long double Unit, bool Largest)
+{
+  if (HoldsSamples)
+    return Largest ? Buffer.Max() : Buffer.Min();
+  if (SeriesOfPoints && PointsCount() > 0)
+    return Largest ? First + Unit * (PointsCount() - 1) : First;
+  return Largest ? BufferEmptyMax : BufferEmptyMin;
+}
+
 long double TVCurve::GetMinX()
 {
-  if (FPointsMode == pmValuesXY || FPointsMode == pmValuesX)
-    return FXValues->Min();
-  if (FPointsMode == pmValuesY && PointsCount() > 0)
-    return FFirstValueX;
-  return BufferEmptyMin;
+  return AxisExtreme(FPointsMode == pmValuesXY || FPointsMode == pmValuesX, FPointsMode == pmValuesY, *FXValues,
+                     FFirstValueX, FUnitValueX, false);
 }
 
 long double TVCurve::GetMaxX()
 {
-  if (FPointsMode == pmValuesXY || FPointsMode == pmValuesX)
-    return FXValues->Max();
-  if (FPointsMode == pmValuesY && PointsCount() > 0)
-    return FFirstValueX + FUnitValueX * (PointsCount() - 1);
-  return BufferEmptyMax;
+  return AxisExtreme(FPointsMode == pmValuesXY || FPointsMode == pmValuesX, FPointsMode == pmValuesY, *FXValues,
+                     FFirstValueX, FUnitValueX, true);
 }
 
 long double TVCurve::GetMinY()
 {
-  if (FPointsMode == pmValuesXY || FPointsMode == pmValuesY)
-    return FYValues->Min();
-  if (FPointsMode == pmValuesX && PointsCount() > 0)
-    return FFirstValueY;
-  return BufferEmptyMin;
+  return AxisExtreme(FPointsMode == pmValuesXY || FPointsMode == pmValuesY, FPointsMode == pmValuesX, *FYValues,
+                     FFirstValueY, FUnitValueY, false);
 }
 
 long double TVCurve::GetMaxY()
 {
-  if (FPointsMode == pmValuesXY || FPointsMode == pmValuesY)
-    return FYValues->Max();
-  if (FPointsMode == pmValuesX && PointsCount() > 0)
-    return FFirstValueY + FUnitValueY * (PointsCount() - 1);
-  return BufferEmptyMax;
+  return AxisExtreme(FPointsMode == pmValuesXY || FPointsMode == pmValuesY, FPointsMode == pmValuesX, *FYValues,
+                     FFirstValueY, FUnitValueY, true);
 }
 
 int32_t TVCurve::HighestCalibre()

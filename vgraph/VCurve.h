@@ -439,6 +439,10 @@ private:
   // Every board of the curve (a copy of the list, so that a board may leave meanwhile).
   std::vector<IVCurveBoard*> BoardsToTell() const;
   void TellBoards(void (IVCurveBoard::*Request)(const TCurveRec&), const TCurveRec& Rec);
+  void SendPaint(void (IVCurveBoard::*Request)(const TCurveRec&), IVCurveBoard* aVBoard, int32_t aFlag);
+  // The smallest or largest value of one axis: of its samples, of its series over the points, or the empty value.
+  long double AxisExtreme(bool HoldsSamples, bool SeriesOfPoints, TDbVBuffer& Buffer, long double First,
+                          long double Unit, bool Largest);
   void SortCalibre(IVCurveCalibre* aVCalibre);
   // Moves the caliper's data pen from its old place to its new one and has its board redraw the samples touched.
   void UpdateCalibreDataPens(IVCurveCalibre* aVCalibre, int32_t OldClbrIdx, int32_t NewClbrIdx);

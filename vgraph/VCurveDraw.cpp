@@ -118,26 +118,22 @@ bool TVCurve::CanPaint() const
          ((FLockCount == 0 && FVisible) || ComponentState().Has(csDesigning));
 }
 
-void TVCurve::Paint(IVCurveBoard* aVBoard, int32_t aFlag)
+void TVCurve::SendPaint(void (IVCurveBoard::*Request)(const TCurveRec&), IVCurveBoard* aVBoard, int32_t aFlag)
 {
   if (!CanPaint())
     return;
   CurveRec = TCurveRec{this, aFlag, {}, nullptr, 0, 0};
   if (aVBoard != nullptr)
-    aVBoard->brdDrawCurve(CurveRec);
+    (aVBoard->*Request)(CurveRec);
   else
-    TellBoards(&IVCurveBoard::brdDrawCurve, CurveRec);
+    TellBoards(Request, CurveRec);
 }
+
+void TVCurve::Paint(IVCurveBoard* aVBoard, int32_t aFlag) { SendPaint(&IVCurveBoard::brdDrawCurve, aVBoard, aFlag); }
 
 void TVCurve::RePaint(IVCurveBoard* aVBoard, int32_t aFlag)
 {
-  if (!CanPaint())
-    return;
-  CurveRec = TCurveRec{this, aFlag, {}, nullptr, 0, 0};
-  if (aVBoard != nullptr)
-    aVBoard->brdPaintAllCurve(CurveRec);
-  else
-    TellBoards(&IVCurveBoard::brdPaintAllCurve, CurveRec);
+  SendPaint(&IVCurveBoard::brdPaintAllCurve, aVBoard, aFlag);
 }
 
 void TVCurve::PaintOnBoard(TObject* aVBoard, int32_t aFlag)
