@@ -3,4 +3,6 @@
 #include "BuffersBlobIO.h"
 #include "BuffersCoreImpl.h"
 
+#include "rtl/SysUtils.h"
+
 template class TBufferCore<TVBufferPolicy>;

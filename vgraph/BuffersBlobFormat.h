@@ -21,6 +21,11 @@ inline constexpr uint16_t PackedBodySize = 76;
 inline constexpr uint16_t AlignedBodySize = 88;
 inline constexpr long double BlobVersion = 4.0L;
 inline constexpr char BlobEntryName[] = "Zip buffer";
+// The archive password of every lead blob both graph sets write.
+inline constexpr char LeadBlobPassword[] = "r&W5n*k8";
+// Tags a lead's blob field carries while a component writes or clears it, and while one reads it.
+inline constexpr intptr_t BlobFieldWritingTag = 1000001;
+inline constexpr intptr_t BlobFieldReadingTag = 1000002;
 // Largest body an archive may expand to: the widest body header, twice the storage limit of samples.
 inline constexpr uint64_t BlobBodyLimit = AlignedBodySize + 2 * BufferStorageLimit;
 
@@ -93,6 +98,9 @@ inline TBlobPrefixHeader DecodeBlobPrefix(std::span<const uint8_t, BlobPrefixSiz
   P.CompressedSize = S.ReadI32();
   return P;
 }
+
+// A prefix of the form an empty buffer writes: a zipped version with no archive.
+inline bool IsEmptyBlobPrefix(const TBlobPrefixHeader& P) { return P.Version > 3 && P.CompressedSize == 0; }
 
 // The body header in the packed (76 bytes) or aligned (88 bytes) layout; padding and reserved bytes are zero.
 inline std::vector<uint8_t> EncodeBodyHeader(const TBlobBodyHeader& H, bool Aligned)

@@ -1,8 +1,8 @@
 #include "DclUtils.h"
 
 #include "rtl/Math.h"
+#include "rtl/SysUtils.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -13,53 +13,15 @@ int32_t RoundLow32(long double X) { return static_cast<int32_t>(static_cast<uint
 
 constexpr long double IntLimit = 2147483647.0L;
 
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-
-// Parses float text as TryTextToFloat describes it; false when S is no number (Value then 0).
+// Float text as TryTextToFloat describes it; false when S is no number (Value then 0).
 bool ParseFloatText(const std::string& S, long double& Value)
 {
   Value = 0;
-  size_t I = 0;
-  const size_t N = S.size();
-  while (I < N && (S[I] == ' ' || S[I] == '\t'))
-    ++I;
-  std::string Text;
-  if (I < N && (S[I] == '+' || S[I] == '-')) {
-    if (S[I] == '-')
-      Text += '-';
-    ++I;
-  }
-  size_t Digits = 0;
-  for (; I < N && IsDigit(S[I]); ++I, ++Digits)
-    Text += S[I];
-  if (I < N && S[I] == '.') {
-    Text += '.';
-    for (++I; I < N && IsDigit(S[I]); ++I, ++Digits)
-      Text += S[I];
-  }
-  if (Digits == 0)
-    return false;
-  // "5." and ".5" as the converter takes them.
-  if (Text.back() == '.')
-    Text += '0';
-  if (const size_t Dot = Text.find('.'); Dot != std::string::npos && (Dot == 0 || Text[Dot - 1] == '-'))
-    Text.insert(Dot, "0");
-  if (I < N && (S[I] == 'E' || S[I] == 'e')) {
-    Text += 'e';
-    ++I;
-    if (I < N && (S[I] == '+' || S[I] == '-'))
-      Text += S[I++];
-    size_t ExpDigits = 0;
-    for (; I < N && IsDigit(S[I]); ++I, ++ExpDigits)
-      Text += S[I];
-    if (ExpDigits == 0)
-      return false;
-  }
-  if (I != N)
+  // Blanks may lead the number but not follow it.
+  if (!S.empty() && S.back() == ' ')
     return false;
   long double V = 0;
-  const auto R = std::from_chars(Text.data(), Text.data() + Text.size(), V);
-  if (R.ec != std::errc() || R.ptr != Text.data() + Text.size())
+  if (!TryStrToFloat(S, V, DefaultFormatSettings()))
     return false;
   Value = V;
   return true;

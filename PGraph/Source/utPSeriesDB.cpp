@@ -93,7 +93,7 @@ bool TPDBLineYSeries::ReadValues()
 {
   TField* Field = FDataLink->Field();
   if (Field == nullptr || FDataLink->DataSource() == nullptr || FDataLink->FieldName().empty() ||
-      Field->Tag() == FieldTagWriting)
+      Field->Tag() == BlobFieldWritingTag)
     return false;
   // Reading only locks the series: it neither edits the record nor marks it modified, so that the next post does
   // not write the lead back in another layout.
@@ -110,7 +110,7 @@ bool TPDBLineYSeries::ReadValues()
       TMemoryStream Stream;
       Blob->SaveToStream(Stream);
       Stream.SetPosition(0);
-      TTagGuard Guard(*Field, FieldTagReading);
+      TTagGuard Guard(*Field, BlobFieldReadingTag);
       if (!FIsReading) {
         FIsReading = true;
         try {
@@ -141,7 +141,7 @@ bool TPDBLineYSeries::WriteValues()
 {
   TField* Field = FDataLink->Field();
   if (Field == nullptr || FDataLink->DataSource() == nullptr || FDataLink->FieldName().empty() ||
-      Field->Tag() == FieldTagReading)
+      Field->Tag() == BlobFieldReadingTag)
     return false;
   auto* Blob = dynamic_cast<TBlobField*>(Field);
   if (Blob == nullptr)
@@ -149,7 +149,7 @@ bool TPDBLineYSeries::WriteValues()
   if (TDataSet* D = Field->DataSet(); D != nullptr && !IsEditing(D))
     D->Edit();
   TMemoryStream Stream;
-  TTagGuard Guard(*Field, FieldTagWriting);
+  TTagGuard Guard(*Field, BlobFieldWritingTag);
   TDBBuffer X(FDataType, 1024, 0);
   X.BWrite(&Stream, 0, Blob);
   if (auto* Y = dynamic_cast<TDBBuffer*>(FYValues.get()))

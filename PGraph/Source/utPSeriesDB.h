@@ -17,11 +17,6 @@
 #include <memory>
 #include <string>
 
-// The lead-blob password.
-inline constexpr char LeadBlobPassword[] = "r&W5n*k8";
-inline constexpr intptr_t FieldTagWriting = 1000001;
-inline constexpr intptr_t FieldTagReading = 1000002;
-
 class TPDBLineYSeries : public TPLineYSeries
 {
   ORVAN_COMPONENT_CLASS(TPDBLineYSeries, TPLineYSeries)

@@ -190,7 +190,9 @@ std::string FloatToStr(long double Value, const TFormatSettings& Settings)
   return FloatToStrF(Value, ffGeneral, 15, 0, Settings);
 }
 
-bool TryStrToFloat(std::string_view S, double& Value, const TFormatSettings& Settings)
+namespace {
+// The float text of S in the form the converter reads ('.' as its decimal point); false when S is no float text.
+bool ScanFloatText(std::string_view S, const TFormatSettings& Settings, std::string& Text)
 {
   size_t I = 0;
   size_t N = S.size();
@@ -198,7 +200,6 @@ bool TryStrToFloat(std::string_view S, double& Value, const TFormatSettings& Set
     ++I;
   while (N > I && S[N - 1] == ' ')
     --N;
-  std::string Text; // the number with '.' as its decimal point
   if (I < N && (S[I] == '+' || S[I] == '-')) {
     if (S[I] == '-')
       Text += '-';
@@ -225,7 +226,14 @@ bool TryStrToFloat(std::string_view S, double& Value, const TFormatSettings& Set
     if (ExpDigits == 0)
       return false;
   }
-  if (I != N)
+  return I == N;
+}
+} // namespace
+
+bool TryStrToFloat(std::string_view S, double& Value, const TFormatSettings& Settings)
+{
+  std::string Text;
+  if (!ScanFloatText(S, Settings, Text))
     return false;
   const char* First = Text.data();
   const char* Last = Text.data() + Text.size();
@@ -242,6 +250,19 @@ bool TryStrToFloat(std::string_view S, double& Value, const TFormatSettings& Set
     return false;
   }
   Value = D;
+  return true;
+}
+
+bool TryStrToFloat(std::string_view S, long double& Value, const TFormatSettings& Settings)
+{
+  std::string Text;
+  if (!ScanFloatText(S, Settings, Text))
+    return false;
+  long double L = 0;
+  const auto R = std::from_chars(Text.data(), Text.data() + Text.size(), L);
+  if (R.ec != std::errc{} || R.ptr != Text.data() + Text.size())
+    return false;
+  Value = L;
   return true;
 }
 

@@ -48,6 +48,8 @@ std::string FloatToStr(long double Value, const TFormatSettings& Settings = Defa
 // exponent "E[+|-]digits". StrToFloat raises EConvertError "'<text>' is not a valid floating point value".
 double StrToFloat(std::string_view S, const TFormatSettings& Settings = DefaultFormatSettings());
 bool TryStrToFloat(std::string_view S, double& Value, const TFormatSettings& Settings = DefaultFormatSettings());
+// The same in the precision of Extended (a value beyond its range is no value).
+bool TryStrToFloat(std::string_view S, long double& Value, const TFormatSettings& Settings = DefaultFormatSettings());
 double StrToFloatDef(std::string_view S, double Default, const TFormatSettings& Settings = DefaultFormatSettings());
 
 // S in single quotes, inner quotes doubled.

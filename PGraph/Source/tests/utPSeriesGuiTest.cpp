@@ -251,10 +251,10 @@ TEST(PDBSeries, TagsKeepReadingAndWritingApart)
   StoreLead(T, {1, 2, 3});
   TObjectPtr<TPDBLineYSeries> S = BoundSeries(T, "Lead_Data", true);
   S->YValues().AddSmallInt(9);
-  T.LeadData->SetTag(FieldTagWriting);
+  T.LeadData->SetTag(BlobFieldWritingTag);
   EXPECT_FALSE(S->ReadValues());
   EXPECT_EQ(S->YValues().Count(), 1);
-  T.LeadData->SetTag(FieldTagReading);
+  T.LeadData->SetTag(BlobFieldReadingTag);
   EXPECT_FALSE(S->WriteValues());
   T.LeadData->SetTag(0);
   EXPECT_TRUE(S->ReadValues());

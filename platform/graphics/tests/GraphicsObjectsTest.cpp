@@ -17,6 +17,28 @@ TEST(Colors, SystemColorsResolveThroughTheFixedTable)
   EXPECT_EQ(GetBValue(RGB(1, 2, 3)), 3);
 }
 
+TEST(Colors, NamesAndNumbers)
+{
+  struct Case
+  {
+    const char* Text;
+    TColor Color;
+  };
+  for (const Case& C :
+       {Case{"clRed", clRed}, Case{"CLMONEYGREEN", clMoneyGreen}, Case{"clBtnFace", clBtnFace}, Case{"clNone", clNone},
+        Case{"clMenuBar", clMenuBar}, Case{"255", 255}, Case{"$00FF0000", clBlue}, Case{"-1", -1}})
+    EXPECT_EQ(StringToColor(C.Text), C.Color) << C.Text;
+  TColor Color = 5;
+  EXPECT_FALSE(IdentToColor("Red", Color));
+  EXPECT_EQ(Color, 5);
+  try {
+    StringToColor("Deep");
+    ADD_FAILURE() << "no exception";
+  } catch (const EConvertError& E) {
+    EXPECT_STREQ(E.what(), "'Deep' is not a valid integer value");
+  }
+}
+
 TEST(MulDiv, RoundsHalvesAwayFromZero)
 {
   EXPECT_EQ(MulDiv(8, 96, 72), 11);  // 10.67

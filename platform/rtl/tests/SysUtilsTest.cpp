@@ -163,6 +163,19 @@ TEST(SysUtils, StrToFloat)
   }
 }
 
+TEST(SysUtils, StrToFloatInExtendedPrecision)
+{
+  long double V = -1;
+  EXPECT_TRUE(TryStrToFloat(" 0.1", V));
+  EXPECT_EQ(V, 0.1L); // not the double nearest to 0.1
+  EXPECT_TRUE(TryStrToFloat("1e400", V));
+  EXPECT_EQ(V, 1e400L);
+  V = -1;
+  for (const char* Bad : {"1,5", "1e", "", "1e5000"})
+    EXPECT_FALSE(TryStrToFloat(Bad, V)) << Bad;
+  EXPECT_EQ(V, -1);
+}
+
 TEST(SysUtils, FloatTextKeepsFifteenDigits)
 {
   for (const double V : {0.1, 1.0 / 7, 123.456, 1e-7, 6.02214076e23, -98765.4321})
