@@ -10,11 +10,7 @@
 
 #include <cstdint>
 
-enum TScrollBarKind : uint8_t
-{
-  sbHorizontal,
-  sbVertical
-};
+// TScrollBarKind comes from Controls.h.
 
 class TRangeBar : public TControl
 {
