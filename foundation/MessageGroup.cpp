@@ -56,6 +56,7 @@ void TButtonCaptionsEx::Assign(const TPersistent* Source)
 
 TMessageGroup::TMessageGroup(TComponent* AOwner) : TComponent(AOwner)
 {
+  RegisterMessageClassesPropInfo();
   FMessages.SetSorted(true);
   FMessages.SetDuplicates(dupIgnore);
 }
@@ -176,6 +177,7 @@ void TMessageGroup::SetMessageValue(int32_t Key, const std::string& Value)
 
 TCustomMessageItem::TCustomMessageItem(TComponent* AOwner) : TComponent(AOwner)
 {
+  RegisterMessageClassesPropInfo();
   if (AOwner == nullptr)
     return;
   uint16_t Next = 0;

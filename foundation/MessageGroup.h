@@ -342,3 +342,7 @@ private:
 
 // Registers the four item classes for creation by class name (done once at start-up; repeating does nothing).
 void RegisterMessageClasses();
+
+// Registers the published-property information of the group and item classes (classes/TypInfo.h); called by their
+// constructors, repeating does nothing.
+void RegisterMessageClassesPropInfo();

@@ -19,6 +19,7 @@ void TdtmRptTable::CreateSettings()
 {
   rgfOrvanSettings = TComponent::Create<TMnSettingsFile>(*this);
   rgfOrvanSettings->SetName("rgfOrvanSettings");
+  rgfOrvanSettings->SetFileName("HKEY_CURRENT_USER\\SOFTWARE\\Castrelo\\Orvan\\Settings");
   rgfOrvanSettings->SetStoreLocation(slRegistry);
 
   const auto MakeSection = [this](const char* Name, const char* SectionName) {
@@ -26,24 +27,49 @@ void TdtmRptTable::CreateSettings()
     Section->SetName(Name);
     Section->SetSettingsFile(rgfOrvanSettings);
     Section->SetSectionName(SectionName);
+    Section->DefaultIdent()->SetDefaultValueWrite(true);
     return Section;
   };
-  const auto Place = [](TRegIniIdent& Ident, const char* Name, TRegIniSection* Section, const char* IdentName) {
-    Ident.SetName(Name);
-    Ident.SetSection(Section);
-    Ident.SetIdentName(IdentName);
-    Ident.SetDefaultValueWrite(true);
+  const auto MakeIdent = [this](const char* Name, TRegIniSection* Section, const char* IdentName) {
+    auto* Ident = TComponent::Create<TRegIniIdentString>(*this);
+    Ident->SetName(Name);
+    Ident->SetSection(Section);
+    Ident->SetIdentName(IdentName);
+    Ident->SetDefaultValueWrite(true);
+    return Ident;
   };
   rgsOrvanEMail = MakeSection("rgsOrvanEMail", "EMail");
-  rgsOrvanEMailPort = TComponent::Create<TRegIniIdentString>(*this);
-  Place(*rgsOrvanEMailPort, "rgsOrvanEMailPort", rgsOrvanEMail, "Port");
-  rgsOrvanEMailPort->SetDefaultValue("25");
-
   rgsEncryption = MakeSection("rgsEncryption", "Encryption");
-  rgsEncryptionShowPasswordDialog = TComponent::Create<TRegIniIdentBool>(*this);
-  Place(*rgsEncryptionShowPasswordDialog, "rgsEncryptionShowPasswordDialog", rgsEncryption, "ShowPasswordDialog");
-  rgsEncryptionDefaultPassword = TComponent::Create<TRegIniIdentString>(*this);
-  Place(*rgsEncryptionDefaultPassword, "rgsEncryptionDefaultPassword", rgsEncryption, "DefaultPassword");
+  rgsOrvanEMailHost = MakeIdent("rgsOrvanEMailHost", rgsOrvanEMail, "Host");
+  rgsOrvanEMailPort = MakeIdent("rgsOrvanEMailPort", rgsOrvanEMail, "Port");
+  rgsOrvanEMailPort->SetDefaultValue("25");
+  rgsOrvanEMailSentFromAddress = MakeIdent("rgsOrvanEMailSentFromAddress", rgsOrvanEMail, "Sent From Address");
+  rgsOrvanEMailUserName = MakeIdent("rgsOrvanEMailUserName", rgsOrvanEMail, "User Name");
+  rgsOrvanEMailShowBodyCode = MakeIdent("rgsOrvanEMailShowBodyCode", rgsOrvanEMail, "ShowBodyCode");
+  rgsOrvanEMailShowBodyReportTitle =
+      MakeIdent("rgsOrvanEMailShowBodyReportTitle", rgsOrvanEMail, "ShowBodyReportTitle");
+  rgsOrvanEMailShowBodyID = MakeIdent("rgsOrvanEMailShowBodyID", rgsOrvanEMail, "ShowBodyID");
+  rgsOrvanEMailShowBodyFirstName = MakeIdent("rgsOrvanEMailShowBodyFirstName", rgsOrvanEMail, "ShowBodyFirstName");
+  rgsOrvanEMailShowBodyLastName = MakeIdent("rgsOrvanEMailShowBodyLastName", rgsOrvanEMail, "ShowBodyLastName");
+  rgsOrvanEMailAttachmentPath = MakeIdent("rgsOrvanEMailAttachmentPath", rgsOrvanEMail, "AttachmentPath");
+  rgsOrvanEMailShowBodyECGDate = MakeIdent("rgsOrvanEMailShowBodyECGDate", rgsOrvanEMail, "ShowBodyECGDate");
+  rgsOrvanEMailDeleteAttachment = MakeIdent("rgsOrvanEMailDeleteAttachment", rgsOrvanEMail, "DeleteAttachment");
+  rgsOrvanEMailSubjectRpt = MakeIdent("rgsOrvanEMailSubjectRpt", rgsOrvanEMail, "SubjectRpt");
+  rgsOrvanEMailToAddressRpt = MakeIdent("rgsOrvanEMailToAddressRpt", rgsOrvanEMail, "ToAddressRpt");
+  rgsOrvanEMailShowSubjectCode = MakeIdent("rgsOrvanEMailShowSubjectCode", rgsOrvanEMail, "ShowSubjectCode");
+  rgsOrvanEMailShowSubjectECGDate = MakeIdent("rgsOrvanEMailShowSubjectECGDate", rgsOrvanEMail, "ShowSubjectECGDate");
+  rgsOrvanEMailShowSubjectFirstName =
+      MakeIdent("rgsOrvanEMailShowSubjectFirstName", rgsOrvanEMail, "ShowSubjectFirstName");
+  rgsOrvanEMailShowSubjectID = MakeIdent("rgsOrvanEMailShowSubjectID", rgsOrvanEMail, "ShowSubjectID");
+  rgsOrvanEMailShowSubjectLastName =
+      MakeIdent("rgsOrvanEMailShowSubjectLastName", rgsOrvanEMail, "ShowSubjectLastName");
+  rgsOrvanEMailShowSubjectReportTitle =
+      MakeIdent("rgsOrvanEMailShowSubjectReportTitle", rgsOrvanEMail, "ShowSubjectReportTitle");
+  rgsEncryptionShowPasswordDialog = MakeIdent("rgsEncryptionShowPasswordDialog", rgsEncryption, "ShowPasswordDialog");
+  rgsEncryptionDefaultPassword = MakeIdent("rgsEncryptionDefaultPassword", rgsEncryption, "DefaultPassword");
+  // Four idents without name, section or entry are part of the module and do nothing.
+  for (int I = 0; I < 4; ++I)
+    TComponent::Create<TRegIniIdentString>(*this)->SetDefaultValueWrite(true);
 
   dlgOpenReport = TComponent::Create<TOpenDialog>(*this);
   dlgOpenReport->SetName("dlgOpenReport");

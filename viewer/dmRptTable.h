@@ -122,9 +122,28 @@ class TdtmRptTable : public TDataModule
   // Settings components and the open dialog; owned by the module.
   TMnSettingsFile* rgfOrvanSettings = nullptr;
   TRegIniSection* rgsOrvanEMail = nullptr;
-  TRegIniIdentString* rgsOrvanEMailPort = nullptr;
   TRegIniSection* rgsEncryption = nullptr;
-  TRegIniIdentBool* rgsEncryptionShowPasswordDialog = nullptr;
+  TRegIniIdentString* rgsOrvanEMailHost = nullptr;
+  TRegIniIdentString* rgsOrvanEMailPort = nullptr;
+  TRegIniIdentString* rgsOrvanEMailSentFromAddress = nullptr;
+  TRegIniIdentString* rgsOrvanEMailUserName = nullptr;
+  TRegIniIdentString* rgsOrvanEMailShowBodyCode = nullptr;
+  TRegIniIdentString* rgsOrvanEMailShowBodyReportTitle = nullptr;
+  TRegIniIdentString* rgsOrvanEMailShowBodyID = nullptr;
+  TRegIniIdentString* rgsOrvanEMailShowBodyFirstName = nullptr;
+  TRegIniIdentString* rgsOrvanEMailShowBodyLastName = nullptr;
+  TRegIniIdentString* rgsOrvanEMailAttachmentPath = nullptr;
+  TRegIniIdentString* rgsOrvanEMailShowBodyECGDate = nullptr;
+  TRegIniIdentString* rgsOrvanEMailDeleteAttachment = nullptr;
+  TRegIniIdentString* rgsOrvanEMailSubjectRpt = nullptr;
+  TRegIniIdentString* rgsOrvanEMailToAddressRpt = nullptr;
+  TRegIniIdentString* rgsOrvanEMailShowSubjectCode = nullptr;
+  TRegIniIdentString* rgsOrvanEMailShowSubjectECGDate = nullptr;
+  TRegIniIdentString* rgsOrvanEMailShowSubjectFirstName = nullptr;
+  TRegIniIdentString* rgsOrvanEMailShowSubjectID = nullptr;
+  TRegIniIdentString* rgsOrvanEMailShowSubjectLastName = nullptr;
+  TRegIniIdentString* rgsOrvanEMailShowSubjectReportTitle = nullptr;
+  TRegIniIdentString* rgsEncryptionShowPasswordDialog = nullptr;
   TRegIniIdentString* rgsEncryptionDefaultPassword = nullptr;
   TOpenDialog* dlgOpenReport = nullptr;
 

@@ -137,8 +137,8 @@ bool TCustomScan::IsDefaultExcluded(const TObject& Obj, PPropInfo PropInfo) cons
   const TPropertyKind* ExcKind = FindPropertyKind(FGlobalDefaultExcludeList, PropInfo);
   const TClass Inc = IncKind != nullptr ? IncKind->ClassExist(&Obj) : nullptr;
   const TClass Exc = ExcKind != nullptr ? ExcKind->ClassExist(&Obj) : nullptr;
-  if (Exc != nullptr)
-    return Inc == nullptr || !Inc->InheritsFrom(Exc);
+  if (Exc != nullptr) // kept only by an include class that descends from the exclude class
+    return Inc == nullptr || Inc == Exc || !Inc->InheritsFrom(Exc);
   if (Inc != nullptr)
     return const_cast<TCustomScan*>(this)->IsPropExclude(Obj, PropInfo);
   return false;

@@ -205,10 +205,12 @@ bool TIniFile32::ReadBool(const std::string& Section, const std::string& Ident, 
   return ReadInteger(Section, Ident, Default ? 1 : 0) != 0;
 }
 
-void TIniFile32::LoadFromFile()
+void TIniFile32::LoadFromFile() { LoadFromBytes(ReadFileBytes(FFileName)); }
+
+void TIniFile32::LoadFromBytes(std::span<const uint8_t> Bytes)
 {
   TStringList File;
-  File.SetText(DecodeText(ReadFileBytes(FFileName)).Text);
+  File.SetText(DecodeText(Bytes).Text);
   const int32_t N = File.Count();
   int32_t I = 0;
   while (I < N) {

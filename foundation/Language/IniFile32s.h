@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +90,8 @@ class TIniFile32 : public TObject
 
   // Reads the file anew (the sections read are added to those held).
   void LoadFromFile();
+  // Reads the sections of a language file's bytes (added to those held).
+  void LoadFromBytes(std::span<const uint8_t> Bytes);
   // Writes every section that has lines; nothing when FileName is empty.
   void SaveToFile() const;
   // The file content SaveToFile writes.

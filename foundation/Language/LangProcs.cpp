@@ -220,6 +220,30 @@ void FillExcludedClasses(TExcludedClassRegistry& R)
     R.Add(TExcludedClass(C.Type()));
 }
 
+// A registry filled from its table on first use.
+template <class TRegistry, void (*Fill)(TRegistry&)> TRegistry& FilledOnce()
+{
+  static TRegistry R = [] {
+    TRegistry Init;
+    Fill(Init);
+    return Init;
+  }();
+  return R;
+}
+
+// True when Obj's class inherits from a resolved class of Classes, or its name equals an unresolved one.
+template <class TClasses> bool MatchesAnyClass(const TClasses& Classes, const TObject* Obj)
+{
+  if (Obj == nullptr)
+    return false;
+  for (const auto& [Name, C] : Classes) {
+    const TClass Ref = C.ClassRef();
+    if (Ref != nullptr ? Obj->InheritsFrom(Ref) : Obj->ClassNameIs(Name))
+      return true;
+  }
+  return false;
+}
+
 } // namespace
 
 LanguageException LanguageExceptionFmt(std::string_view Fmt, std::initializer_list<TVarRec> Args)
@@ -265,17 +289,7 @@ TClass TPropertyKind::ClassExist(const TObject* Obj) const
   return nullptr;
 }
 
-bool TPropertyKind::IsClassExist(const TObject* Obj) const
-{
-  if (Obj == nullptr)
-    return false;
-  for (const auto& [Name, C] : FClasses) {
-    const TClass Ref = C.ClassRef();
-    if (Ref != nullptr ? Obj->InheritsFrom(Ref) : Obj->ClassNameIs(Name))
-      return true;
-  }
-  return false;
-}
+bool TPropertyKind::IsClassExist(const TObject* Obj) const { return MatchesAnyClass(FClasses, Obj); }
 
 bool TPropertyKind::RemoveClass(TClass AClass) { return AClass != nullptr && RemoveClassStr(AClass->Name); }
 
@@ -341,49 +355,15 @@ const TExcludedClass& TExcludedClassRegistry::Items(int32_t Index) const
   return std::next(FClasses.begin(), Index)->second;
 }
 
-bool TExcludedClassRegistry::IsExcluded(const TObject* Obj) const
-{
-  if (Obj == nullptr)
-    return false;
-  for (const auto& [Name, C] : FClasses) {
-    const TClass Ref = C.ClassRef();
-    if (Ref != nullptr ? Obj->InheritsFrom(Ref) : Obj->ClassNameIs(Name))
-      return true;
-  }
-  return false;
-}
+bool TExcludedClassRegistry::IsExcluded(const TObject* Obj) const { return MatchesAnyClass(FClasses, Obj); }
 
 // The process-wide registries
 
-TPropertyKindRegistry& TranslatablePropertyKinds()
-{
-  static TPropertyKindRegistry R = [] {
-    TPropertyKindRegistry Init;
-    FillTranslatable(Init);
-    return Init;
-  }();
-  return R;
-}
+TPropertyKindRegistry& TranslatablePropertyKinds() { return FilledOnce<TPropertyKindRegistry, FillTranslatable>(); }
 
-TPropertyKindRegistry& ExcludedPropertyKinds()
-{
-  static TPropertyKindRegistry R = [] {
-    TPropertyKindRegistry Init;
-    FillExcluded(Init);
-    return Init;
-  }();
-  return R;
-}
+TPropertyKindRegistry& ExcludedPropertyKinds() { return FilledOnce<TPropertyKindRegistry, FillExcluded>(); }
 
-TExcludedClassRegistry& ExcludedClasses()
-{
-  static TExcludedClassRegistry R = [] {
-    TExcludedClassRegistry Init;
-    FillExcludedClasses(Init);
-    return Init;
-  }();
-  return R;
-}
+TExcludedClassRegistry& ExcludedClasses() { return FilledOnce<TExcludedClassRegistry, FillExcludedClasses>(); }
 
 void RegisterTranslatableProperty(const std::string& PropName, const std::string& TypeName, TTypeKind Kind,
                                   TClass AClass)

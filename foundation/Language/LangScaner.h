@@ -18,6 +18,8 @@
 #include "IniFile32s.h"
 #include "PropScaner.h"
 
+#include "rtl/EnumSet.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -33,28 +35,7 @@ enum TLangClassExploreMode : uint8_t
 // The kinds a language run leaves out: only string kinds and string lists are translated.
 inline constexpr TTypeKinds LanguageExcludedTypeKinds{tkInteger, tkEnumeration, tkFloat, tkSet, tkVariant, tkInt64};
 
-class TLangClassExploreModes
-{
-public:
-  constexpr TLangClassExploreModes() = default;
-  constexpr TLangClassExploreModes(std::initializer_list<TLangClassExploreMode> Modes)
-  {
-    for (TLangClassExploreMode M : Modes)
-      FBits = static_cast<uint8_t>(FBits | (1u << M));
-  }
-  static constexpr TLangClassExploreModes FromBits(uint8_t Bits)
-  {
-    TLangClassExploreModes S;
-    S.FBits = static_cast<uint8_t>(Bits & 0x0F);
-    return S;
-  }
-  constexpr uint8_t Bits() const { return FBits; }
-  constexpr bool Has(TLangClassExploreMode M) const { return (FBits & (1u << M)) != 0; }
-  constexpr bool operator==(const TLangClassExploreModes&) const = default;
-
-private:
-  uint8_t FBits = 0;
-};
+using TLangClassExploreModes = TEnumSet<TLangClassExploreMode, uint8_t>;
 
 // Events of the language scanner (copied from the form component).
 // The section to read; the handler may change the name.
@@ -75,7 +56,19 @@ using TLangWriteIdentEvent = std::function<void(TObject* Sender, TObject* Obj, c
 using TLangPropChangeEvent =
     std::function<void(TObject* Sender, TObject* Obj, const std::string& Ident, std::string& Value)>;
 
-class TCustomLangScan : public TCustomPropScan
+// The events of a language run; a language form component holds the same set and hands it to its scanners.
+struct TLangScanEvents
+{
+  TLangSectionEvent BeforeReadSection;
+  TLangSectionNotFoundEvent SectionNotFound;
+  TLangWriteSectionEvent BeforeWriteSection;
+  TLangIdentEvent BeforeReadIdent;
+  TLangIdentNotFoundEvent IdentNotFound;
+  TLangWriteIdentEvent BeforeWriteIdent;
+  TLangPropChangeEvent OnPropChange;
+};
+
+class TCustomLangScan : public TCustomPropScan, public TLangScanEvents
 {
   ORVAN_CLASS(TCustomLangScan, TCustomPropScan)
 
@@ -106,14 +99,6 @@ class TCustomLangScan : public TCustomPropScan
   // Kept for the run-time translation editor; nothing here uses them.
   bool ShowPropertyValue = false;
   std::string SinglePropNativeValue;
-
-  TLangSectionEvent BeforeReadSection;
-  TLangSectionNotFoundEvent SectionNotFound;
-  TLangWriteSectionEvent BeforeWriteSection;
-  TLangIdentEvent BeforeReadIdent;
-  TLangIdentNotFoundEvent IdentNotFound;
-  TLangWriteIdentEvent BeforeWriteIdent;
-  TLangPropChangeEvent OnPropChange;
 
 protected:
   TIniFile32* FLanguageFile = nullptr; // not owned; set during UpdateLanguage

@@ -55,6 +55,17 @@ void CheckOwner(const TObject& Obj, PPropInfo PropInfo)
     throw EPropertyError("Property " + PropInfo->Name + " does not belong to class " + Obj.ClassName());
 }
 
+// Runs the accessor Member of PropInfo on Obj, after checking the class and that the accessor exists.
+template <class TObj, class TMember, class... TArgs>
+decltype(auto) Call(TObj& Obj, PPropInfo PropInfo, TMember Member, const char* What, const TArgs&... Args)
+{
+  CheckOwner(Obj, PropInfo);
+  const auto& Accessor = PropInfo->*Member;
+  if (!Accessor)
+    KindError(PropInfo, What);
+  return Accessor(Obj, Args...);
+}
+
 } // namespace
 
 bool IsStringKind(TTypeKind Kind)
@@ -133,34 +144,22 @@ bool HasTypeInfo(const TObject* Obj) { return Is<TPersistent>(Obj); }
 
 std::string GetStrProp(const TObject& Obj, PPropInfo PropInfo)
 {
-  CheckOwner(Obj, PropInfo);
-  if (!PropInfo->GetString)
-    KindError(PropInfo, "read as text");
-  return PropInfo->GetString(Obj);
+  return Call(Obj, PropInfo, &TPropInfo::GetString, "read as text");
 }
 
 void SetStrProp(TObject& Obj, PPropInfo PropInfo, const std::string& Value)
 {
-  CheckOwner(Obj, PropInfo);
-  if (!PropInfo->SetString)
-    KindError(PropInfo, "written as text");
-  PropInfo->SetString(Obj, Value);
+  Call(Obj, PropInfo, &TPropInfo::SetString, "written as text", Value);
 }
 
 int64_t GetOrdProp(const TObject& Obj, PPropInfo PropInfo)
 {
-  CheckOwner(Obj, PropInfo);
-  if (!PropInfo->GetOrdinal)
-    KindError(PropInfo, "read as an ordinal");
-  return PropInfo->GetOrdinal(Obj);
+  return Call(Obj, PropInfo, &TPropInfo::GetOrdinal, "read as an ordinal");
 }
 
 void SetOrdProp(TObject& Obj, PPropInfo PropInfo, int64_t Value)
 {
-  CheckOwner(Obj, PropInfo);
-  if (!PropInfo->SetOrdinal)
-    KindError(PropInfo, "written as an ordinal");
-  PropInfo->SetOrdinal(Obj, Value);
+  Call(Obj, PropInfo, &TPropInfo::SetOrdinal, "written as an ordinal", Value);
 }
 
 std::string GetEnumName(PPropInfo PropInfo, int64_t Value)
@@ -196,34 +195,22 @@ void SetEnumProp(TObject& Obj, PPropInfo PropInfo, std::string_view Value)
 
 long double GetFloatProp(const TObject& Obj, PPropInfo PropInfo)
 {
-  CheckOwner(Obj, PropInfo);
-  if (!PropInfo->GetFloat)
-    KindError(PropInfo, "read as a float");
-  return PropInfo->GetFloat(Obj);
+  return Call(Obj, PropInfo, &TPropInfo::GetFloat, "read as a float");
 }
 
 void SetFloatProp(TObject& Obj, PPropInfo PropInfo, long double Value)
 {
-  CheckOwner(Obj, PropInfo);
-  if (!PropInfo->SetFloat)
-    KindError(PropInfo, "written as a float");
-  PropInfo->SetFloat(Obj, Value);
+  Call(Obj, PropInfo, &TPropInfo::SetFloat, "written as a float", Value);
 }
 
 Variant GetVariantProp(const TObject& Obj, PPropInfo PropInfo)
 {
-  CheckOwner(Obj, PropInfo);
-  if (!PropInfo->GetVariant)
-    KindError(PropInfo, "read as a variant");
-  return PropInfo->GetVariant(Obj);
+  return Call(Obj, PropInfo, &TPropInfo::GetVariant, "read as a variant");
 }
 
 void SetVariantProp(TObject& Obj, PPropInfo PropInfo, const Variant& Value)
 {
-  CheckOwner(Obj, PropInfo);
-  if (!PropInfo->SetVariant)
-    KindError(PropInfo, "written as a variant");
-  PropInfo->SetVariant(Obj, Value);
+  Call(Obj, PropInfo, &TPropInfo::SetVariant, "written as a variant", Value);
 }
 
 TObject* GetObjectProp(const TObject& Obj, PPropInfo PropInfo)
@@ -234,10 +221,7 @@ TObject* GetObjectProp(const TObject& Obj, PPropInfo PropInfo)
 
 void SetObjectProp(TObject& Obj, PPropInfo PropInfo, TObject* Value)
 {
-  CheckOwner(Obj, PropInfo);
-  if (!PropInfo->SetObject)
-    KindError(PropInfo, "written as an object");
-  PropInfo->SetObject(Obj, Value);
+  Call(Obj, PropInfo, &TPropInfo::SetObject, "written as an object", Value);
 }
 
 const TStrings* GetStringsProp(const TObject& Obj, PPropInfo PropInfo)
@@ -248,8 +232,5 @@ const TStrings* GetStringsProp(const TObject& Obj, PPropInfo PropInfo)
 
 void SetStringsProp(TObject& Obj, PPropInfo PropInfo, const TStrings& Value)
 {
-  CheckOwner(Obj, PropInfo);
-  if (!PropInfo->SetStrings)
-    KindError(PropInfo, "written as a string list");
-  PropInfo->SetStrings(Obj, Value);
+  Call(Obj, PropInfo, &TPropInfo::SetStrings, "written as a string list", Value);
 }

@@ -12,6 +12,7 @@
 
 #include "Object.h"
 
+#include "rtl/EnumSet.h"
 #include "rtl/Exceptions.h"
 #include "rtl/StringList.h"
 #include "rtl/Variant.h"
@@ -57,23 +58,7 @@ enum TTypeKind : uint8_t
 };
 
 // A set of type kinds.
-class TTypeKinds
-{
-public:
-  constexpr TTypeKinds() = default;
-  constexpr TTypeKinds(std::initializer_list<TTypeKind> Kinds)
-  {
-    for (TTypeKind K : Kinds)
-      FBits |= Bit(K);
-  }
-  constexpr bool Has(TTypeKind K) const { return (FBits & Bit(K)) != 0; }
-  constexpr bool Empty() const { return FBits == 0; }
-  constexpr bool operator==(const TTypeKinds&) const = default;
-
-private:
-  static constexpr uint32_t Bit(TTypeKind K) { return uint32_t{1} << K; }
-  uint32_t FBits = 0;
-};
+using TTypeKinds = TEnumSet<TTypeKind>;
 
 // tkString, tkLString, tkWString and tkUString.
 bool IsStringKind(TTypeKind Kind);

@@ -10,8 +10,6 @@
 
 #include <cstdint>
 
-// TScrollBarKind comes from Controls.h.
-
 class TRangeBar : public TControl
 {
   ORVAN_COMPONENT_CLASS(TRangeBar, TControl)

@@ -60,6 +60,22 @@ TEST(RptTableModuleTest, TheEMailPortReadsBackAs25WhenItIsZeroMissingOrNoNumber)
   }
 }
 
+// The settings are string idents: an entry that is missing reads as true through AsBoolean.
+TEST(RptTableModuleTest, SettingsIdentsAreStringsWithTheirEntries)
+{
+  TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
+  M->InitializeModule(ProgramFile);
+  EXPECT_TRUE(M->ShowPasswordDialog());
+  int32_t Idents = 0;
+  for (int32_t I = 0; I < M->ComponentCount(); ++I)
+    if (dynamic_cast<TRegIniIdentString*>(M->Components(I)) != nullptr)
+      ++Idents;
+  EXPECT_EQ(Idents, 26);
+  EXPECT_EQ(M->rgsOrvanEMailSentFromAddress->IdentName(), "Sent From Address");
+  EXPECT_EQ(M->rgsOrvanEMailShowSubjectReportTitle->Section(), M->rgsOrvanEMail);
+  EXPECT_EQ(M->rgsEncryptionDefaultPassword->Section(), M->rgsEncryption);
+}
+
 TEST(RptTableModuleTest, EncryptionSettingsAreWrittenOnlyWhenTheyChange)
 {
   TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
