@@ -157,11 +157,7 @@ void TAxisReference::SetPercent(long double Value)
   MirrorPercent();
 }
 
-void TAxisReference::SetValue(long double Value)
-{
-  if (Differs(FValue, Value))
-    Changed();
-}
+void TAxisReference::SetValue(long double Value) { StoreChanged(FValue, Value); }
 
 void TAxisReference::SetFLocate(int32_t Value)
 {
@@ -217,17 +213,10 @@ void TStructureXY::Assign(const TPersistent* Source)
   }
 }
 
-TStructure::TStructure(IVBoard* aVBoard)
-    : TVBoardPersistent(aVBoard), FX(std::make_unique<TStructureXY>(aVBoard)),
-      FY(std::make_unique<TStructureXY>(aVBoard))
-{
-}
-
 void TStructure::Assign(const TPersistent* Source)
 {
   if (const auto* S = dynamic_cast<const TStructure*>(Source)) {
-    FX->Assign(S->X());
-    FY->Assign(S->Y());
+    AssignXY(*S);
     return;
   }
   TVBoardPersistent::Assign(Source);
@@ -235,8 +224,8 @@ void TStructure::Assign(const TPersistent* Source)
 
 void TStructure::AssignOneDivisionValues(const TStructure& Source)
 {
-  FX->OneDivision()->AssignValues(*Source.X()->OneDivision());
-  FY->OneDivision()->AssignValues(*Source.Y()->OneDivision());
+  X()->OneDivision()->AssignValues(*Source.X()->OneDivision());
+  Y()->OneDivision()->AssignValues(*Source.Y()->OneDivision());
 }
 
 // TZoomXY
@@ -334,17 +323,10 @@ void TExtPoint::SetPnt(long double aX, long double aY)
 
 // TZoom
 
-TZoom::TZoom(IVBoard* aVBoard)
-    : TVBoardPersistent(aVBoard), FX(std::make_unique<TZoomXY>(aVBoard)), FY(std::make_unique<TZoomXY>(aVBoard)),
-      FRP(std::make_unique<TActExtPoint>())
-{
-}
-
 void TZoom::Assign(const TPersistent* Source)
 {
   if (const auto* S = dynamic_cast<const TZoom*>(Source)) {
-    FX->Assign(S->X());
-    FY->Assign(S->Y());
+    AssignXY(*S);
     FRP->Assign(S->RP());
     return;
   }
@@ -355,11 +337,7 @@ void TZoom::Assign(const TPersistent* Source)
 
 TAxis::TAxis(IVBoard* aVBoard) : TVBoardSetting(aVBoard), FPen(std::make_unique<TPen>()) {}
 
-void TAxis::SetOptions(TAxisOptions Value)
-{
-  if (Differs(FOptions, Value))
-    Changed();
-}
+void TAxis::SetOptions(TAxisOptions Value) { StoreChanged(FOptions, Value); }
 
 // Grids
 
@@ -375,11 +353,7 @@ void TGridMajor::Assign(const TPersistent* Source)
   TVBoardSetting::Assign(Source);
 }
 
-void TGridMajor::SetVisible(bool Value)
-{
-  if (Differs(FVisible, Value))
-    Changed();
-}
+void TGridMajor::SetVisible(bool Value) { StoreChanged(FVisible, Value); }
 
 void TGridMinor::Assign(const TPersistent* Source)
 {
@@ -412,16 +386,10 @@ void TGridXY::Assign(const TPersistent* Source)
   TVBoardPersistent::Assign(Source);
 }
 
-TGrid::TGrid(IVBoard* aVBoard)
-    : TVBoardPersistent(aVBoard), FX(std::make_unique<TGridXY>(aVBoard)), FY(std::make_unique<TGridXY>(aVBoard))
-{
-}
-
 void TGrid::Assign(const TPersistent* Source)
 {
   if (const auto* S = dynamic_cast<const TGrid*>(Source)) {
-    FX->Assign(S->X());
-    FY->Assign(S->Y());
+    AssignXY(*S);
     return;
   }
   TVBoardPersistent::Assign(Source);
@@ -431,35 +399,15 @@ void TGrid::Assign(const TPersistent* Source)
 
 TNotchesMajor::TNotchesMajor(IVBoard* aVBoard) : TVBoardSetting(aVBoard), FPen(std::make_unique<TPen>()) {}
 
-void TNotchesMajor::SetLen(int32_t Value)
-{
-  if (Differs(FLen, Value))
-    Changed();
-}
+void TNotchesMajor::SetLen(int32_t Value) { StoreChanged(FLen, Value); }
 
-void TNotchesMajor::SetVisibleX(TVisibleXs Value)
-{
-  if (Differs(FVisibleX, Value))
-    Changed();
-}
+void TNotchesMajor::SetVisibleX(TVisibleXs Value) { StoreChanged(FVisibleX, Value); }
 
-void TNotchesMajor::SetVisibleY(TVisibleYs Value)
-{
-  if (Differs(FVisibleY, Value))
-    Changed();
-}
+void TNotchesMajor::SetVisibleY(TVisibleYs Value) { StoreChanged(FVisibleY, Value); }
 
-void TNotchesMinor::SetSubDivisionsX(uint8_t Value)
-{
-  FSubDivisionsX = Value;
-  Changed();
-}
+void TNotchesMinor::SetSubDivisionsX(uint8_t Value) { StoreAlwaysChanged(FSubDivisionsX, Value); }
 
-void TNotchesMinor::SetSubDivisionsY(uint8_t Value)
-{
-  FSubDivisionsY = Value;
-  Changed();
-}
+void TNotchesMinor::SetSubDivisionsY(uint8_t Value) { StoreAlwaysChanged(FSubDivisionsY, Value); }
 
 TNotches::TNotches(IVBoard* aVBoard)
     : TVBoardPersistent(aVBoard), FMajor(std::make_unique<TNotchesMajor>(aVBoard)),
@@ -479,65 +427,25 @@ void TNotches::SetOverlapping(bool Value)
 
 TScale::TScale(IVBoard* aVBoard) : TVBoardSetting(aVBoard), FFont(std::make_unique<TFont>()) {}
 
-void TScale::SetVisibleX(TVisibleXs Value)
-{
-  if (Differs(FVisibleX, Value))
-    Changed();
-}
+void TScale::SetVisibleX(TVisibleXs Value) { StoreChanged(FVisibleX, Value); }
 
-void TScale::SetVisibleY(TVisibleYs Value)
-{
-  if (Differs(FVisibleY, Value))
-    Changed();
-}
+void TScale::SetVisibleY(TVisibleYs Value) { StoreChanged(FVisibleY, Value); }
 
-void TScale::SetAfterPointX(TAfterPoint Value)
-{
-  if (Differs(FAfterPointX, Min<TAfterPoint>(Value, 6)))
-    Changed();
-}
+void TScale::SetAfterPointX(TAfterPoint Value) { StoreChanged(FAfterPointX, Min<TAfterPoint>(Value, 6)); }
 
-void TScale::SetAfterPointY(TAfterPoint Value)
-{
-  if (Differs(FAfterPointY, Min<TAfterPoint>(Value, 6)))
-    Changed();
-}
+void TScale::SetAfterPointY(TAfterPoint Value) { StoreChanged(FAfterPointY, Min<TAfterPoint>(Value, 6)); }
 
-void TScale::SetOnAxisX(bool Value)
-{
-  if (Differs(FOnAxisX, Value))
-    Changed();
-}
+void TScale::SetOnAxisX(bool Value) { StoreChanged(FOnAxisX, Value); }
 
-void TScale::SetOnAxisY(bool Value)
-{
-  if (Differs(FOnAxisY, Value))
-    Changed();
-}
+void TScale::SetOnAxisY(bool Value) { StoreChanged(FOnAxisY, Value); }
 
-void TScale::SetJumpX(TScaleJump Value)
-{
-  if (Differs(FJumpX, EnsureRange<TScaleJump>(Value, 1, 200)))
-    Changed();
-}
+void TScale::SetJumpX(TScaleJump Value) { StoreChanged(FJumpX, EnsureRange<TScaleJump>(Value, 1, 200)); }
 
-void TScale::SetJumpY(TScaleJump Value)
-{
-  if (Differs(FJumpY, EnsureRange<TScaleJump>(Value, 1, 200)))
-    Changed();
-}
+void TScale::SetJumpY(TScaleJump Value) { StoreChanged(FJumpY, EnsureRange<TScaleJump>(Value, 1, 200)); }
 
-void TScale::SetOverlapping(bool Value)
-{
-  FOverlapping = Value;
-  Changed();
-}
+void TScale::SetOverlapping(bool Value) { StoreAlwaysChanged(FOverlapping, Value); }
 
-void TScale::SetCurveBeginPointsY(bool Value)
-{
-  if (Differs(FCurveBeginPointsY, Value))
-    Changed();
-}
+void TScale::SetCurveBeginPointsY(bool Value) { StoreChanged(FCurveBeginPointsY, Value); }
 
 // TGraphBoard
 
@@ -549,17 +457,9 @@ TGraphBoard::TGraphBoard(IVBoard* aVBoard)
 {
 }
 
-void TGraphBoard::SetDrawOffset(int32_t Value)
-{
-  FDrawOffset = Value;
-  Changed();
-}
+void TGraphBoard::SetDrawOffset(int32_t Value) { StoreAlwaysChanged(FDrawOffset, Value); }
 
-void TGraphBoard::SetDrawOffsetType(TDrawOffsetType Value)
-{
-  FDrawOffsetType = Value;
-  Changed();
-}
+void TGraphBoard::SetDrawOffsetType(TDrawOffsetType Value) { StoreAlwaysChanged(FDrawOffsetType, Value); }
 
 int32_t TGraphBoard::GetZoommScreen(double aScreen, long double aZoom) { return RoundToInt32(aZoom * aScreen); }
 

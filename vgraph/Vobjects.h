@@ -108,6 +108,47 @@ class TVBoardSetting : public TVBoardPersistent
   void Changed();
 
   TNotifyEvent OnChanged;
+
+protected:
+  // Stores a differing value, then Changed.
+  template <class T> void StoreChanged(T& Field, T Value)
+  {
+    if (Field == Value)
+      return;
+    Field = Value;
+    Changed();
+  }
+  // Stores, then Changed, without comparing.
+  template <class T> void StoreAlwaysChanged(T& Field, T Value)
+  {
+    Field = Value;
+    Changed();
+  }
+};
+
+// A pair of board objects of one class, for the X and the Y axis.
+template <class TItem> class TVBoardXY : public TVBoardPersistent
+{
+public:
+  explicit TVBoardXY(IVBoard* aVBoard)
+      : TVBoardPersistent(aVBoard), FX(std::make_unique<TItem>(aVBoard)), FY(std::make_unique<TItem>(aVBoard))
+  {
+  }
+
+  TItem* X() const { return FX.get(); }
+  TItem* Y() const { return FY.get(); }
+
+protected:
+  // X, then Y through their Assign.
+  void AssignXY(const TVBoardXY& Source)
+  {
+    FX->Assign(Source.X());
+    FY->Assign(Source.Y());
+  }
+
+private:
+  std::unique_ptr<TItem> FX;
+  std::unique_ptr<TItem> FY;
 };
 
 // One axis division: how many real units one division spans and how long it is on paper.
@@ -214,22 +255,16 @@ private:
   std::unique_ptr<TOneDivision> FOneDivision;
 };
 
-class TStructure : public TVBoardPersistent
+class TStructure : public TVBoardXY<TStructureXY>
 {
-  ORVAN_CLASS(TStructure, TVBoardPersistent)
+  ORVAN_CLASS(TStructure, TVBoardXY<TStructureXY>)
 
-  explicit TStructure(IVBoard* aVBoard);
+  explicit TStructure(IVBoard* aVBoard) : TVBoardXY(aVBoard) {}
 
+  // X, then Y.
   void Assign(const TPersistent* Source) override;
   // AssignValues on the X and the Y division.
   void AssignOneDivisionValues(const TStructure& Source);
-
-  TStructureXY* X() const { return FX.get(); }
-  TStructureXY* Y() const { return FY.get(); }
-
-private:
-  std::unique_ptr<TStructureXY> FX;
-  std::unique_ptr<TStructureXY> FY;
 };
 
 // The zoom of one axis: factors on the division's real units and millimetres.
@@ -308,22 +343,19 @@ class TActExtPoint : public TExtPoint
   TActExtPoint() = default;
 };
 
-class TZoom : public TVBoardPersistent
+class TZoom : public TVBoardXY<TZoomXY>
 {
-  ORVAN_CLASS(TZoom, TVBoardPersistent)
+  ORVAN_CLASS(TZoom, TVBoardXY<TZoomXY>)
 
-  explicit TZoom(IVBoard* aVBoard);
+  explicit TZoom(IVBoard* aVBoard) : TVBoardXY(aVBoard), FRP(std::make_unique<TActExtPoint>()) {}
 
+  // X, Y, then RP.
   void Assign(const TPersistent* Source) override;
 
-  TZoomXY* X() const { return FX.get(); }
-  TZoomXY* Y() const { return FY.get(); }
   // Zoom reference point (made without a board).
   TActExtPoint* RP() const { return FRP.get(); }
 
 private:
-  std::unique_ptr<TZoomXY> FX;
-  std::unique_ptr<TZoomXY> FY;
   std::unique_ptr<TActExtPoint> FRP;
 };
 
@@ -406,21 +438,14 @@ private:
   std::unique_ptr<TGridMajor> FMajor;
 };
 
-class TGrid : public TVBoardPersistent
+class TGrid : public TVBoardXY<TGridXY>
 {
-  ORVAN_CLASS(TGrid, TVBoardPersistent)
+  ORVAN_CLASS(TGrid, TVBoardXY<TGridXY>)
 
-  explicit TGrid(IVBoard* aVBoard);
+  explicit TGrid(IVBoard* aVBoard) : TVBoardXY(aVBoard) {}
 
   // X, then Y.
   void Assign(const TPersistent* Source) override;
-
-  TGridXY* X() const { return FX.get(); }
-  TGridXY* Y() const { return FY.get(); }
-
-private:
-  std::unique_ptr<TGridXY> FX;
-  std::unique_ptr<TGridXY> FY;
 };
 
 // Sides on which the notches or labels of the X axis are drawn: above, below, on the axis line.

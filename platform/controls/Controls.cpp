@@ -428,8 +428,10 @@ void TWinControl::InsertControl(TControl* AControl)
     return;
   FControls.push_back(AControl);
   AControl->FParent = this;
-  if (Widget() != nullptr)
+  if (Widget() != nullptr) {
     AControl->CreateWidgetTree();
+    PlaceScrollBarWidgets();
+  }
   Realign();
   ControlListChanged(AControl, true);
 }
@@ -515,6 +517,7 @@ void TWinControl::CreateWidgetTree()
     CreateWnd();
   for (TControl* C : FControls)
     C->CreateWidgetTree();
+  PlaceScrollBarWidgets(); // the window bars stay above the children
 }
 
 void TWinControl::UpdateWidget()

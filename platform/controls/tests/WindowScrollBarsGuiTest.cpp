@@ -107,6 +107,11 @@ TEST(WindowScrollBars, QtBarFollowsTheStateAndReportsActions)
   Panel->SetScrollPos(sbVertical, 120, true);
   EXPECT_EQ(Bar->value(), 120);
 
+  auto* Late = new TPanel(Form.get()); // a child made after the bar stays below it
+  Late->SetParent(Panel);
+  const QObjectList& Stack = Panel->Widget()->children();
+  EXPECT_GT(Stack.indexOf(Bar), Stack.indexOf(Late->Widget()));
+
   Panel->ShowScrollBar(sbVertical, false);
   EXPECT_FALSE(Bar->isVisible());
   EXPECT_EQ(Panel->ClientWidth(), 200);
