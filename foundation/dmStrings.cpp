@@ -338,6 +338,15 @@ void TdtmStrings::CreateComponents()
     Item->SetMessageGroup(this->*S.Group);
     Item->SetKey(S.Key);
   }
+
+  // Dialog captions stay out of translation. No manager of that name exists in the viewer, so nothing is loaded.
+  LangForm_ = new TLangForm(this);
+  LangForm_->SetName("LangForm_");
+  LangForm_->SetLangManager("LangManager");
+  LangForm_->SetLoadLanguageOn(ltAfterOnCreate);
+  for (const TItemSpec& S : Items)
+    if (S.DialogMember != nullptr)
+      LangForm_->LocalExcludeList().Add(std::string("dtmStrings.") + S.Name + ".DialogCaption");
 }
 
 void TdtmStrings::RaiseNotExists(const TMessageTextItem& ObjectName) const

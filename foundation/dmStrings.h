@@ -4,6 +4,7 @@
 //
 // Errors: those of the message items (MessageGroup.h); RaiseNotExists raises ENotFound.
 
+#include "Language/LangComp.h"
 #include "MessageGroup.h"
 
 #include "classes/Classes.h"
@@ -23,6 +24,7 @@ class TdtmStrings : public TDataModule
   TMessageGroup* mgpExceptios = nullptr;
   TMessageGroup* mgpConfirm = nullptr;
   TMessageGroup* mgpMessage = nullptr;
+  TLangForm* LangForm_ = nullptr;
   TMessageTextItem* expReportTypeNotSupported = nullptr;
   TMessageTextItem* expFileAssociationError = nullptr;
   TMessageDialogItem* cnfViewerVersionDiff = nullptr;

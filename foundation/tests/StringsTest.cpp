@@ -264,3 +264,20 @@ TEST_F(StringsTest, FormatsThatDoNotFitRaiseTheConversionError)
   EXPECT_THROW(dtmStrings->expArgumentToLong->RaiseException({"Name"}, true), EConvertError);
   EXPECT_THROW(dtmStrings->expSpecifyEmail->MessageFormat({"a", "b"}), EConvertError);
 }
+
+TEST_F(StringsTest, LanguageComponentKeepsDialogCaptionsOutOfTranslation)
+{
+  ASSERT_NE(Module->LangForm_, nullptr);
+  EXPECT_EQ(Module->LangForm_->LangManager(), "LangManager");
+  EXPECT_EQ(Module->LangForm_->LoadLanguageOn(), ltAfterOnCreate);
+  EXPECT_EQ(Module->LangForm_->Manager(), nullptr);
+  const TStrings& Excluded = Module->LangForm_->LocalExcludeList();
+  int32_t Dialogs = 0;
+  for (int32_t I = 0; I < Module->ComponentCount(); ++I)
+    if (dynamic_cast<TMessageDialogItem*>(Module->Components(I)) != nullptr) {
+      ++Dialogs;
+      EXPECT_GE(Excluded.IndexOf("dtmStrings." + Module->Components(I)->Name() + ".DialogCaption"), 0);
+    }
+  EXPECT_EQ(Excluded.Count(), Dialogs);
+  EXPECT_GT(Dialogs, 0);
+}
