@@ -234,7 +234,7 @@ void TppEngine::EndPage(bool Last)
   if (FSending) {
     FPublisher.ReceivePage(Done);
     ++FPagesSent;
-    FReport.PageDone();
+    FReport.PageDone(Done->AbsolutePageNo(), FCountKnown ? FPageCount : 0);
   }
   if (FReport.EnableProcessMessages() && QCoreApplication::instance() != nullptr)
     QCoreApplication::processEvents();

@@ -296,9 +296,9 @@ void TppReport::PrintToPrinter()
   try {
     if (FShowCancelDialog) {
       CancelDialog = UI->ShowCancelDialog(*this);
-      FPageDone = [this, &CancelDialog] {
+      FPageDone = [&CancelDialog](int32_t PageNo, int32_t PageCount) {
         if (CancelDialog)
-          CancelDialog->PageDone(AbsolutePageNo(), AbsolutePageCount());
+          CancelDialog->PageDone(PageNo, PageCount);
       };
     }
     RunDevice(*Device);
@@ -345,10 +345,10 @@ void TppReport::Cancel()
     FCancelRequested = true;
 }
 
-void TppReport::PageDone()
+void TppReport::PageDone(int32_t PageNo, int32_t PageCount)
 {
   if (FPageDone)
-    FPageDone();
+    FPageDone(PageNo, PageCount);
 }
 
 TppPrinter* TppReport::ReportPrinter()

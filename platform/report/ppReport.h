@@ -251,7 +251,8 @@ class TppReport : public TppCustomReport
   // Engine use.
   bool CheckCancel() const { return FCancelRequested; }
   TppPrinter* ReportPrinter();
-  void PageDone();
+  // A page went to the devices; PageCount is 0 while the count is unknown.
+  void PageDone(int32_t PageNo, int32_t PageCount);
 
 protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -286,7 +287,7 @@ private:
   std::string FPrinterName; // the setup's printer name FPrinter was made for
   bool FCancelRequested = false;
   bool FCancelled = false;
-  std::function<void()> FPageDone;
+  std::function<void(int32_t, int32_t)> FPageDone;
 };
 
 // The report class of the templates: the report with nothing added.

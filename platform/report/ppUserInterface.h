@@ -17,7 +17,7 @@ class TppCancelDialogHandle
 {
 public:
   virtual ~TppCancelDialogHandle() = default;
-  // Called after each page.
+  // Called after each page; AbsolutePageCount is 0 while the count is unknown.
   virtual void PageDone(int32_t AbsolutePageNo, int32_t AbsolutePageCount) = 0;
 };
 

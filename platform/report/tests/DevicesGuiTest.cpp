@@ -298,67 +298,6 @@ TEST(ImageDevices, JpegQualityAndPngTransparency)
   EXPECT_TRUE(Png->FileNames().empty());
 }
 
-// A custom component in the manner of the graph components: its draw command draws the dataset's current record
-// straight onto printer and screen devices (red for odd records, green for even ones) and carries a blue picture
-// made at generation for the file devices.
-class TRecordDraw : public TppDrawImage
-{
-  ORVAN_COMPONENT_CLASS(TRecordDraw, TppDrawImage)
-
-public:
-  explicit TRecordDraw(TComponent* AOwner) : TppDrawImage(AOwner) {}
-  TField* Source = nullptr;
-  int Draws = 0;
-
-  bool Draw(TppDevice* aDevice) override
-  {
-    ++Draws;
-    if (Source == nullptr)
-      return false;
-    if (!Is<TppPrinterDevice>(aDevice) && !Is<TppGraphicsDevice>(aDevice))
-      return true;
-    if (auto* G = dynamic_cast<TppGraphicsDevice*>(aDevice))
-      G->ScaleVertices(*this);
-    else
-      aDevice->CalcDrawPosition(*this);
-    TCanvas& C = *aDevice->Canvas();
-    C.Brush().SetColor(Source->AsInteger() % 2 == 1 ? clRed : clLime);
-    C.FillRect(DrawRect());
-    return true;
-  }
-};
-
-class TRecordComponent : public TppCustomComponent
-{
-  ORVAN_COMPONENT_CLASS(TRecordComponent, TppCustomComponent)
-
-public:
-  explicit TRecordComponent(TComponent* AOwner) : TppCustomComponent(AOwner)
-  {
-    SetDrawCommandClass(TRecordDraw::ClassInfo());
-  }
-  TField* Source = nullptr;
-
-  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override
-  {
-    TppCustomComponent::PropertiesToDrawCommand(aDrawCommand);
-    auto* D = dynamic_cast<TRecordDraw*>(aDrawCommand);
-    if (D == nullptr)
-      return;
-    D->Source = Source;
-    D->SetDirectDraw(true);
-    TMetafile M;
-    M.SetMMWidth(spWidth() * 2540 / 96);
-    M.SetMMHeight(spHeight() * 2540 / 96);
-    {
-      TMetafileCanvas Canvas(M, nullptr);
-      Canvas.Brush().SetColor(clBlue);
-      Canvas.FillRect(Rect(0, 0, spWidth(), spHeight()));
-    }
-    D->Picture().SetGraphic(&M);
-  }
-};
-
 QColor ColourAt(const QImage& Image, int32_t XMicrons, int32_t YMicrons, int32_t Dpi)
 {
   return Image.pixelColor(ppMicronsToPixels(XMicrons, Dpi), ppMicronsToPixels(YMicrons, Dpi));

@@ -12,6 +12,8 @@
 #include "report/ppRegion.h"
 #include "report/ppReport.h"
 
+#include "graphics/Metafile.h"
+
 #include <string>
 #include <vector>
 
@@ -123,5 +125,66 @@ inline const TppDrawCommand* FirstOf(const TppPage& Page, const std::string& Com
   const auto C = Page.CommandsOf(ComponentName);
   return C.empty() ? nullptr : C.front();
 }
+
+// A custom component in the manner of the graph components: its draw command draws the dataset's current record
+// straight onto printer and screen devices (red for odd records, green for even ones) and carries a blue picture
+// made at generation for the file devices.
+class TRecordDraw : public TppDrawImage
+{
+  ORVAN_COMPONENT_CLASS(TRecordDraw, TppDrawImage)
+
+public:
+  explicit TRecordDraw(TComponent* AOwner) : TppDrawImage(AOwner) {}
+  TField* Source = nullptr;
+  int Draws = 0;
+
+  bool Draw(TppDevice* aDevice) override
+  {
+    ++Draws;
+    if (Source == nullptr)
+      return false;
+    if (!Is<TppPrinterDevice>(aDevice) && !Is<TppGraphicsDevice>(aDevice))
+      return true;
+    if (auto* G = dynamic_cast<TppGraphicsDevice*>(aDevice))
+      G->ScaleVertices(*this);
+    else
+      aDevice->CalcDrawPosition(*this);
+    TCanvas& C = *aDevice->Canvas();
+    C.Brush().SetColor(Source->AsInteger() % 2 == 1 ? clRed : clLime);
+    C.FillRect(DrawRect());
+    return true;
+  }
+};
+
+class TRecordComponent : public TppCustomComponent
+{
+  ORVAN_COMPONENT_CLASS(TRecordComponent, TppCustomComponent)
+
+public:
+  explicit TRecordComponent(TComponent* AOwner) : TppCustomComponent(AOwner)
+  {
+    SetDrawCommandClass(TRecordDraw::ClassInfo());
+  }
+  TField* Source = nullptr;
+
+  void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand) override
+  {
+    TppCustomComponent::PropertiesToDrawCommand(aDrawCommand);
+    auto* D = dynamic_cast<TRecordDraw*>(aDrawCommand);
+    if (D == nullptr)
+      return;
+    D->Source = Source;
+    D->SetDirectDraw(true);
+    TMetafile M;
+    M.SetMMWidth(spWidth() * 2540 / 96);
+    M.SetMMHeight(spHeight() * 2540 / 96);
+    {
+      TMetafileCanvas Canvas(M, nullptr);
+      Canvas.Brush().SetColor(clBlue);
+      Canvas.FillRect(Rect(0, 0, spWidth(), spHeight()));
+    }
+    D->Picture().SetGraphic(&M);
+  }
+};
 
 } // namespace reporttest
