@@ -113,6 +113,8 @@ class TppComponent : public TComponent
   virtual void PropertiesToDrawCommand(TppDrawCommand* aDrawCommand);
   // Called when a designer drops the component; nothing by default.
   virtual void AfterDesignerCreate() {}
+  // Asks the designer to draw the component again; there is no designer on Linux, so nothing happens.
+  void InvalidateDesigner() {}
   // A name for AComponent that no component of this component's owner carries: its class name without the leading
   // "T" and a number.
   std::string GetValidName(const TComponent* AComponent) const;

@@ -69,3 +69,7 @@ private:
   TCanvas* FRecording = nullptr;
   std::unique_ptr<TCanvas> FInfoCanvas;
 };
+
+// The engine's current printer: the system's default printer, made through the user-interface part; nullptr when
+// none is installed. Not owned by the caller; it lives until the user interface changes.
+TppPrinter* ppCurrentPrinter();

@@ -35,7 +35,27 @@ bool BandsNeedPageCount(const TppCustomReport& Report, int Depth)
 }
 } // namespace
 
-void ppSetUserInterface(TppUserInterface* Value) { GUserInterface = Value; }
+std::unique_ptr<TppPrinter>& CurrentPrinter()
+{
+  static std::unique_ptr<TppPrinter> P;
+  return P;
+}
+
+void ppSetUserInterface(TppUserInterface* Value)
+{
+  if (Value != GUserInterface)
+    CurrentPrinter().reset();
+  GUserInterface = Value;
+}
+
+TppPrinter* ppCurrentPrinter()
+{
+  if (GUserInterface == nullptr)
+    return nullptr;
+  if (!CurrentPrinter())
+    CurrentPrinter() = GUserInterface->CreatePrinter(TppPrinterSetup(), {});
+  return CurrentPrinter().get();
+}
 
 TppUserInterface* ppUserInterface() { return GUserInterface; }
 
@@ -177,12 +197,18 @@ TppReport* TppChildReport::MainReport()
   return Parent != nullptr ? Parent->MainReport() : nullptr;
 }
 
-TppCustomReport& TppChildReport::PageNumbers()
+const TppCustomReport& TppChildReport::PageNumbers() const
 {
   if (FParent != nullptr && FParent->PrintBehavior() == pbSection && FParent->ResetPageNo())
     return *this;
-  TppCustomReport* Parent = FParent != nullptr ? FParent->Report() : nullptr;
+  const TppCustomReport* Parent = FParent != nullptr ? FParent->Report() : nullptr;
   return Parent != nullptr ? Parent->PageNumbers() : *this;
+}
+
+const TppCustomReport& TppChildReport::RunState() const
+{
+  const TppCustomReport* Parent = FParent != nullptr ? FParent->Report() : nullptr;
+  return Parent != nullptr ? Parent->RunState() : *this;
 }
 
 // TppReport
@@ -356,9 +382,10 @@ TppPrinter* TppReport::ReportPrinter()
   TppUserInterface* UI = ppUserInterface();
   if (UI == nullptr)
     return nullptr;
-  if (!FPrinter || FPrinterName != PrinterSetup().PrinterName()) {
+  if (UI != FPrinterMaker || FPrinterName != PrinterSetup().PrinterName()) {
     FPrinter = UI->CreatePrinter(PrinterSetup(), {});
     FPrinterName = PrinterSetup().PrinterName();
+    FPrinterMaker = UI;
   }
   if (FPrinter)
     FPrinter->SetPrinterSetup(PrinterSetup());

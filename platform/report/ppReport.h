@@ -29,6 +29,7 @@ class TppDataPipeline;
 class TppPrinter;
 class TppReport;
 class TppSubReport;
+class TppUserInterface;
 
 class TppCustomReport : public TComponent
 {
@@ -75,22 +76,25 @@ class TppCustomReport : public TComponent
   // Whether a system variable of the report (or of its child reports) prints the page count.
   bool NeedsPageCount() const;
 
-  // State of the page being generated.
-  int32_t AbsolutePageNo() const { return FAbsolutePageNo; }
+  // State of the page being generated; a child report answers its main report's (page numbers: its own in a
+  // section that starts them anew).
+  int32_t AbsolutePageNo() const { return PageNumbers().FAbsolutePageNo; }
   // The page count: known in the second pass; during a single pass the pages made so far.
-  int32_t AbsolutePageCount() const { return FAbsolutePageCount; }
-  int32_t PageNo() const { return FPageNo; }
-  int32_t PageCount() const { return FPageCount; }
-  bool Printing() const { return FPrinting; }
-  bool FirstPass() const { return FPass == 1; }
-  bool SecondPass() const { return FPass == 2; }
-  TDateTime PrintDateTime() const { return FPrintDateTime; }
+  int32_t AbsolutePageCount() const { return PageNumbers().FAbsolutePageCount; }
+  int32_t PageNo() const { return PageNumbers().FPageNo; }
+  int32_t PageCount() const { return PageNumbers().FPageCount; }
+  bool Printing() const { return RunState().FPrinting; }
+  bool FirstPass() const { return RunState().FPass == 1; }
+  bool SecondPass() const { return RunState().FPass == 2; }
+  TDateTime PrintDateTime() const { return RunState().FPrintDateTime; }
 
   // The report that prints: this one, or the one holding a child report. Not owned by the caller.
   virtual TppReport* MainReport() = 0;
-  // The report whose page numbers the system variables of this report print: the main report, or a section child
-  // report that numbers its own pages.
-  virtual TppCustomReport& PageNumbers() { return *this; }
+  // The report whose page numbers this report prints: the main report, or a section child report that numbers its
+  // own pages.
+  virtual const TppCustomReport& PageNumbers() const { return *this; }
+  // The report whose run this report is part of: the main report.
+  virtual const TppCustomReport& RunState() const { return *this; }
   // The printer of the main report, or nullptr when none is installed. Not owned by the caller.
   TppPrinter* Printer();
 
@@ -132,7 +136,8 @@ class TppChildReport : public TppCustomReport
   // The subreport that prints this report; not owned.
   TppSubReport* Parent() const { return FParent; }
   TppReport* MainReport() override;
-  TppCustomReport& PageNumbers() override;
+  const TppCustomReport& PageNumbers() const override;
+  const TppCustomReport& RunState() const override;
 
 private:
   friend class TppSubReport;
@@ -284,7 +289,8 @@ private:
   TppPrinterDevice* FPrinterDevice = nullptr;
   TComponent* FPreviewForm = nullptr;
   std::unique_ptr<TppPrinter> FPrinter;
-  std::string FPrinterName; // the setup's printer name FPrinter was made for
+  std::string FPrinterName;                  // the setup's printer name FPrinter was made for
+  TppUserInterface* FPrinterMaker = nullptr; // the user interface that made FPrinter (or found none)
   bool FCancelRequested = false;
   bool FCancelled = false;
   std::function<void(int32_t, int32_t)> FPageDone;

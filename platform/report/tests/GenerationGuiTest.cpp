@@ -281,7 +281,11 @@ TEST(Generation, ChildSubReportStacksItsRecordsAndPushesWhatFollows)
   Note->SetDataField("Name");
   auto* After = K.Label(Summary, "AfterNotes", "end", 0, 20);
   After->SetShiftRelativeTo(Sub);
+  // Components of the child report see the main report's run.
+  std::vector<std::pair<int32_t, bool>> Seen;
+  Note->OnPrint = [&](TObject*) { Seen.emplace_back(Note->Report()->AbsolutePageNo(), Note->Report()->Printing()); };
   const auto Pages = K.Generate();
+  EXPECT_EQ(Seen, (std::vector<std::pair<int32_t, bool>>(4, {1, true})));
   ASSERT_EQ(Pages.size(), 1u);
   EXPECT_EQ(TextsOf(*Pages[0], "Note"), (std::vector<std::string>{"r1", "r2", "r3", "r4"}));
   const auto Notes = Pages[0]->CommandsOf("Note");
@@ -289,6 +293,37 @@ TEST(Generation, ChildSubReportStacksItsRecordsAndPushesWhatFollows)
   EXPECT_EQ(Notes[0]->Top(), SubTop + ppMM(8));
   EXPECT_EQ(Notes[3]->Top(), SubTop + ppMM(8 + 3 * 7));
   EXPECT_EQ(FirstOf(*Pages[0], "AfterNotes")->Top(), SubTop + ppMM(8 + 4 * 7));
+}
+
+TEST(Generation, SectionSubReportPrintsOnPagesOfItsOwnWithItsOwnNumbers)
+{
+  TKit K;
+  K.Fill(20);
+  TppBand* Detail = K.Band(bkDetail, 20);
+  K.Label(Detail, "Intro", "before the section", 0, 0);
+  auto* Sub = K.Add<TppSubReport>(Detail, "Section", 0, 10, 150, 5);
+  Sub->SetPrintBehavior(pbSection);
+  Sub->SetResetPageNo(true);
+  TppChildReport* Child = Sub->CreateChildReport();
+  Child->SetDataPipeline(K.Pipeline);
+  TppBand* ChildHeader = K.Band(bkHeader, 20, Child);
+  K.Label(ChildHeader, "SectionHeader", "section header", 0, 0);
+  auto* Counter = K.Add<TppSystemVariable>(ChildHeader, "SectionPages", 100, 0, 40, 6);
+  Counter->SetVarType(vtPageSetDesc);
+  auto* Row = K.Add<TppDBText>(K.Band(bkDetail, 15, Child), "Row", 0, 0, 40, 6);
+  Row->SetDataPipeline(K.Pipeline);
+  Row->SetDataField("Name");
+  K.Label(K.Band(bkSummary, 10), "End", "after the section", 0, 0);
+  const auto Pages = K.Generate();
+  // The main detail, two section pages (17 rows fit under the section header), then the main report again.
+  ASSERT_EQ(Pages.size(), 4u);
+  EXPECT_EQ(TextsOf(*Pages[0], "Intro").size(), 1u);
+  EXPECT_TRUE(TextsOf(*Pages[0], "SectionHeader").empty());
+  EXPECT_EQ(TextsOf(*Pages[1], "SectionPages"), std::vector<std::string>{"Page 1 of 2"});
+  EXPECT_EQ(TextsOf(*Pages[2], "SectionPages"), std::vector<std::string>{"Page 2 of 2"});
+  EXPECT_EQ(TextsOf(*Pages[1], "Row").size() + TextsOf(*Pages[2], "Row").size(), 20u);
+  EXPECT_TRUE(TextsOf(*Pages[3], "SectionHeader").empty());
+  EXPECT_EQ(TextsOf(*Pages[3], "End").size(), 1u);
 }
 
 TEST(Generation, PrintEventsDecideVisibilityPerPage)

@@ -48,6 +48,8 @@ class TppViewer : public TWinControl
   int32_t DeadSpace() const { return FDeadSpace; }
   void SetDeadSpace(int32_t Value);
 
+  // The page shown (the first of two-up pages), or nullptr while there is none. Shared with the caller.
+  TppPagePtr CurrentPage() const { return FScreenDevice->Pages(FCurrent); }
   // 1-based; 0 while there is no page.
   int32_t AbsolutePageNo() const { return FScreenDevice->PageCount() > 0 ? FCurrent + 1 : 0; }
   int32_t AbsolutePageCount() const { return FScreenDevice->PageCount(); }
@@ -73,6 +75,8 @@ class TppViewer : public TWinControl
   void Print();
   // Ends a running print.
   void Cancel();
+  // Asks for the report's search values; the engine's reports have no search fields, so nothing is asked.
+  void ShowAutoSearchDialog() {}
   bool Busy() const { return FBusy; }
   const std::string& Status() const { return FStatus; }
 
