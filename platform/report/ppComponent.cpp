@@ -111,25 +111,10 @@ void TppComponent::SetShiftRelativeTo(TppComponent* Value)
   for (const TppComponent* C = Value; C != nullptr; C = C->FShiftRelativeTo)
     if (C == this)
       throw EReportError("Component " + Name() + " cannot shift relative to itself");
-  if (Value == FShiftRelativeTo)
-    return;
-  if (FShiftRelativeTo != nullptr)
-    RemoveFreeNotification(FShiftRelativeTo);
-  FShiftRelativeTo = Value;
-  if (FShiftRelativeTo != nullptr)
-    FreeNotification(FShiftRelativeTo);
+  ppSetReference(*this, FShiftRelativeTo, Value);
 }
 
-void TppComponent::SetDataPipeline(TppDataPipeline* Value)
-{
-  if (Value == FDataPipeline)
-    return;
-  if (FDataPipeline != nullptr)
-    RemoveFreeNotification(FDataPipeline);
-  FDataPipeline = Value;
-  if (FDataPipeline != nullptr)
-    FreeNotification(FDataPipeline);
-}
+void TppComponent::SetDataPipeline(TppDataPipeline* Value) { ppSetReference(*this, FDataPipeline, Value); }
 
 void TppComponent::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand)
 {

@@ -167,5 +167,18 @@ class TppCustomComponent : public TppComponent
   explicit TppCustomComponent(TComponent* AOwner);
 };
 
+// Points Field at Value and keeps a free notification between Self and the component referenced, so that Self's
+// Notification can clear Field when that component goes.
+template <class T> void ppSetReference(TComponent& Self, T*& Field, T* Value)
+{
+  if (Value == Field)
+    return;
+  if (Field != nullptr)
+    Self.RemoveFreeNotification(Field);
+  Field = Value;
+  if (Field != nullptr)
+    Self.FreeNotification(Field);
+}
+
 // A name not used by any component Owner owns: Prefix followed by the lowest number from 1 that is free.
 std::string ppGetUniqueName(const TComponent* Owner, const std::string& Prefix);

@@ -69,6 +69,39 @@ void TppDevice::DrawPage(TppPage& Page, TCanvas& Canvas)
   FCanvas = Saved;
 }
 
+void TppDevice::DrawPage(TppPage& Page, QPainter& Painter, const TDeviceCaps& Caps)
+{
+  TCanvas Canvas(&Painter, Caps);
+  try {
+    DrawPage(Page, Canvas);
+  } catch (...) {
+    Canvas.Detach();
+    throw;
+  }
+  Canvas.Detach();
+}
+
+QImage TppDevice::RenderPageImage(TppPage& Page, int32_t Dpi)
+{
+  const int32_t W = std::max(1, ppMicronsToPixels(Page.PrinterSetup().mmPageWidth(), Dpi));
+  const int32_t H = std::max(1, ppMicronsToPixels(Page.PrinterSetup().mmPageHeight(), Dpi));
+  QImage Image(W, H, QImage::Format_RGB32);
+  Image.fill(Qt::white);
+  const int32_t SavedX = FDpiX;
+  const int32_t SavedY = FDpiY;
+  SetPixelsPerInch(Dpi, Dpi);
+  QPainter Painter(&Image);
+  try {
+    DrawPage(Page, Painter, TDeviceCaps::Make(W, H, Dpi, Dpi, TDeviceKind::dkBitmap));
+  } catch (...) {
+    SetPixelsPerInch(SavedX, SavedY);
+    throw;
+  }
+  Painter.end();
+  SetPixelsPerInch(SavedX, SavedY);
+  return Image;
+}
+
 // TppPublisher
 
 TppPublisher::~TppPublisher()
@@ -213,27 +246,7 @@ QImage TppScreenDevice::RenderPage(int32_t Index, int32_t Dpi)
   const TppPagePtr Page = Pages(Index);
   if (!Page || Dpi <= 0)
     return {};
-  const int32_t W = std::max(1, ppMicronsToPixels(Page->PrinterSetup().mmPageWidth(), Dpi));
-  const int32_t H = std::max(1, ppMicronsToPixels(Page->PrinterSetup().mmPageHeight(), Dpi));
-  QImage Image(W, H, QImage::Format_RGB32);
-  Image.fill(Qt::white);
-  const int32_t SavedX = PixelsPerInchX();
-  const int32_t SavedY = PixelsPerInchY();
-  SetPixelsPerInch(Dpi, Dpi);
-  {
-    QPainter Painter(&Image);
-    TCanvas Canvas(&Painter, TDeviceCaps::Make(W, H, Dpi, Dpi, TDeviceKind::dkBitmap));
-    try {
-      DrawPage(*Page, Canvas);
-    } catch (...) {
-      Canvas.Detach();
-      SetPixelsPerInch(SavedX, SavedY);
-      throw;
-    }
-    Canvas.Detach();
-  }
-  SetPixelsPerInch(SavedX, SavedY);
-  return Image;
+  return RenderPageImage(*Page, Dpi);
 }
 
 // TppFileDevice

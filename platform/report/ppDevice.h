@@ -71,6 +71,10 @@ class TppDevice : public TComponent
 
   // Draws every command of Page on Canvas (the device's canvas meanwhile).
   void DrawPage(TppPage& Page, TCanvas& Canvas);
+  // Draws Page through Painter on a device of Caps.
+  void DrawPage(TppPage& Page, QPainter& Painter, const TDeviceCaps& Caps);
+  // Page drawn on a white image of Dpi on both axes (the device's resolution meanwhile).
+  QImage RenderPageImage(TppPage& Page, int32_t Dpi);
 
   // Engine use: Canvas() answers Value until cleared.
   void SetCanvas(TCanvas* Value) { FCanvas = Value; }

@@ -40,21 +40,7 @@ void TppImageDevice::StartJob()
 void TppImageDevice::ReceivePage(const TppPagePtr& Page)
 {
   ++FPageCount;
-  const int32_t W = std::max(1, ppMicronsToPixels(Page->PrinterSetup().mmPageWidth(), FResolution));
-  const int32_t H = std::max(1, ppMicronsToPixels(Page->PrinterSetup().mmPageHeight(), FResolution));
-  QImage Image(W, H, QImage::Format_RGB32);
-  Image.fill(Qt::white);
-  {
-    QPainter Painter(&Image);
-    TCanvas Canvas(&Painter, TDeviceCaps::Make(W, H, FResolution, FResolution, TDeviceKind::dkBitmap));
-    try {
-      DrawPage(*Page, Canvas);
-    } catch (...) {
-      Canvas.Detach();
-      throw;
-    }
-    Canvas.Detach();
-  }
+  const QImage Image = RenderPageImage(*Page, FResolution);
   const std::vector<uint8_t> Bytes = Encode(Image);
   if (OutputStream() != nullptr) {
     WriteOutput(Bytes, {});

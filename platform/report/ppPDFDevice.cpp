@@ -60,14 +60,7 @@ void TppPDFDevice::ReceivePage(const TppPagePtr& Page)
   }
   const int32_t W = ppMicronsToPixels(Page->PrinterSetup().mmPageWidth(), FResolution);
   const int32_t H = ppMicronsToPixels(Page->PrinterSetup().mmPageHeight(), FResolution);
-  TCanvas Canvas(&FWriter->Painter, TDeviceCaps::Make(W, H, FResolution, FResolution, TDeviceKind::dkPrinter));
-  try {
-    DrawPage(*Page, Canvas);
-  } catch (...) {
-    Canvas.Detach();
-    throw;
-  }
-  Canvas.Detach();
+  DrawPage(*Page, FWriter->Painter, TDeviceCaps::Make(W, H, FResolution, FResolution, TDeviceKind::dkPrinter));
   ++FPageCount;
 }
 

@@ -85,17 +85,13 @@ void TppSubReport::SetChildReport(TppChildReport* Value)
 {
   if (Value == FChildReport)
     return;
-  if (FChildReport != nullptr) {
+  if (FChildReport != nullptr)
     FChildReport->FParent = nullptr;
-    RemoveFreeNotification(FChildReport);
-  }
   if (Value != nullptr && Value->FParent != nullptr)
     Value->FParent->SetChildReport(nullptr);
-  FChildReport = Value;
-  if (FChildReport != nullptr) {
+  ppSetReference(*this, FChildReport, Value);
+  if (FChildReport != nullptr)
     FChildReport->FParent = this;
-    FreeNotification(FChildReport);
-  }
 }
 
 TppChildReport* TppSubReport::CreateChildReport()

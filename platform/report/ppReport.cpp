@@ -1,5 +1,6 @@
 #include "ppReport.h"
 
+#include "ppComponent.h"
 #include "ppCtrls.h"
 #include "ppDB.h"
 #include "ppEngine.h"
@@ -145,16 +146,7 @@ void TppCustomReport::SetUnits(TppUnitType Value)
   FPrinterSetup.SetUnits(Value);
 }
 
-void TppCustomReport::SetDataPipeline(TppDataPipeline* Value)
-{
-  if (Value == FDataPipeline)
-    return;
-  if (FDataPipeline != nullptr)
-    RemoveFreeNotification(FDataPipeline);
-  FDataPipeline = Value;
-  if (FDataPipeline != nullptr)
-    FreeNotification(FDataPipeline);
-}
+void TppCustomReport::SetDataPipeline(TppDataPipeline* Value) { ppSetReference(*this, FDataPipeline, Value); }
 
 float TppCustomReport::ColumnWidth() const
 {
@@ -217,16 +209,7 @@ TppReport::TppReport(TComponent* AOwner) : TppCustomReport(AOwner) {}
 
 TppReport::~TppReport() = default;
 
-void TppReport::SetPreviewForm(TComponent* Value)
-{
-  if (Value == FPreviewForm)
-    return;
-  if (FPreviewForm != nullptr)
-    RemoveFreeNotification(FPreviewForm);
-  FPreviewForm = Value;
-  if (FPreviewForm != nullptr)
-    FreeNotification(FPreviewForm);
-}
+void TppReport::SetPreviewForm(TComponent* Value) { ppSetReference(*this, FPreviewForm, Value); }
 
 void TppReport::DoPreviewFormCreate()
 {

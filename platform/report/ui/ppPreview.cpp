@@ -1,5 +1,6 @@
 #include "ppPreview.h"
 
+#include "report/ppComponent.h"
 #include "report/ppReport.h"
 #include "report/ppTexts.h"
 
@@ -33,16 +34,7 @@ TClass ppGetFormClass(TClass Ancestor)
 
 TppCustomPreviewer::TppCustomPreviewer(TComponent* AOwner) : TForm(AOwner) {}
 
-void TppCustomPreviewer::SetReport(TppReport* Value)
-{
-  if (Value == FReport)
-    return;
-  if (FReport != nullptr)
-    RemoveFreeNotification(FReport);
-  FReport = Value;
-  if (FReport != nullptr)
-    FreeNotification(FReport);
-}
+void TppCustomPreviewer::SetReport(TppReport* Value) { ppSetReference(*this, FReport, Value); }
 
 TppViewer* TppCustomPreviewer::GetViewer()
 {

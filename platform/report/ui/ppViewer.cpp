@@ -2,6 +2,7 @@
 
 #include "controls/ControlsQt.h"
 #include "graphics/QtGraphics.h"
+#include "report/ppComponent.h"
 #include "report/ppDrawCmd.h"
 #include "report/ppReport.h"
 #include "report/ppTexts.h"
@@ -70,16 +71,7 @@ TppViewer::~TppViewer()
   SetReport(nullptr);
 }
 
-void TppViewer::SetReport(TppReport* Value)
-{
-  if (Value == FReport)
-    return;
-  if (FReport != nullptr)
-    RemoveFreeNotification(FReport);
-  FReport = Value;
-  if (FReport != nullptr)
-    FreeNotification(FReport);
-}
+void TppViewer::SetReport(TppReport* Value) { ppSetReference(*this, FReport, Value); }
 
 void TppViewer::Notification(TComponent* AComponent, TOperation Operation)
 {
