@@ -295,7 +295,10 @@ void TppEngine::PrintBand(TppBand& Band, bool Columnar)
     }
     if (Cut <= 0) {
       // Nothing fits on an empty column: what starts within it prints whole, the rest follows.
-      Cut = std::max(Available, 1);
+      if (Available <= 0)
+        throw EReportError("The " + std::string(ppBandKindName(Band.Kind())) + " band of " + FReport.Name() +
+                           " finds no room on the page between header and footer");
+      Cut = Available;
       for (const TBlock& B : O.Blocks)
         if (B.Top < Available && B.Break == bbSolid)
           Cut = std::max(Cut, B.Bottom);

@@ -367,6 +367,26 @@ TEST(Generation, FontsOfTextComponentsCanBeReplaced)
   }
 }
 
+TEST(Generation, BandWithoutRoomOnThePageRaisesInsteadOfLooping)
+{
+  TKit K;
+  K.Report->SetName("Tall");
+  K.Band(bkHeader, 280);
+  TppBand* Detail = K.Band(bkDetail, 10);
+  Detail->SetPrintHeight(phDynamic);
+  auto* Memo = K.Add<TppMemo>(Detail, "Memo", 0, 0, 100, 5);
+  Memo->SetStretch(true);
+  for (int I = 0; I < 50; ++I)
+    Memo->Lines().Add("line");
+  try {
+    K.Generate();
+    FAIL() << "a detail band without room printed";
+  } catch (const EReportError& E) {
+    EXPECT_EQ(E.Message(), "The Detail band of Tall finds no room on the page between header and footer");
+  }
+  EXPECT_FALSE(K.Report->Printing());
+}
+
 TEST(Generation, CancelEndsTheRunQuietlyAfterThePage)
 {
   TListReport K;
