@@ -234,6 +234,13 @@ void TppScreenDevice::ReceivePage(const TppPagePtr& Page)
     OnPageReceived(*this);
 }
 
+void TppScreenDevice::EndJob()
+{
+  for (const TppPagePtr& P : FPages)
+    if (P->AbsolutePageCount() == 0)
+      P->SetAbsolutePageCount(PageCount());
+}
+
 TppPagePtr TppScreenDevice::Pages(int32_t Index) const
 {
   if (Index < 0 || Index >= PageCount())

@@ -167,6 +167,8 @@ class TppScreenDevice : public TppGraphicsDevice
   // A new job drops the pages of the last one.
   void StartJob() override;
   void ReceivePage(const TppPagePtr& Page) override;
+  // The pages of a report printed in one pass learn their count.
+  void EndJob() override;
 
   int32_t PageCount() const { return static_cast<int32_t>(FPages.size()); }
   // 0-based; nullptr outside the pages. Shared with the caller.

@@ -197,6 +197,17 @@ TEST(PdfDevice, InformationAndNoEncryptionWithoutPassword)
     EXPECT_EQ(InfoValue(Info.Output, Key), Value) << Key;
 }
 
+TEST(PdfDevice, TemplateFileNameWritesIntoTheDocumentsFolder)
+{
+  TPdfReport K("A4", poPortrait);
+  const std::string Docs = orvantest::MakeTempFolder("docs");
+  setenv("XDG_DOCUMENTS_DIR", Docs.c_str(), 1);
+  K.Report->SetTextFileName("($MyDocuments)\\Report.pdf");
+  K.Report->Print();
+  unsetenv("XDG_DOCUMENTS_DIR");
+  EXPECT_TRUE(FileExists(Docs + "/Report.pdf"));
+}
+
 TEST(PdfDevice, WritesIntoAStreamInsteadOfAFile)
 {
   TPdfReport K("A4", poPortrait);

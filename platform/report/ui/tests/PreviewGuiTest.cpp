@@ -77,6 +77,7 @@ TEST_F(UserInterface, PreviewOpensPagesZoomsAndCloses)
     Form.SetBounds(0, 0, 931, 713);
     ASSERT_EQ(V.ClientHeight(), 680);
     EXPECT_EQ(V.AbsolutePageCount(), 3);
+    EXPECT_EQ(V.CurrentPage()->AbsolutePageCount(), 3);
     PagesSeen.push_back(V.AbsolutePageNo());
     Press(Form, "NextButton");
     PagesSeen.push_back(V.AbsolutePageNo());
