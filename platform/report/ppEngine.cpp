@@ -266,6 +266,18 @@ void TppEngine::PrintBand(TppBand& Band, bool Columnar)
   TBandOutput O = LayoutBand(Band, Left(), FY);
   if (O.Skipped)
     return;
+  try {
+    FlowBand(Band, Columnar, O);
+  } catch (...) {
+    Discard(O);
+    throw;
+  }
+}
+
+void TppEngine::FlowBand(TppBand& Band, bool Columnar, TBandOutput& O)
+{
+  const TppPrinterSetup& S = FReport.PrinterSetup();
+  auto Left = [&] { return Columnar ? ColumnLeft() : S.mmMarginLeft(); };
   const bool Static = Band.PrintHeight() == phStatic;
   for (;;) {
     const int32_t Available = FBodyBottom - FY;

@@ -67,6 +67,8 @@ private:
   void StartColumn();
   void NextColumnOrPage(bool Columnar);
   void PrintBand(TppBand& Band, bool Columnar);
+  // Places a laid-out band at the flow's position, breaking it over columns and pages as needed.
+  void FlowBand(TppBand& Band, bool Columnar, TBandOutput& Output);
   void PrintFixedBand(TppBand& Band, int32_t X, int32_t Y);
   void PrintSections(TppBand& Band);
   void PrintSection(TppSubReport& SubReport);

@@ -387,6 +387,23 @@ TEST(Generation, BandWithoutRoomOnThePageRaisesInsteadOfLooping)
   EXPECT_FALSE(K.Report->Printing());
 }
 
+TEST(Generation, FailureWhileABandContinuesOnTheNextPageLeavesNothingBehind)
+{
+  TListReport K;
+  K.Fill(1);
+  TppBand* Summary = K.Band(bkSummary, 10);
+  auto* Memo = K.Add<TppMemo>(Summary, "LongMemo", 0, 0, 150, 5);
+  Memo->SetStretch(true);
+  for (int I = 1; I <= 100; ++I)
+    Memo->Lines().Add("line " + std::to_string(I));
+  K.Report->OnStartPage = [&](TObject*) {
+    if (K.Report->AbsolutePageNo() == 2)
+      throw EInvalidOperation("page two refused");
+  };
+  EXPECT_THROW(K.Generate(), EInvalidOperation);
+  EXPECT_FALSE(K.Report->Printing());
+}
+
 TEST(Generation, CancelEndsTheRunQuietlyAfterThePage)
 {
   TListReport K;
