@@ -1,0 +1,128 @@
+#include "ppTextLayout.h"
+
+#include "graphics/QtGraphics.h"
+#include "ppTypes.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+#include <memory>
+
+namespace {
+// Resolution at which text is measured: ten pixels per tenth of a millimetre.
+constexpr int32_t MeasureDpi = 2540;
+
+bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+
+// Length of the UTF-8 sequence that starts with Lead.
+size_t SequenceLength(unsigned char Lead)
+{
+  if (Lead >= 0xF0)
+    return 4;
+  if (Lead >= 0xE0)
+    return 3;
+  if (Lead >= 0xC0)
+    return 2;
+  return 1;
+}
+
+// The longest prefix of Text (whole characters, at least one) no wider than Width.
+size_t FitCharacters(const std::string& Text, int32_t Width, const TppMeasureFunc& Measure)
+{
+  size_t Fit = 0;
+  size_t Pos = 0;
+  while (Pos < Text.size()) {
+    const size_t Next = std::min(Text.size(), Pos + SequenceLength(static_cast<unsigned char>(Text[Pos])));
+    if (Fit > 0 && Measure(Text.substr(0, Next)) > Width)
+      break;
+    Fit = Next;
+    Pos = Next;
+  }
+  return Fit;
+}
+
+std::string TrimTrailingBlanks(std::string S)
+{
+  while (!S.empty() && IsBlank(S.back()))
+    S.pop_back();
+  return S;
+}
+
+QFont MeasureFont(const TFont& Font)
+{
+  TFont F;
+  F.SetPixelsPerInch(MeasureDpi);
+  F.Assign(&Font);
+  return MakeQFont(F);
+}
+
+int32_t ToMicrons(double Pixels) { return static_cast<int32_t>(std::ceil(Pixels * ppMicronsPerInch / MeasureDpi)); }
+} // namespace
+
+std::vector<std::string> ppBreakParagraph(const std::string& Text, int32_t Width, bool CharWrap,
+                                          const TppMeasureFunc& Measure)
+{
+  std::vector<std::string> Lines;
+  std::string Rest = Text;
+  if (Rest.empty() || Measure(Rest) <= Width)
+    return {Rest};
+  while (!Rest.empty()) {
+    if (Measure(Rest) <= Width) {
+      Lines.push_back(Rest);
+      break;
+    }
+    size_t Cut = FitCharacters(Rest, Width, Measure);
+    if (!CharWrap && !(Cut < Rest.size() && IsBlank(Rest[Cut]))) {
+      // End the line at the last blank that fits; a word wider than the line is broken between characters.
+      size_t Blank = Cut;
+      while (Blank > 0 && !IsBlank(Rest[Blank - 1]))
+        --Blank;
+      if (Blank > 0 && !TrimTrailingBlanks(Rest.substr(0, Blank - 1)).empty())
+        Cut = Blank - 1;
+    }
+    Lines.push_back(TrimTrailingBlanks(Rest.substr(0, Cut)));
+    size_t Start = Cut;
+    while (Start < Rest.size() && IsBlank(Rest[Start]))
+      ++Start;
+    Rest.erase(0, Start);
+  }
+  if (Lines.empty())
+    Lines.emplace_back();
+  return Lines;
+}
+
+std::vector<std::string> ppSplitParagraphs(const std::string& Text)
+{
+  std::vector<std::string> Result;
+  std::string Current;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const char C = Text[I];
+    if (C == '\r' || C == '\n') {
+      Result.push_back(Current);
+      Current.clear();
+      if (C == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n')
+        ++I;
+    } else {
+      Current += C;
+    }
+  }
+  Result.push_back(Current);
+  return Result;
+}
+
+TppFontMetrics ppMeasureFont(const TFont& Font)
+{
+  const QFontMetricsF M(MeasureFont(Font));
+  return TppFontMetrics{ToMicrons(M.height()), ToMicrons(M.ascent())};
+}
+
+int32_t ppTextWidth(const TFont& Font, const std::string& Text)
+{
+  const QFontMetricsF M(MeasureFont(Font));
+  return ToMicrons(M.horizontalAdvance(QString::fromStdString(Text)));
+}
+
+TppMeasureFunc ppMeasurer(const TFont& Font)
+{
+  auto M = std::make_shared<QFontMetricsF>(MeasureFont(Font));
+  return [M](const std::string& Text) { return ToMicrons(M->horizontalAdvance(QString::fromStdString(Text))); };
+}

@@ -1,0 +1,200 @@
+// The layout arithmetic of page generation: shifting, band breaking, pagination, line breaking and units.
+
+#include "report/ppPageLayout.h"
+#include "report/ppTextLayout.h"
+#include "report/ppTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TppShiftItem Item(int32_t Top, int32_t Height, int32_t NowHeight = -1)
+{
+  TppShiftItem I;
+  I.DesignTop = Top;
+  I.DesignHeight = Height;
+  I.Height = NowHeight < 0 ? Height : NowHeight;
+  return I;
+}
+
+struct ShiftCase
+{
+  const char* Name;
+  std::vector<TppShiftItem> Items;
+  std::vector<TppShiftResult> Expected;
+};
+
+std::vector<ShiftCase> ShiftCases()
+{
+  std::vector<ShiftCase> Cases;
+  {
+    // A region whose memo grows by 30 pushes the region that shifts relative to it down by 30.
+    TppShiftItem RegionA = Item(0, 50);
+    RegionA.IsRegion = true;
+    RegionA.Stretch = true;
+    RegionA.BottomOffset = 5;
+    TppShiftItem Memo = Item(10, 20, 50);
+    Memo.Region = 0;
+    TppShiftItem RegionB = Item(60, 40);
+    RegionB.IsRegion = true;
+    RegionB.ShiftRelativeTo = 0;
+    TppShiftItem Label = Item(70, 10);
+    Label.Region = 2;
+    Cases.push_back({"stretching memo pushes the next region",
+                     {RegionA, Memo, RegionB, Label},
+                     {{0, 80}, {10, 50}, {85, 40}, {95, 10}}});
+  }
+  {
+    // A component shifting relative to one that does not print takes its place.
+    TppShiftItem Hidden = Item(10, 30);
+    Hidden.Printed = false;
+    TppShiftItem Next = Item(50, 10);
+    Next.ShiftRelativeTo = 0;
+    TppShiftItem Third = Item(70, 10);
+    Third.ShiftRelativeTo = 1;
+    Third.BottomOffset = 0;
+    Cases.push_back({"hidden component collapses", {Hidden, Next, Third}, {{10, 0}, {10, 10}, {20, 10}}});
+  }
+  {
+    // A region that does not stretch keeps its height; its child still moves with it.
+    TppShiftItem Above = Item(0, 10, 40);
+    TppShiftItem Region = Item(20, 30);
+    Region.IsRegion = true;
+    Region.ShiftRelativeTo = 0;
+    TppShiftItem Child = Item(25, 10, 60);
+    Child.Region = 1;
+    Cases.push_back({"fixed region", {Above, Region, Child}, {{0, 40}, {40, 30}, {45, 60}}});
+  }
+  {
+    // A chain written backwards resolves the same, and a cycle keeps design tops.
+    TppShiftItem C = Item(100, 10);
+    C.ShiftRelativeTo = 1;
+    TppShiftItem B = Item(50, 10);
+    B.ShiftRelativeTo = 2;
+    TppShiftItem A = Item(0, 20);
+    TppShiftItem Loop1 = Item(200, 5);
+    Loop1.ShiftRelativeTo = 4;
+    TppShiftItem Loop2 = Item(300, 5);
+    Loop2.ShiftRelativeTo = 3;
+    Cases.push_back(
+        {"backward chain and cycle", {C, B, A, Loop1, Loop2}, {{30, 10}, {20, 10}, {0, 20}, {200, 5}, {300, 5}}});
+  }
+  return Cases;
+}
+
+TEST(ShiftArithmetic, ResolvesTopsAndHeights)
+{
+  for (const ShiftCase& C : ShiftCases()) {
+    const auto R = ppResolveShifts(C.Items);
+    ASSERT_EQ(R.size(), C.Expected.size()) << C.Name;
+    for (size_t I = 0; I < R.size(); ++I) {
+      EXPECT_EQ(R[I].Top, C.Expected[I].Top) << C.Name << " item " << I;
+      EXPECT_EQ(R[I].Height, C.Expected[I].Height) << C.Name << " item " << I;
+    }
+  }
+}
+
+TEST(BandBreak, FindsTheLargestAllowedCut)
+{
+  const TppBreakBlock Graph{0, 40, bbSolid, {}};
+  const TppBreakBlock Memo{50, 110, bbLines, {60, 70, 80, 90, 100}};
+  const TppBreakBlock Frame{0, 120, bbAnywhere, {}};
+  struct Case
+  {
+    const char* Name;
+    std::vector<TppBreakBlock> Blocks;
+    int32_t Available;
+    int32_t Expected;
+  };
+  const std::vector<Case> Cases = {
+      {"cut at a line boundary", {Graph, Memo}, 85, 80},
+      {"cut between blocks", {Graph, Memo}, 55, 50},
+      {"first block too tall", {Graph, Memo}, 30, 0},
+      {"frame allows any cut", {Frame, Graph, Memo}, 75, 70},
+      {"frame alone", {Frame}, 33, 33},
+      {"nothing available", {Graph}, 0, 0},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(ppFindBandBreak(C.Blocks, C.Available), C.Expected) << C.Name;
+}
+
+TEST(Pagination, FlowsBandsOverPagesAndColumns)
+{
+  struct Case
+  {
+    const char* Name;
+    int32_t Body;
+    int32_t Columns;
+    std::vector<int32_t> Heights;
+    std::vector<TppBandPlacement> Expected;
+  };
+  const std::vector<Case> Cases = {
+      {"three per page", 30, 1, {10, 10, 10, 10}, {{1, 0, 0}, {1, 0, 10}, {1, 0, 20}, {2, 0, 0}}},
+      {"two columns", 20, 2, {10, 10, 10, 10, 10}, {{1, 0, 0}, {1, 0, 10}, {1, 1, 0}, {1, 1, 10}, {2, 0, 0}}},
+      {"too tall band takes its own page", 20, 1, {5, 50, 5}, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}},
+  };
+  for (const Case& C : Cases) {
+    const auto R = ppPaginate(C.Body, C.Columns, C.Heights);
+    ASSERT_EQ(R.size(), C.Expected.size()) << C.Name;
+    for (size_t I = 0; I < R.size(); ++I) {
+      EXPECT_EQ(R[I].Page, C.Expected[I].Page) << C.Name << " band " << I;
+      EXPECT_EQ(R[I].Column, C.Expected[I].Column) << C.Name << " band " << I;
+      EXPECT_EQ(R[I].Top, C.Expected[I].Top) << C.Name << " band " << I;
+    }
+  }
+  // Forty records of 10 mm in a body of 150 mm: fifteen on each page.
+  const auto Forty = ppPaginate(150000, 1, std::vector<int32_t>(40, 10000));
+  EXPECT_EQ(Forty[14].Page, 1);
+  EXPECT_EQ(Forty[15].Page, 2);
+  EXPECT_EQ(Forty[39].Page, 3);
+}
+
+TEST(LineBreaking, BreaksBetweenWordsOrCharacters)
+{
+  // One unit per byte.
+  const TppMeasureFunc Bytes = [](const std::string& S) { return static_cast<int32_t>(S.size()); };
+  struct Case
+  {
+    const char* Name;
+    std::string Text;
+    int32_t Width;
+    bool CharWrap;
+    std::vector<std::string> Expected;
+  };
+  const std::vector<Case> Cases = {
+      {"fits", "short text", 20, false, {"short text"}},
+      {"word break", "the quick brown fox", 10, false, {"the quick", "brown fox"}},
+      {"long word breaks between characters", "abcdefghijkl mn", 5, false, {"abcde", "fghij", "kl mn"}},
+      {"character wrap", "the quick brown", 6, true, {"the qu", "ick br", "own"}},
+      {"utf-8 stays whole", "\xC3\xA9\xC3\xA9\xC3\xA9", 3, true, {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"}},
+      {"empty paragraph", "", 5, false, {""}},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(ppBreakParagraph(C.Text, C.Width, C.CharWrap, Bytes), C.Expected) << C.Name;
+  EXPECT_EQ(ppSplitParagraphs("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST(Units, ConvertMicrometres)
+{
+  struct Case
+  {
+    TppUnitType Units;
+    int32_t Microns;
+    double Value;
+  };
+  const std::vector<Case> Cases = {
+      {utMillimeters, 7700, 7.7},      {utInches, 25400, 1.0},          {utScreenPixels, 25400, 96.0},
+      {utPrinterPixels, 25400, 600.0}, {utMMThousandths, 1234, 1234.0},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_DOUBLE_EQ(ppFromMMThousandths(C.Microns, C.Units, pprtHorizontal, nullptr), C.Value) << C.Units;
+    EXPECT_EQ(ppToMMThousandths(C.Value, C.Units, pprtVertical, nullptr), C.Microns) << C.Units;
+  }
+  EXPECT_EQ(ppMicronsToPixels(210000, 96), 794);
+  EXPECT_EQ(ppMM(6.35), 6350);
+  ASSERT_NE(ppFindPaperSize("letter"), nullptr);
+  EXPECT_EQ(ppFindPaperSize("letter")->WidthMicrons, 215900);
+  EXPECT_EQ(ppFindPaperSize("B9"), nullptr);
+}
+
+} // namespace
