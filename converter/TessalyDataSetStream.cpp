@@ -199,13 +199,17 @@ private:
 {
   Exception E("The data is incorrect");
   AddExceptionContext(E,
-                      "TTessalyMemData.LoadFromStream(" + Table + ", field descriptor " + IntToStr(Descriptor) +
-                          " at byte " + IntToStr(Offset) + ")",
+                      "TTessalyMemData.LoadFromStream(" + (Table.empty() ? "" : Table + ", ") + "field descriptor " +
+                          IntToStr(Descriptor) + " at byte " + IntToStr(Offset) + ")",
                       true);
   throw E;
 }
 
-std::string BeforeNul(const char* P, size_t N) { return std::string(P, strnlen(P, N)); }
+std::string BeforeNul(const char* P, size_t N)
+{
+  const void* Nul = N > 0 ? std::memchr(P, 0, N) : nullptr;
+  return N == 0 ? std::string() : std::string(P, Nul != nullptr ? static_cast<const char*>(Nul) - P : N);
+}
 
 // Reads (or skips, for an unmatched field) one value; answers why the reading stops, or nothing.
 std::string ReadStreamValue(TStreamCursor& In, TTessalyReadField& F, bool NullFlags)
@@ -218,6 +222,8 @@ std::string ReadStreamValue(TStreamCursor& In, TTessalyReadField& F, bool NullFl
     uint8_t Flag = 1;
     if (NullFlags && !In.Read(Flag))
       return "the stream ends";
+    if (F.Size < 0)
+      return "a negative size " + IntToStr(F.Size);
     if (F.Field == nullptr) {
       In.Skip(F.Size);
       return {};
@@ -303,7 +309,7 @@ void TTessalyMemData::LoadFromStream(TStream& Stream)
       int16_t NameLen = 0;
       if (!In.Read(F.Size) || !In.Read(F.TypeCode) || !In.Read(NameLen))
         break;
-      if (NameLen < 0 || NameLen > 255 || F.Size < 0)
+      if (NameLen < 0 || NameLen > 255)
         RaiseIncorrect(Name(), I + 1, F.Offset);
       char NameBytes[256];
       if (!In.Read(NameBytes, NameLen))
