@@ -330,6 +330,7 @@ void TTessalyMemData::LoadFromStream(TStream& Stream)
     FReadInfo.DeclaredRecords = RecordCount;
     if (FReadInfo.Matched > 0 && RecordCount > 0 && !In.AtEnd()) {
       for (int32_t N = 1; N <= RecordCount; ++N) {
+        const int64_t RecordStart = In.Position();
         std::string Stop;
         for (TTessalyReadField& F : ReadFields) {
           const int64_t At = In.Position();
@@ -345,6 +346,11 @@ void TTessalyMemData::LoadFromStream(TStream& Stream)
         }
         AppendStreamRecord(ReadFields, N);
         ++FReadInfo.Records;
+        if (In.Position() == RecordStart && N < RecordCount) {
+          // Records of no bytes would repeat as often as the count says; one is enough.
+          FReadInfo.StopReason = "record " + IntToStr(N) + " takes no bytes at byte " + IntToStr(RecordStart);
+          break;
+        }
         if (In.AtEnd()) {
           if (N < RecordCount)
             FReadInfo.StopReason = "record " + IntToStr(N) + " of " + IntToStr(RecordCount) +

@@ -38,7 +38,7 @@ struct TValueName : TTable
   }
 };
 
-// A version 1 stream of the fields Value and Name with the given records.
+// A version 1 stream of the fields Value and Name with the given record count.
 TBytesBuilder ValueNameStream(int32_t Records)
 {
   TBytesBuilder B;
@@ -304,6 +304,19 @@ TEST(MemDataStream, ImpossibleLengthsStopTheReadingWithoutAllocating)
   EXPECT_EQ(T.Table->LastReadInfo().StopReason, "record 1, field 'Value' at byte 44: a negative size -4");
 }
 
+TEST(MemDataStream, RecordsOfNoBytesDoNotRepeatWithoutEnd)
+{
+  // Without null flags a fixed value of size 0 takes no bytes, and the count asks for a billion records.
+  TBytesBuilder B;
+  B.I32(1).Field("Value", memdata::tcInteger, 0).I32(1000000000).Raw("rest");
+  TTable T;
+  auto* Value = T.Add<TIntegerField>("Value");
+  TBytesStream S(B.Bytes);
+  T.Table->LoadFromStream(S);
+  EXPECT_EQ(T.Column(Value), "0");
+  EXPECT_EQ(T.Table->LastReadInfo().StopReason, "record 1 takes no bytes at byte 21");
+}
+
 TEST(MemDataStream, ADamagedFieldListIsRefusedAndLeavesTheTableEmpty)
 {
   for (const int16_t NameLen : {int16_t{256}, int16_t{-1}}) {
@@ -397,6 +410,9 @@ TEST(MemDataStream, WritesTheFuzzCorpusOnRequest)
   TBytesBuilder Huge = ValueNameStream(2);
   Huge.Int(1).I32(0x7FFFFFFF).Raw("x");
   Write("huge-length", Huge.Bytes);
+  TBytesBuilder NoBytes;
+  NoBytes.I32(1).Field("Value", memdata::tcInteger, 0).I32(1000000000).Raw("rest");
+  Write("no-bytes", NoBytes.Bytes);
   TBytesBuilder Named;
   Named.Ver(1).I32(1).I32(4).I16(memdata::tcInteger).I16(300).Raw("x");
   Write("long-name", Named.Bytes);
