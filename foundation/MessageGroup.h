@@ -16,6 +16,7 @@
 #include "rtl/StringList.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -342,3 +343,9 @@ private:
 
 // Registers the four item classes for creation by class name (done once at start-up; repeating does nothing).
 void RegisterMessageClasses();
+
+// Builds the unshown dialog form of a dialog item whose message group has Hebrew set. None is installed by default:
+// such items then build the standard dialog too.
+using THebrewDialogBuilder =
+    std::function<TObjectPtr<TMessageForm>(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons)>;
+void SetHebrewDialogBuilder(THebrewDialogBuilder Builder);
