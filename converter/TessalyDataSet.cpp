@@ -30,12 +30,13 @@ int32_t BookmarkNumber(const TBookmark& Value)
   return static_cast<int32_t>(U);
 }
 
-// Bytes of one value of Field in a record block.
-int32_t BlockDataSize(const TField& Field)
+} // namespace
+
+int32_t TessalyDataSize(TFieldType Type, int32_t Size)
 {
-  switch (Field.DataType()) {
+  switch (Type) {
   case ftString:
-    return Field.Size() + 1;
+    return Size + 1;
   case ftSmallint:
   case ftWord:
   case ftBoolean:
@@ -58,15 +59,13 @@ int32_t BlockDataSize(const TField& Field)
   }
 }
 
-} // namespace
-
 // TTessalyMemField
 
 void TTessalyMemField::Init(TField* Field)
 {
   FField = Field;
   FDataType = Field->DataType();
-  FDataSize = BlockDataSize(*Field);
+  FDataSize = TessalyDataSize(Field->DataType(), Field->Size());
   FIsRecId = SameText(Field->FieldName(), "RECID");
   FIsAutoInc = FIsRecId || FDataType == ftAutoInc;
   FIsWideString = FDataType == ftWideString;
@@ -344,51 +343,22 @@ void TTessalyMemData::Internally(const std::function<void()>& Fn)
 
 // Events: the listed ones are not fired during an internal operation.
 
-void TTessalyMemData::DoAfterCancel()
-{
-  if (FInternal == 0)
-    TDataSet::DoAfterCancel();
-}
-void TTessalyMemData::DoAfterClose()
-{
-  if (FInternal == 0)
-    TDataSet::DoAfterClose();
-}
-void TTessalyMemData::DoAfterInsert()
-{
-  if (FInternal == 0)
-    TDataSet::DoAfterInsert();
-}
-void TTessalyMemData::DoAfterPost()
-{
-  if (FInternal == 0)
-    TDataSet::DoAfterPost();
-}
-void TTessalyMemData::DoBeforeClose()
-{
-  if (FInternal == 0)
-    TDataSet::DoBeforeClose();
-}
-void TTessalyMemData::DoBeforeInsert()
-{
-  if (FInternal == 0)
-    TDataSet::DoBeforeInsert();
-}
-void TTessalyMemData::DoBeforeOpen()
-{
-  if (FInternal == 0)
-    TDataSet::DoBeforeOpen();
-}
-void TTessalyMemData::DoBeforePost()
-{
-  if (FInternal == 0)
-    TDataSet::DoBeforePost();
-}
-void TTessalyMemData::DoOnNewRecord()
-{
-  if (FInternal == 0)
-    TDataSet::DoOnNewRecord();
-}
+#define ORVAN_UNLESS_INTERNAL(Event)                                                                                   \
+  void TTessalyMemData::Do##Event()                                                                                    \
+  {                                                                                                                    \
+    if (FInternal == 0)                                                                                                \
+      TDataSet::Do##Event();                                                                                           \
+  }
+ORVAN_UNLESS_INTERNAL(AfterCancel)
+ORVAN_UNLESS_INTERNAL(AfterClose)
+ORVAN_UNLESS_INTERNAL(AfterInsert)
+ORVAN_UNLESS_INTERNAL(AfterPost)
+ORVAN_UNLESS_INTERNAL(BeforeClose)
+ORVAN_UNLESS_INTERNAL(BeforeInsert)
+ORVAN_UNLESS_INTERNAL(BeforeOpen)
+ORVAN_UNLESS_INTERNAL(BeforePost)
+ORVAN_UNLESS_INTERNAL(OnNewRecord)
+#undef ORVAN_UNLESS_INTERNAL
 
 void TTessalyMemData::DoAfterOpen()
 {
@@ -417,34 +387,11 @@ void TTessalyMemData::LoadPersistentData()
 
 bool TTessalyMemData::IsFieldTypeSupported(TFieldType FieldType)
 {
-  switch (FieldType) {
-  case ftString:
-  case ftSmallint:
-  case ftInteger:
-  case ftWord:
-  case ftBoolean:
-  case ftFloat:
-  case ftCurrency:
-  case ftBCD:
-  case ftDate:
-  case ftTime:
-  case ftDateTime:
-  case ftAutoInc:
-  case ftBlob:
-  case ftMemo:
-  case ftGraphic:
-  case ftFmtMemo:
-  case ftParadoxOle:
-  case ftDBaseOle:
-  case ftTypedBinary:
-  case ftWideString:
-  case ftLargeint:
-  case ftOraBlob:
-  case ftOraClob:
-    return true;
-  default:
-    return false;
-  }
+  static constexpr TFieldType Scalars[] = {ftString,   ftSmallint, ftInteger,  ftWord,      ftBoolean,
+                                           ftFloat,    ftCurrency, ftBCD,      ftDate,      ftTime,
+                                           ftDateTime, ftAutoInc,  ftLargeint, ftWideString};
+  return std::find(std::begin(Scalars), std::end(Scalars), FieldType) != std::end(Scalars) ||
+         (IsBlobFieldType(FieldType) && FieldType != ftWideMemo);
 }
 
 void TTessalyMemData::InternalInitFieldDefs()
@@ -873,18 +820,10 @@ const TFieldValue* TTessalyMemData::GetFieldSlot(const TField& Field) const
 void TTessalyMemData::SetFieldData(TField& Field, TFieldValue Value)
 {
   const TDataSetState S = State();
-  switch (S) {
-  case dsEdit:
-  case dsInsert:
-  case dsSetKey:
-  case dsCalcFields:
-  case dsFilter:
-  case dsNewValue:
-  case dsInternalCalc:
-    break;
-  default:
+  static constexpr TDataSetState WriteStates[] = {dsEdit,   dsInsert,   dsSetKey,      dsCalcFields,
+                                                  dsFilter, dsNewValue, dsInternalCalc};
+  if (std::find(std::begin(WriteStates), std::end(WriteStates), S) == std::end(WriteStates))
     DatabaseError(DBConsts::SNotEditing);
-  }
   const int32_t Slot = Field.Index();
   if (Slot < 0 || static_cast<size_t>(Slot) >= Buffer().Values.size())
     DatabaseErrorFmt(DBConsts::SFieldNotFound, {Field.FieldName()});

@@ -60,6 +60,9 @@ enum TTessalyMemPersistentOption : uint8_t
   poLoad    // the stored data is loaded when an active table has been built (Loaded)
 };
 
+// Bytes of one value of a field of Type (and Size, for strings) in a record block and in a table stream's layout.
+int32_t TessalyDataSize(TFieldType Type, int32_t Size);
+
 // Decides whether the current record passes the filter; Accept comes in as true.
 using TFilterRecordEvent = std::function<void(TDataSet* DataSet, bool& Accept)>;
 

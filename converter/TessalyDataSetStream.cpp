@@ -45,49 +45,11 @@ TFieldType TypeOfCode(int16_t Code)
 
 TTessalyValueKind KindOfType(TFieldType Type)
 {
-  switch (Type) {
-  case ftString:
+  if (Type == ftString)
     return vkString;
-  case ftWideString:
+  if (Type == ftWideString)
     return vkWideString;
-  case ftBlob:
-  case ftMemo:
-  case ftGraphic:
-  case ftFmtMemo:
-  case ftParadoxOle:
-  case ftDBaseOle:
-  case ftTypedBinary:
-  case ftOraBlob:
-  case ftOraClob:
-    return vkBlob;
-  default:
-    return vkFixed;
-  }
-}
-
-// Bytes of one value of a table field in the memory layout the stream uses.
-int32_t FixedDataSize(TFieldType Type)
-{
-  switch (Type) {
-  case ftSmallint:
-  case ftWord:
-  case ftBoolean:
-    return 2;
-  case ftInteger:
-  case ftAutoInc:
-  case ftDate:
-  case ftTime:
-    return 4;
-  case ftFloat:
-  case ftCurrency:
-  case ftDateTime:
-  case ftLargeint:
-    return 8;
-  case ftBCD:
-    return MaxFixedSize;
-  default:
-    return 0;
-  }
+  return IsBlobFieldType(Type) && Type != ftWideMemo ? vkBlob : vkFixed;
 }
 
 template <class T> T LoadLE(const uint8_t* P)
@@ -318,7 +280,7 @@ void TTessalyMemData::LoadFromStream(TStream& Stream)
       F.FieldType = TypeOfCode(F.TypeCode);
       F.Field = F.Name.empty() ? nullptr : FindField(F.Name);
       F.Kind = KindOfType(F.Field != nullptr ? F.Field->DataType() : F.FieldType);
-      F.BufferSize = std::max(F.Size, F.Field != nullptr ? FixedDataSize(F.Field->DataType()) : 0);
+      F.BufferSize = std::max(F.Size, F.Field != nullptr ? TessalyDataSize(F.Field->DataType(), F.Field->Size()) : 0);
       if (F.Field != nullptr)
         ++FReadInfo.Matched;
       ReadFields.push_back(std::move(F));
