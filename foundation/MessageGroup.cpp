@@ -324,10 +324,23 @@ TMessageDialogItem::TMessageDialogItem(TComponent* AOwner) : TMessageTextItem(AO
 
 std::string TMessageDialogItem::MessageFormat(const TMessageArgs& Args) const { return Format(RawText(), Args); }
 
+namespace {
+THebrewDialogBuilder& HebrewDialogBuilder()
+{
+  static THebrewDialogBuilder Builder;
+  return Builder;
+}
+} // namespace
+
+void SetHebrewDialogBuilder(THebrewDialogBuilder Builder) { HebrewDialogBuilder() = std::move(Builder); }
+
 TObjectPtr<TMessageForm> TMessageDialogItem::BuildDialogForm(TComponent* AOwner, const std::string& Msg) const
 {
+  const bool Hebrew = MessageGroup() != nullptr && MessageGroup()->Hebrew() && HebrewDialogBuilder();
   TObjectPtr<TMessageForm> F =
-      CreateMessageForm(AOwner, Msg, FDialogType, FButtonCaptionsEx.GetButtonCaptionsArray(), "", FDialogButtons);
+      Hebrew
+          ? HebrewDialogBuilder()(Msg, FDialogType, FDialogButtons)
+          : CreateMessageForm(AOwner, Msg, FDialogType, FButtonCaptionsEx.GetButtonCaptionsArray(), "", FDialogButtons);
   if (!FDialogCaption.empty())
     F->SetCaption(FDialogCaption);
   F->SetHelpContext(FHelpCtx);

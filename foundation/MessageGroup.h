@@ -16,6 +16,7 @@
 #include "rtl/StringList.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -346,3 +347,9 @@ void RegisterMessageClasses();
 // Registers the published-property information of the group and item classes (classes/TypInfo.h); called by their
 // constructors, repeating does nothing.
 void RegisterMessageClassesPropInfo();
+
+// Builds the unshown dialog form of a dialog item whose message group has Hebrew set. None is installed by default:
+// such items then build the standard dialog too.
+using THebrewDialogBuilder =
+    std::function<TObjectPtr<TMessageForm>(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons)>;
+void SetHebrewDialogBuilder(THebrewDialogBuilder Builder);

@@ -37,7 +37,7 @@ struct TTextSize
 };
 
 // Size of Text word-wrapped, tabs expanded, in a rectangle MaxWidth wide (a word longer than that widens it).
-TTextSize MeasureWrapped(const QFont& Font, const std::string& Text, int32_t MaxWidth)
+TTextSize MeasureWrapped(const QFont& Font, const std::string& Text, int32_t MaxWidth, bool RightToLeft = false)
 {
   QString S = QString::fromStdString(Text);
   S.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -53,8 +53,9 @@ TTextSize MeasureWrapped(const QFont& Font, const std::string& Text, int32_t Max
     }
     return {Widest, 13 * Lines};
   }
-  const QRect R = QFontMetrics(Font).boundingRect(QRect(0, 0, MaxWidth, 0),
-                                                  Qt::AlignLeft | Qt::TextWordWrap | Qt::TextExpandTabs, S);
+  const QRect R = QFontMetrics(Font).boundingRect(
+      QRect(0, 0, MaxWidth, 0), (RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextWordWrap | Qt::TextExpandTabs,
+      S);
   return {R.width(), R.height()};
 }
 
@@ -119,6 +120,12 @@ const std::string& DialogTypeCaption(TMsgDlgType DlgType)
 {
   static const std::array<std::string, 5> Captions{"Warning", "Error", "Information", "Confirm", ""};
   return Captions.at(DlgType);
+}
+
+TTextExtent MeasureMessageText(const TControl& Control, const std::string& Msg, int32_t MaxWidth, bool RightToLeft)
+{
+  const TTextSize Size = MeasureWrapped(ControlFont(Control), Msg, MaxWidth, RightToLeft);
+  return {Size.Width, Size.Height};
 }
 
 void UseMessageFont(TForm& Form)

@@ -108,6 +108,16 @@ struct TMessageFormSpec
 // the focus; Cancel, else No, else OK is the cancel button (none otherwise). Cache holds the button widths.
 void BuildMessageForm(TForm& Form, const TMessageFormSpec& Spec, TButtonWidthCache& Cache);
 
+struct TTextExtent
+{
+  int32_t Width = 0;
+  int32_t Height = 0;
+};
+// Size of Msg word-wrapped in Control's font within MaxWidth pixels, as the message boxes measure it (a word longer
+// than MaxWidth widens it); RightToLeft measures for right-to-left reading.
+TTextExtent MeasureMessageText(const TControl& Control, const std::string& Msg, int32_t MaxWidth,
+                               bool RightToLeft = false);
+
 // The form's font becomes the system's message font (the application's font for message boxes).
 void UseMessageFont(TForm& Form);
 

@@ -175,6 +175,14 @@ class TApplication : public TComponent
 
   TExceptionEvent OnException;
 
+  // Help: opens the program's help at Context through OnHelp; without a handler there is no help to open.
+  std::function<void(int32_t Context)> OnHelp;
+  void HelpContext(int32_t Context)
+  {
+    if (OnHelp)
+      OnHelp(Context);
+  }
+
 private:
   std::string FTitle;
   TBiDiMode FBiDiMode = bdLeftToRight;

@@ -249,6 +249,10 @@ TField* CreateFieldOfType(TFieldType Type, TComponent* AOwner)
     return new TLargeintField(AOwner);
   case ftFloat:
     return new TFloatField(AOwner);
+  case ftCurrency:
+    return new TCurrencyField(AOwner);
+  case ftBCD:
+    return new TBCDField(AOwner);
   case ftBoolean:
     return new TBooleanField(AOwner);
   case ftDate:

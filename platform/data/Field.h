@@ -292,6 +292,20 @@ protected:
   void SetAsVariantValue(const Variant& Value) override;
 };
 
+// Money values (ftCurrency), held as 64-bit floating point like TFloatField.
+class TCurrencyField : public TFloatField
+{
+  ORVAN_COMPONENT_CLASS(TCurrencyField, TFloatField)
+  explicit TCurrencyField(TComponent* AOwner);
+};
+
+// Packed decimal values (ftBCD), held as 64-bit floating point like TFloatField.
+class TBCDField : public TFloatField
+{
+  ORVAN_COMPONENT_CLASS(TBCDField, TFloatField)
+  explicit TBCDField(TComponent* AOwner);
+};
+
 class TBooleanField : public TField
 {
   ORVAN_COMPONENT_CLASS(TBooleanField, TField)

@@ -292,6 +292,10 @@ void TFloatField::SetAsVariantValue(const Variant& Value)
     SetAsFloatValue(Value.AsDouble());
 }
 
+TCurrencyField::TCurrencyField(TComponent* AOwner) : TFloatField(AOwner) { SetDataType(ftCurrency); }
+
+TBCDField::TBCDField(TComponent* AOwner) : TFloatField(AOwner) { SetDataType(ftBCD); }
+
 // TBooleanField
 
 TBooleanField::TBooleanField(TComponent* AOwner) : TField(AOwner) { SetDataType(ftBoolean); }
