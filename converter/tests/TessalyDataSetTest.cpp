@@ -331,6 +331,27 @@ TEST(TessalyMemData, PersistentDataLoadsAsItsOptionSays)
     }
   }
 
+  {
+    // A load of its own replaces what the stored data gave: opening inside a load does not load it again.
+    TTable T;
+    auto* Value = T.Add<TIntegerField>("Value");
+    T.Add<TStringField>("Name", 10);
+    T.Table->Persistent().SetData(memdata::SmallStream());
+    T.Table->Open();
+    memdata::TBytesBuilder B;
+    B.Ver(1).I32(1).Field("Value", memdata::tcInteger, 4).I32(2).Int(1).Int(2);
+    TBytesStream S(B.Bytes);
+    T.Table->LoadFromStream(S);
+    EXPECT_EQ(T.Column(Value), "1,2");
+    const std::string File = GetTempFolderPath() + "persistent.txt";
+    TStringList Lines;
+    Lines.Add("Value");
+    Lines.Add("5");
+    Lines.SaveToFile(File);
+    T.Table->LoadFromTextFile(File);
+    EXPECT_EQ(T.Column(Value), "5");
+  }
+
   TTessalyMemPersistent Copy(nullptr);
   TTable T;
   T.Table->Persistent().SetOption(poLoad);
