@@ -212,6 +212,7 @@ TEST(TessalyMemData, BlobStreamsReadAndWriteTheCurrentRecord)
 
 TEST(TessalyMemData, CalculatedFieldsShowTheirValueAndAreClearedBeforeARefresh)
 {
+  // Values set while calculating used to be dropped, so a calculated field never showed what its handler set.
   TTable T;
   auto* Name = T.Add<TStringField>("Name", 10);
   auto* Label = T.Add<TStringField>("Label", 20, fkCalculated);
