@@ -370,17 +370,23 @@ void TTessalyMemData::DoAfterOpen()
 
 void TTessalyMemData::LoadPersistentData()
 {
-  if (!FPersistent->HasData() || FLoadingPersistent)
+  if (!FPersistent->HasData() || FLoading)
     return;
-  FLoadingPersistent = true;
+  TBytesStream Stream(FPersistent->Data());
+  LoadFromStream(Stream);
+}
+
+void TTessalyMemData::Loading(const std::function<void()>& Fn)
+{
+  const bool Outer = !FLoading;
+  FLoading = true;
   try {
-    TBytesStream Stream(FPersistent->Data());
-    LoadFromStream(Stream);
+    Fn();
   } catch (...) {
-    FLoadingPersistent = false;
+    FLoading = !Outer;
     throw;
   }
-  FLoadingPersistent = false;
+  FLoading = !Outer;
 }
 
 // Opening and closing

@@ -21,6 +21,7 @@
 
 #include "classes/Collection.h"
 #include "rtl/Streams.h"
+#include "rtl/StringList.h"
 
 #include <cstdint>
 #include <functional>
@@ -408,7 +409,11 @@ private:
   // Runs Fn with the internal-operation flag set.
   void Internally(const std::function<void()>& Fn);
   void LoadPersistentData();
+  // Runs Fn as a load: the stored data is not loaded by the opens inside it.
+  void Loading(const std::function<void()>& Fn);
+  void ReadTableStream(TStream& Stream);
   void AppendStreamRecord(std::vector<TTessalyReadField>& ReadFields, int32_t RecordNo);
+  void ReadTextLines(const TStringList& Lines);
 
   // Sorting, searching and filtering (TessalyDataSetSearch.cpp).
   void ResolveSortedField();
@@ -449,7 +454,7 @@ private:
   bool FOpen = false;
   bool FFiltered = false;
   bool FReadOnly = false;
-  bool FLoadingPersistent = false;
+  bool FLoading = false; // a load runs: opening does not load the stored data
   int32_t FInternal = 0; // internal operations in progress
   char FSeparator = '\t';
   TFilterRecordEvent FOnFilterRecord;

@@ -245,100 +245,105 @@ void TTessalyMemData::LoadFromStream(TStream& Stream)
 {
   DisableControls();
   try {
-    FReadInfo = TMemDataReadInfo();
-    Close();
-    Open();
-    TStreamCursor In(Stream);
-
-    const int64_t Start = In.Position();
-    char Ver[3] = {};
-    double Version = 0;
-    if (In.Read(Ver, 3) && std::memcmp(Ver, "Ver", 3) == 0) {
-      In.Read(Version);
-      if (!(Version >= 1.0)) // below 1.0 (or no number) counts as 1.0
-        Version = 1.0;
-    } else {
-      Stream.Seek(Start, soBeginning);
-    }
-    FReadInfo.Version = Version;
-
-    int32_t FieldCount = 0;
-    In.Read(FieldCount);
-    std::vector<TTessalyReadField> ReadFields;
-    for (int32_t I = 0; I < FieldCount; ++I) {
-      TTessalyReadField F;
-      F.Offset = In.Position();
-      int16_t NameLen = 0;
-      if (!In.Read(F.Size) || !In.Read(F.TypeCode) || !In.Read(NameLen))
-        break;
-      if (NameLen < 0 || NameLen > 255)
-        RaiseIncorrect(Name(), I + 1, F.Offset);
-      char NameBytes[256];
-      if (!In.Read(NameBytes, NameLen))
-        break;
-      F.Name = BeforeNul(NameBytes, static_cast<size_t>(NameLen));
-      F.FieldType = TypeOfCode(F.TypeCode);
-      F.Field = F.Name.empty() ? nullptr : FindField(F.Name);
-      F.Kind = KindOfType(F.Field != nullptr ? F.Field->DataType() : F.FieldType);
-      F.BufferSize = std::max(F.Size, F.Field != nullptr ? TessalyDataSize(F.Field->DataType(), F.Field->Size()) : 0);
-      if (F.Field != nullptr)
-        ++FReadInfo.Matched;
-      ReadFields.push_back(std::move(F));
-    }
-    FReadInfo.Descriptors = static_cast<int32_t>(ReadFields.size());
-
-    int32_t RecordCount = 0;
-    In.Read(RecordCount);
-    FReadInfo.DeclaredRecords = RecordCount;
-    if (FReadInfo.Matched > 0 && RecordCount > 0 && !In.AtEnd()) {
-      for (int32_t N = 1; N <= RecordCount; ++N) {
-        const int64_t RecordStart = In.Position();
-        std::string Stop;
-        for (TTessalyReadField& F : ReadFields) {
-          const int64_t At = In.Position();
-          Stop = ReadStreamValue(In, F, Version >= 1.0);
-          if (!Stop.empty()) {
-            Stop = "record " + IntToStr(N) + ", field '" + F.Name + "' at byte " + IntToStr(At) + ": " + Stop;
-            break;
-          }
-        }
-        if (!Stop.empty()) {
-          FReadInfo.StopReason = Stop;
-          break;
-        }
-        AppendStreamRecord(ReadFields, N);
-        ++FReadInfo.Records;
-        if (In.Position() == RecordStart && N < RecordCount) {
-          // Records of no bytes would repeat as often as the count says; one is enough.
-          FReadInfo.StopReason = "record " + IntToStr(N) + " takes no bytes at byte " + IntToStr(RecordStart);
-          break;
-        }
-        if (In.AtEnd()) {
-          if (N < RecordCount)
-            FReadInfo.StopReason = "record " + IntToStr(N) + " of " + IntToStr(RecordCount) +
-                                   " ends the stream at byte " + IntToStr(In.Position());
-          break;
-        }
-      }
-    }
-
-    for (size_t I = 0; I < FBookmarks.size(); ++I)
-      FBookmarks[I] = static_cast<int32_t>(I + 1);
-    FLastBookmark = StoredCount();
-    ResolveSortedField();
-    if (FSortedField != nullptr)
-      SortStore();
-    if (FOnFilterRecord)
-      ApplyFilter();
-    else
-      First();
-    Resync();
-    Refresh();
+    Loading([&] { ReadTableStream(Stream); });
   } catch (...) {
     EnableControls();
     throw;
   }
   EnableControls();
+}
+
+void TTessalyMemData::ReadTableStream(TStream& Stream)
+{
+  FReadInfo = TMemDataReadInfo();
+  Close();
+  Open();
+  TStreamCursor In(Stream);
+
+  const int64_t Start = In.Position();
+  char Ver[3] = {};
+  double Version = 0;
+  if (In.Read(Ver, 3) && std::memcmp(Ver, "Ver", 3) == 0) {
+    In.Read(Version);
+    if (!(Version >= 1.0)) // below 1.0 (or no number) counts as 1.0
+      Version = 1.0;
+  } else {
+    Stream.Seek(Start, soBeginning);
+  }
+  FReadInfo.Version = Version;
+
+  int32_t FieldCount = 0;
+  In.Read(FieldCount);
+  std::vector<TTessalyReadField> ReadFields;
+  for (int32_t I = 0; I < FieldCount; ++I) {
+    TTessalyReadField F;
+    F.Offset = In.Position();
+    int16_t NameLen = 0;
+    if (!In.Read(F.Size) || !In.Read(F.TypeCode) || !In.Read(NameLen))
+      break;
+    if (NameLen < 0 || NameLen > 255)
+      RaiseIncorrect(Name(), I + 1, F.Offset);
+    char NameBytes[256];
+    if (!In.Read(NameBytes, NameLen))
+      break;
+    F.Name = BeforeNul(NameBytes, static_cast<size_t>(NameLen));
+    F.FieldType = TypeOfCode(F.TypeCode);
+    F.Field = F.Name.empty() ? nullptr : FindField(F.Name);
+    F.Kind = KindOfType(F.Field != nullptr ? F.Field->DataType() : F.FieldType);
+    F.BufferSize = std::max(F.Size, F.Field != nullptr ? TessalyDataSize(F.Field->DataType(), F.Field->Size()) : 0);
+    if (F.Field != nullptr)
+      ++FReadInfo.Matched;
+    ReadFields.push_back(std::move(F));
+  }
+  FReadInfo.Descriptors = static_cast<int32_t>(ReadFields.size());
+
+  int32_t RecordCount = 0;
+  In.Read(RecordCount);
+  FReadInfo.DeclaredRecords = RecordCount;
+  if (FReadInfo.Matched > 0 && RecordCount > 0 && !In.AtEnd()) {
+    for (int32_t N = 1; N <= RecordCount; ++N) {
+      const int64_t RecordStart = In.Position();
+      std::string Stop;
+      for (TTessalyReadField& F : ReadFields) {
+        const int64_t At = In.Position();
+        Stop = ReadStreamValue(In, F, Version >= 1.0);
+        if (!Stop.empty()) {
+          Stop = "record " + IntToStr(N) + ", field '" + F.Name + "' at byte " + IntToStr(At) + ": " + Stop;
+          break;
+        }
+      }
+      if (!Stop.empty()) {
+        FReadInfo.StopReason = Stop;
+        break;
+      }
+      AppendStreamRecord(ReadFields, N);
+      ++FReadInfo.Records;
+      if (In.Position() == RecordStart && N < RecordCount) {
+        // Records of no bytes would repeat as often as the count says; one is enough.
+        FReadInfo.StopReason = "record " + IntToStr(N) + " takes no bytes at byte " + IntToStr(RecordStart);
+        break;
+      }
+      if (In.AtEnd()) {
+        if (N < RecordCount)
+          FReadInfo.StopReason = "record " + IntToStr(N) + " of " + IntToStr(RecordCount) +
+                                 " ends the stream at byte " + IntToStr(In.Position());
+        break;
+      }
+    }
+  }
+
+  for (size_t I = 0; I < FBookmarks.size(); ++I)
+    FBookmarks[I] = static_cast<int32_t>(I + 1);
+  FLastBookmark = StoredCount();
+  ResolveSortedField();
+  if (FSortedField != nullptr)
+    SortStore();
+  if (FOnFilterRecord)
+    ApplyFilter();
+  else
+    First();
+  Resync();
+  Refresh();
 }
 
 void TTessalyMemData::AppendStreamRecord(std::vector<TTessalyReadField>& ReadFields, int32_t RecordNo)
@@ -422,28 +427,31 @@ void TTessalyMemData::LoadFromTextFile(const std::string& FileName)
   Lines.LoadFromFile(FileName);
   if (Lines.Count() == 0)
     return;
-  Internally([&] {
-    Close();
-    Open();
-    std::vector<TField*> Columns;
-    for (const std::string& Name : SplitColumns(Lines[0], FSeparator)) {
-      TField* F = FindField(Name);
-      Columns.push_back(F != nullptr && F->FieldKind() == fkData && !F->IsBlob() ? F : nullptr);
-    }
-    for (int32_t L = 1; L < Lines.Count(); ++L) {
-      const std::vector<std::string> Values = SplitColumns(Lines[L], FSeparator);
-      Append();
-      try {
-        for (size_t C = 0; C < Columns.size() && C < Values.size(); ++C)
-          if (Columns[C] != nullptr && !Values[C].empty())
-            Columns[C]->SetText(Values[C]);
-        Post();
-      } catch (...) {
-        Cancel();
-        throw;
-      }
-    }
-    First();
-  });
+  Loading([&] { Internally([&] { ReadTextLines(Lines); }); });
   SortRecords();
+}
+
+void TTessalyMemData::ReadTextLines(const TStringList& Lines)
+{
+  Close();
+  Open();
+  std::vector<TField*> Columns;
+  for (const std::string& Name : SplitColumns(Lines[0], FSeparator)) {
+    TField* F = FindField(Name);
+    Columns.push_back(F != nullptr && F->FieldKind() == fkData && !F->IsBlob() ? F : nullptr);
+  }
+  for (int32_t L = 1; L < Lines.Count(); ++L) {
+    const std::vector<std::string> Values = SplitColumns(Lines[L], FSeparator);
+    Append();
+    try {
+      for (size_t C = 0; C < Columns.size() && C < Values.size(); ++C)
+        if (Columns[C] != nullptr && !Values[C].empty())
+          Columns[C]->SetText(Values[C]);
+      Post();
+    } catch (...) {
+      Cancel();
+      throw;
+    }
+  }
+  First();
 }

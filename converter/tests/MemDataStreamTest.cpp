@@ -217,6 +217,7 @@ TEST(MemDataStream, TextAndBlobValues)
 
 TEST(MemDataStream, ALongTextAsTheLastValueKeepsItsRecord)
 {
+  // Cutting such a value used to end the reading before its complete record was stored.
   TBytesBuilder B = ValueNameStream(2);
   B.Int(1).Str("a").Int(2).Str("a text longer than ten bytes");
   TValueName T;
@@ -277,6 +278,7 @@ TEST(MemDataStream, AStreamThatEndsEarlyKeepsTheCompleteRecords)
 
 TEST(MemDataStream, ImpossibleLengthsStopTheReadingWithoutAllocating)
 {
+  // A length near 2 GiB asked for that much memory before the short read was noticed.
   const struct
   {
     std::string Name;
@@ -348,6 +350,7 @@ TEST(MemDataStream, AStreamWithoutKnownFieldsGivesAnEmptyTable)
 
 TEST(MemDataStream, RecordsAreNumberedInStreamOrderAndTakeNewBookmarksAfterwards)
 {
+  // Renumbering the bookmarks without moving the last one on gave an added record the bookmark of the first.
   TBytesBuilder B;
   B.Ver(1).I32(3).Field("RecId", memdata::tcInteger, 4).Field("value", memdata::tcInteger, 4);
   B.Field("VALUE", memdata::tcInteger, 4).I32(3);

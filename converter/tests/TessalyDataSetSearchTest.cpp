@@ -67,7 +67,9 @@ TEST(TessalySorting, AnEditedOrInsertedRecordMovesToItsPlaceWithItsBookmarkAndBl
     std::string Who;
     int32_t Age;
     std::string Names;
-  } Edits[] = {{"a", 35, "b,c,a,d"}, {"d", 5, "d,b,c,a"}, {"c", 20, "d,b,c,a"}, {"b", 50, "d,c,a,b"}};
+  } Edits[] = {{"a", 35, "b,c,a,d"}, {"d", 5, "d,b,c,a"},  {"c", 20, "d,b,c,a"},
+               {"b", 50, "d,c,a,b"}, {"b", 60, "d,c,a,b"}, // the last record stays last (nothing after it to search)
+               {"d", 1, "d,c,a,b"}};                       // and the first stays first
   for (const auto& E : Edits) {
     ASSERT_TRUE(T.Table->Locate("Name", {Variant(E.Who)}, 0));
     const TBookmark Mark = T.Table->GetBookmark();
@@ -154,6 +156,7 @@ TEST(TessalySearching, LookupAnswersTheResultFieldOrItsDefault)
 
 TEST(TessalySearching, IndexesAnswerSearchesAfterChanges)
 {
+  // Index entries that kept record positions from their build pointed at the wrong records after a delete.
   TPeople T{"a:30", "b:20", "c:10", "d:40"};
   T.Table->Indexes().Add()->SetFieldName("age");
   EXPECT_EQ(T.Table->Indexes().Items(0)->FieldName(), "Age") << "the field's own spelling is kept";

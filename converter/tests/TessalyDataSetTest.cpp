@@ -212,6 +212,7 @@ TEST(TessalyMemData, BlobStreamsReadAndWriteTheCurrentRecord)
 
 TEST(TessalyMemData, CalculatedFieldsShowTheirValueAndAreClearedBeforeARefresh)
 {
+  // Values set while calculating used to be dropped, so a calculated field never showed what its handler set.
   TTable T;
   auto* Name = T.Add<TStringField>("Name", 10);
   auto* Label = T.Add<TStringField>("Label", 20, fkCalculated);
@@ -329,6 +330,27 @@ TEST(TessalyMemData, PersistentDataLoadsAsItsOptionSays)
     if (C.Records > 0) {
       EXPECT_EQ(Value->AsInteger(), 7);
     }
+  }
+
+  {
+    // A load of its own replaces what the stored data gave: opening inside a load does not load it again.
+    TTable T;
+    auto* Value = T.Add<TIntegerField>("Value");
+    T.Add<TStringField>("Name", 10);
+    T.Table->Persistent().SetData(memdata::SmallStream());
+    T.Table->Open();
+    memdata::TBytesBuilder B;
+    B.Ver(1).I32(1).Field("Value", memdata::tcInteger, 4).I32(2).Int(1).Int(2);
+    TBytesStream S(B.Bytes);
+    T.Table->LoadFromStream(S);
+    EXPECT_EQ(T.Column(Value), "1,2");
+    const std::string File = GetTempFolderPath() + "persistent.txt";
+    TStringList Lines;
+    Lines.Add("Value");
+    Lines.Add("5");
+    Lines.SaveToFile(File);
+    T.Table->LoadFromTextFile(File);
+    EXPECT_EQ(T.Column(Value), "5");
   }
 
   TTessalyMemPersistent Copy(nullptr);
