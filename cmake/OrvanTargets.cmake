@@ -67,6 +67,10 @@ macro(orvan_glob_sources var)
 endmacro()
 
 option(ORVAN_FUZZ "Build fuzz targets as libFuzzer programs (needs clang)" OFF)
+if(ORVAN_FUZZ)
+  # Coverage for the code under test, not only for the harness.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 # orvan_fuzz_target(name SOURCES ... LIBS ...): a fuzz target whose corpus lives in fuzz/corpus/<name>/.
 function(orvan_fuzz_target name)
