@@ -160,36 +160,11 @@ void TPCustomMarker::SetHolder(TPMarkerHolder* Value)
     FreeNotification(FHolder);
 }
 
-void TPCustomMarker::SetShapeStyle(TShapeStyle Value)
-{
-  if (FShapeStyle == Value)
-    return;
-  FShapeStyle = Value;
-  Redraw();
-}
-
-void TPCustomMarker::SetSelectionColor(TColor Value)
-{
-  if (FSelectionColor == Value)
-    return;
-  FSelectionColor = Value;
-  Redraw();
-}
-
-void TPCustomMarker::SetHighlightColor(TColor Value)
-{
-  if (FHighlightColor == Value)
-    return;
-  FHighlightColor = Value;
-  Redraw();
-}
-
 void TPCustomMarker::SetSelected(bool Value)
 {
   if (FSelected == Value)
     return;
-  FSelected = Value;
-  Redraw();
+  Update(FSelected, Value);
   if (OnSelected)
     OnSelected(this);
 }
@@ -198,8 +173,7 @@ void TPCustomMarker::SetHighlighted(bool Value)
 {
   if (FHighlighted == Value)
     return;
-  FHighlighted = Value;
-  Redraw();
+  Update(FHighlighted, Value);
   if (OnHighlighted)
     OnHighlighted(this);
 }

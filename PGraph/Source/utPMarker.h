@@ -183,14 +183,14 @@ class TPCustomMarker : public TGraphicControl
   void SetHolder(TPMarkerHolder* Value);
   TPMarkerConnectionInfo& ConnectionInfo() { return FPConnectionInfo; }
   TShapeStyle ShapeStyle() const { return FShapeStyle; }
-  void SetShapeStyle(TShapeStyle Value);
+  void SetShapeStyle(TShapeStyle Value) { Update(FShapeStyle, Value); }
   TShapeCross& ShapeCross() { return FShapeCross; }
   TPMarkerText& PMarkerText() { return FPMarkerText; }
   // The colours of the cross while selected and while highlighted (highlight wins).
   TColor SelectionColor() const { return FSelectionColor; }
-  void SetSelectionColor(TColor Value);
+  void SetSelectionColor(TColor Value) { Update(FSelectionColor, Value); }
   TColor HighlightColor() const { return FHighlightColor; }
-  void SetHighlightColor(TColor Value);
+  void SetHighlightColor(TColor Value) { Update(FHighlightColor, Value); }
   bool Selected() const { return FSelected; }
   // A change redraws the marker and fires OnSelected.
   void SetSelected(bool Value);
@@ -249,6 +249,14 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
+  // Stores a changed Value and redraws.
+  template <class T> void Update(T& Field, T Value)
+  {
+    if (Field == Value)
+      return;
+    Field = Value;
+    Redraw();
+  }
   void DragTimerTimer(TObject* Sender);
 
   TObjectPtr<TGraphCanvas> FOffScreen;

@@ -1,9 +1,9 @@
 #include "utPMarker.h"
 
+#include "CountingGraph.h"
 #include "controls/Forms.h"
 #include "controls/Mouse.h"
 #include "controls/StdCtrls.h"
-#include "utPGraph.h"
 
 #include <gtest/gtest.h>
 
@@ -11,18 +11,6 @@
 #include <optional>
 
 namespace {
-class TCountingGraph : public TPGraph
-{
-  ORVAN_CLASS(TCountingGraph, TPGraph)
-  using TPGraph::TPGraph;
-  int Repaints = 0;
-  void Invalidate() override
-  {
-    ++Repaints;
-    TPGraph::Invalidate();
-  }
-};
-
 TObjectPtr<TPLineYSeries> MakeSeries(int32_t Count)
 {
   TObjectPtr<TPLineYSeries> S = TComponent::Create<TPLineYSeries>();
