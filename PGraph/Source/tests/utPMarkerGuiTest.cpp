@@ -282,9 +282,12 @@ TEST(MarkerDragging, FromTheHolderOntoTheGraphItSitsOnTheNearestSample)
   Mouse->Move({From.X + 10, From.Y}, {ssLeft});
   M->DragTimer().Timer(); // the cursor left the press point: the marker hides while it travels
   EXPECT_FALSE(M->Visible());
+  const TColor Paper = D.G->Canvas().Pixel(150, 20);
   Mouse->Move(Drop, {ssLeft});
   EXPECT_EQ(Mouse->DragTarget(), D.G);
+  EXPECT_NE(D.G->Canvas().Pixel(150, 20), Paper); // the drag cross over the graph
   Mouse->Release(Drop);
+  EXPECT_EQ(D.G->Canvas().Pixel(150, 20), Paper); // and gone with the drop
   ASSERT_EQ(M->Parent(), D.G);
   EXPECT_TRUE(M->Visible());
   EXPECT_TRUE(M->Selected());

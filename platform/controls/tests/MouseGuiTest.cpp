@@ -2,6 +2,9 @@
 #include "controls/Mouse.h"
 #include "controls/StdCtrls.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +55,8 @@ class TSpot : public TGraphicControl
   using TGraphicControl::TGraphicControl;
   TLog* Log = nullptr;
   bool Drags = false;
+  // Where a drop moves the spot.
+  TWinControl* MoveOnDrop = nullptr;
 
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override
   {
@@ -68,6 +73,8 @@ protected:
   void DoEndDrag(TObject* Target, int32_t X, int32_t Y) override
   {
     Log->push_back(Name() + " end " + NameOf(Target) + At(X, Y));
+    if (Target != nullptr && MoveOnDrop != nullptr)
+      SetParent(MoveOnDrop);
   }
 };
 
@@ -215,5 +222,34 @@ TEST(Mouse, AControlFreedDuringItsDragIsForgotten)
   Mouse->Move(Desk::In(*D.B, 5, 5), {ssLeft});
   Mouse->Release(Desk::In(*D.B, 5, 5));
   EXPECT_EQ(D.Log, (TLog{"Spot down 4,4", "Spot start", "A enter Spot 5,5", "B move 5,5", "B up 5,5"}));
+}
+
+// A mouse event as the window system sends it to W, at Local in W.
+void Send(QWidget* W, QEvent::Type Type, TPoint Local, Qt::MouseButtons Buttons)
+{
+  const QPointF P(Local.X, Local.Y);
+  QMouseEvent E(Type, P, W->mapToGlobal(P), Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Buttons,
+                Qt::NoModifier);
+  QApplication::sendEvent(W, &E);
+}
+
+TEST(Mouse, AWindowsInputRunsTheDragAndSurvivesTheControlChangingItsParent)
+{
+  Desk D;
+  D.Spot->Drags = true;
+  D.Spot->MoveOnDrop = D.B;
+  QWidget* W = D.Spot->Widget();
+  ASSERT_NE(W, nullptr);
+  const TPoint IntoB = D.Spot->ScreenToClient(Desk::In(*D.B, 30, 30));
+  Send(W, QEvent::MouseButtonPress, {4, 4}, Qt::LeftButton);
+  Send(W, QEvent::MouseMove, IntoB, Qt::LeftButton);
+  Send(W, QEvent::MouseButtonRelease, IntoB, Qt::NoButton);
+  QApplication::processEvents();
+  EXPECT_EQ(D.Spot->Parent(), D.B);
+  EXPECT_EQ(Mouse->CursorPos(), Desk::In(*D.B, 30, 30));
+  // The release reaches the spot where it is now, in B.
+  const TPoint Now = D.Spot->ScreenToClient(Desk::In(*D.B, 30, 30));
+  EXPECT_EQ(D.Log, (TLog{"Spot down 4,4", "Spot start", "B enter Spot 30,30", "B over Spot 30,30", "B drop Spot 30,30",
+                         "Spot end B 30,30", "Spot up" + At(Now.X, Now.Y)}));
 }
 } // namespace
