@@ -237,7 +237,7 @@ template <class T> void TApplication::CreateForm(T*& Reference)
     Obj->AfterConstruction();
   } catch (...) {
     Reference = nullptr;
-    Obj.reset(); // a failed creation has freed its components already; the object leaves the application
+    Obj.reset(); // the half-made object goes with its components and leaves the application
     HandleException(this);
     return;
   }

@@ -3,7 +3,6 @@
 // application.
 
 #include "controls/Forms.h"
-#include "controls/ModalSeam.h"
 
 #include <gtest/gtest.h>
 
