@@ -8,7 +8,8 @@ cmake --preset dev
 cmake --build --preset dev -j "$(nproc)"
 viewer=build/dev/viewer/OrvanReportViewer
 sample=examples/sample-13-lead.tuq
-if [ -x "$viewer" ] && [ -f "$sample" ]; then
-  exec "$viewer" "$sample" "$@"
+if [ ! -x "$viewer" ]; then
+  echo "The build did not make $viewer." >&2
+  exit 1
 fi
-echo "Built everything that exists so far. The viewer program is not there yet: it comes with the report viewer core."
+exec "$viewer" "$sample" "$@"
