@@ -408,8 +408,7 @@ bool TVCustomBoard::CanPaint() const
 {
   if (ComponentState().Has(csReading) || !FReady)
     return false;
-  return (FLockCount == 0 && Visible()) || FOnProcPaintOffScreen || FOnProcDevicePaint ||
-         ComponentState().Has(csDesigning);
+  return (FLockCount == 0 && Visible()) || FOnProcPaintOffScreen || ComponentState().Has(csDesigning);
 }
 
 // --- curves

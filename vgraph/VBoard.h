@@ -242,6 +242,8 @@ class TVCustomBoard : public TScrollingPanel, public IVBoard, public IVCurveBoar
   TGraphBoard* GB() const { return FGB.get(); }
   TCanvas* DrwInBoardCanvas() const { return FDrwInBoardCanvas; }
   TCanvas* DrwOutBoardCanvas() const { return FDrwOutBoardCanvas; }
+  // The canvas the margin is painted on (the graph panel's); not owned.
+  void SetDrwOutBoardCanvas(TCanvas* Value) { FDrwOutBoardCanvas = Value; }
   int32_t LockCount() const { return FLockCount; }
   long double FuctorX() const;
   void SetFuctorX(long double Value);
