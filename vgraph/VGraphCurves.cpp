@@ -293,7 +293,10 @@ bool TVBoard::CurveToFunc(long double LX, long double LY, long double X, long do
 {
   if (!FRollingPainters) {
     const TPoint P = CurvePixel(LX, LY, 0);
-    BoardLineTo(P.X, P.Y, true);
+    // A step that stays on its pixel draws nothing.
+    if (P != FPainterLast)
+      BoardLineTo(P.X, P.Y, true);
+    FPainterLast = P;
     XX = P.X;
     YY = P.Y;
     return false;
