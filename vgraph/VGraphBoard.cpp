@@ -218,6 +218,7 @@ void TVBoard::CopyPublishedState(TComponent& Dest) const
   D->VertScrollBar()->SetAllWays(VertScrollBar()->AllWays());
   TGraphBoard& S = *GB();
   TGraphBoard& G = *D->GB();
+  G.Structure()->Assign(S.Structure());
   G.Zoom()->Assign(S.Zoom());
   G.Axis()->SetOptions(S.Axis()->Options());
   G.Axis()->SetPen(S.Axis()->Pen());
@@ -249,6 +250,7 @@ void TVBoard::CopyPublishedState(TComponent& Dest) const
   G.SetDrawOffset(S.DrawOffset());
   G.SetDrawOffsetType(S.DrawOffsetType());
   G.SetBottomOffset(S.BottomOffset());
+  D->CalcDivisionPixels();
   D->OnScaleX = OnScaleX;
   D->OnScaleY = OnScaleY;
   D->OnSignEvent = OnSignEvent;
