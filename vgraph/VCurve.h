@@ -198,6 +198,8 @@ class TVCurve : public TComponent, public IPublishedState
   void SetClipRange(long double Value);
   long double ClipOffset() const { return FClipOffset; }
   void SetClipOffset(long double Value);
+  // Stores the clip offset without telling anyone.
+  void SetFClipOffset(long double Value) { FClipOffset = Value; }
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
   bool LockedPaint() const { return PaintIsLocked(); }

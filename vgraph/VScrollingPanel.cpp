@@ -341,7 +341,7 @@ void TPanelScrollBar::CalcAutoRange()
 // TScrollingPanel
 
 TScrollingPanel::TScrollingPanel(TComponent* AOwner)
-    : TPanel(AOwner), FHorzScrollBar(std::make_unique<TPanelScrollBar>(this, sbHorizontal)),
+    : TCustomPanel(AOwner), FHorzScrollBar(std::make_unique<TPanelScrollBar>(this, sbHorizontal)),
       FVertScrollBar(std::make_unique<TPanelScrollBar>(this, sbVertical))
 {
 }
@@ -489,18 +489,18 @@ void TScrollingPanel::AdjustClientRect(TRect& Rect)
 {
   Rect = Bounds(-FHorzScrollBar->Position(), -FVertScrollBar->Position(),
                 std::max(FHorzScrollBar->Range(), ClientWidth()), std::max(FVertScrollBar->Range(), ClientHeight()));
-  TPanel::AdjustClientRect(Rect);
+  TCustomPanel::AdjustClientRect(Rect);
 }
 
 void TScrollingPanel::AlignControls(TControl* AControl, TRect& Rect)
 {
   CalcAutoRange();
-  TPanel::AlignControls(AControl, Rect);
+  TCustomPanel::AlignControls(AControl, Rect);
 }
 
 void TScrollingPanel::CreateWnd()
 {
-  TPanel::CreateWnd();
+  TCustomPanel::CreateWnd();
   UpdateScrollBars();
 }
 
@@ -508,7 +508,7 @@ void TScrollingPanel::BoundsChanged()
 {
   ++FAutoRangeCount;
   try {
-    TPanel::BoundsChanged();
+    TCustomPanel::BoundsChanged();
     SizeStateChanged(0);
   } catch (...) {
     --FAutoRangeCount;
@@ -525,7 +525,7 @@ void TScrollingPanel::BoundsChanged()
 
 void TScrollingPanel::BiDiModeChanged()
 {
-  TPanel::BiDiModeChanged();
+  TCustomPanel::BiDiModeChanged();
   if (HandleAllocated()) {
     FHorzScrollBar->ChangeBiDiPosition();
     UpdateScrollBars();
@@ -549,7 +549,7 @@ void TScrollingPanel::ChangeScale(int32_t M, int32_t D)
     FHorzScrollBar->FScaled = false;
     FVertScrollBar->FScaled = false;
   }
-  TPanel::ChangeScale(M, D);
+  TCustomPanel::ChangeScale(M, D);
 }
 
 void TScrollingPanel::DoFlipChildren()
@@ -572,7 +572,7 @@ void TScrollingPanel::WMHScroll(TWMScroll& Message)
   if (Message.ScrollBar == 0 && FHorzScrollBar->Visible())
     FHorzScrollBar->ScrollMessage(Message);
   else
-    TPanel::WMHScroll(Message);
+    TCustomPanel::WMHScroll(Message);
 }
 
 void TScrollingPanel::WMVScroll(TWMScroll& Message)
@@ -580,5 +580,5 @@ void TScrollingPanel::WMVScroll(TWMScroll& Message)
   if (Message.ScrollBar == 0 && FVertScrollBar->Visible())
     FVertScrollBar->ScrollMessage(Message);
   else
-    TPanel::WMVScroll(Message);
+    TCustomPanel::WMVScroll(Message);
 }

@@ -7,7 +7,7 @@
 // The bars are updated only while the panel has its window (HandleAllocated); before, UpdateScrollBars does nothing.
 // Ownership: the panel owns both bars; a bar refers to its panel without owning it. Nothing here raises of its own.
 
-#include "controls/StdCtrls.h"
+#include "controls/CustomPanel.h"
 #include "graphics/Colors.h"
 
 #include <cstdint>
@@ -173,9 +173,9 @@ private:
   bool FEnableMouseWheel = false;
 };
 
-class TScrollingPanel : public TPanel
+class TScrollingPanel : public TCustomPanel
 {
-  ORVAN_COMPONENT_CLASS(TScrollingPanel, TPanel)
+  ORVAN_COMPONENT_CLASS(TScrollingPanel, TCustomPanel)
 
   explicit TScrollingPanel(TComponent* AOwner);
   ~TScrollingPanel() override;

@@ -1,0 +1,253 @@
+// TVCustomBoard: the mouse. A left-button drag draws an XOR drag ruler from the press point to the mouse and reports
+// the distance in millimetres of screen; a custom hint can follow the drag; a double click shows or hides the window
+// scroll bars.
+#include "VBoard.h"
+
+#include "VBoardTimer.h"
+
+#include <cstdlib>
+
+namespace {
+constexpr uint32_t HintInterval = 100;
+} // namespace
+
+bool TVCustomBoard::HintTimerRunning() const { return FHintTimer != nullptr && FHintTimer->Enabled(); }
+
+void TVCustomBoard::SetUseCustomHint(bool Value)
+{
+  if (FUseCustomHint == Value)
+    return;
+  FUseCustomHint = Value;
+  if (Value) {
+    FHintTimer = std::make_unique<TBoardTimer>(HintInterval, true);
+    FHintTimer->OnTimer = [this] {
+      if (FMouseIsDn && HintTimerRunning()) {
+        ShowCustomHint();
+        if (!FMouseDownAndMove) {
+          if (FMarkerIsVivible)
+            DrawDragRuler(FCurrentPos);
+          DrawDragRuler(FCurrentPos);
+        }
+        FMouseDownAndMove = false;
+      } else {
+        SetShowHint(false);
+      }
+    };
+    return;
+  }
+  FShownHint.clear();
+  SetShowHint(false);
+  FHintTimer.reset();
+  CustomHintStr.clear();
+}
+
+void TVCustomBoard::HintTimerTick()
+{
+  if (FHintTimer != nullptr)
+    FHintTimer->Tick();
+}
+
+void TVCustomBoard::ShowCustomHint()
+{
+  if (CustomHintStr == FPrevCustomHintStr && std::abs(CustomHintPoint.X - FPrevCustomHintPoint.X) <= 1 &&
+      std::abs(CustomHintPoint.Y - FPrevCustomHintPoint.Y) < 2)
+    return;
+  FPrevCustomHintStr = CustomHintStr;
+  FPrevCustomHintPoint = CustomHintPoint;
+  SetShowHint(true);
+  SetHint(CustomHintStr);
+  TPoint P{CustomHintPoint.X + (FmmPosWidth > 0 ? 10 : -60), CustomHintPoint.Y + (FmmPosHeight > 0 ? 5 : -30)};
+  for (const TControl* C = this; C != nullptr; C = C->Parent()) {
+    P.X += C->Left();
+    P.Y += C->Top();
+  }
+  FShownHint = CustomHintStr;
+  FShownHintPoint = P;
+}
+
+void TVCustomBoard::DrawDragRuler(const TPoint& P)
+{
+  if (!FDragRulerVisible || Width() <= 0 || Height() <= 0)
+    return;
+  TCanvas& C = Canvas();
+  TPen Saved;
+  Saved.Assign(&C.Pen());
+  C.Pen().SetColor(clBlack);
+  C.Pen().SetWidth(1);
+  C.Pen().SetStyle(psDot);
+  C.Pen().SetMode(pmXor);
+  C.MoveTo(GetLSideThick(), P.Y);
+  C.LineTo(Width() - GetRSideThick(), P.Y);
+  C.MoveTo(P.X, GetTSideThick());
+  C.LineTo(P.X, Height() - GetBSideThick());
+  C.MoveTo(FCapture.X, P.Y);
+  C.LineTo(FCapture.X, FCapture.Y);
+  C.MoveTo(P.X, FCapture.Y);
+  C.LineTo(FCapture.X, FCapture.Y);
+  C.Pen().Assign(&Saved);
+  FMarkerIsVivible = !FMarkerIsVivible;
+  CanvasChanged();
+}
+
+void TVCustomBoard::DragDistance(long double& mmWidth, long double& mmHeight) const
+{
+  const double MmX = FGB->Structure()->X()->OneDivision()->mmScreen();
+  const double MmY = FGB->Structure()->Y()->OneDivision()->mmScreen();
+  mmWidth = FPxlPerUnitX == 0 ? 0 : static_cast<long double>(FCurrentPos.X - FCapture.X) * MmX / FPxlPerUnitX;
+  mmHeight = FPxlPerUnitY == 0 ? 0 : static_cast<long double>(FCurrentPos.Y - FCapture.Y) * MmY / FPxlPerUnitY;
+}
+
+void TVCustomBoard::DoMouseDown(TWMMouse& Msg)
+{
+  SetMouseCapture(true);
+  FCapture = {Msg.XPos, Msg.YPos};
+  FCurrentPos = FCapture;
+  DrawDragRuler(FCurrentPos);
+  if (AfterMouseDown)
+    AfterMouseDown(this, FCapture, FCurrentPos, 0, 0);
+  FMouseIsDn = true;
+}
+
+void TVCustomBoard::DoMouseMove(const TWMMouse& Msg)
+{
+  if (!FMouseIsDn)
+    return;
+  FMouseDownAndMove = true;
+  if (FMarkerIsVivible)
+    DrawDragRuler(FCurrentPos);
+  const TPoint P{Msg.XPos, Msg.YPos};
+  if (P == FCurrentPos)
+    return;
+  FCurrentPos = P;
+  DrawDragRuler(FCurrentPos);
+  if (AfterMouseMove) {
+    long double W = 0;
+    long double H = 0;
+    DragDistance(W, H);
+    AfterMouseMove(this, FCapture, FCurrentPos, W, H);
+  }
+}
+
+void TVCustomBoard::DoMouseUp(TWMMouse& Msg)
+{
+  (void)Msg;
+  if (!FMouseIsDn)
+    return;
+  FMouseIsDn = false;
+  SetMouseCapture(false);
+  if (FMarkerIsVivible)
+    DrawDragRuler(FCurrentPos);
+  if (AfterMouseUp) {
+    long double W = 0;
+    long double H = 0;
+    DragDistance(W, H);
+    AfterMouseUp(this, FCapture, FCurrentPos, W, H);
+  }
+}
+
+void TVCustomBoard::MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+  TScrollingPanel::MouseDown(Button, Shift, X, Y);
+  if (Button != mbLeft || ComponentState().Has(csDesigning) || Parent() == nullptr || FOnResizing)
+    return;
+  FMouseDownMsg = {Shift, X, Y};
+  DoMouseDown(FMouseDownMsg);
+}
+
+void TVCustomBoard::MouseMove(TShiftState Shift, int32_t X, int32_t Y)
+{
+  TScrollingPanel::MouseMove(Shift, X, Y);
+  if (ComponentState().Has(csDesigning) || Parent() == nullptr || FOnResizing)
+    return;
+  DoMouseMove({Shift, X, Y});
+}
+
+void TVCustomBoard::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)
+{
+  TScrollingPanel::MouseUp(Button, Shift, X, Y);
+  if (Button != mbLeft || ComponentState().Has(csDesigning) || Parent() == nullptr || FOnResizing)
+    return;
+  TWMMouse Msg{Shift, X, Y};
+  DoMouseUp(Msg);
+}
+
+void TVCustomBoard::ContextPopup(int32_t X, int32_t Y)
+{
+  if (ComponentState().Has(csDesigning) || Parent() == nullptr || FOnResizing)
+    return;
+  TWMMouse Msg{{}, X, Y};
+  DoMouseUp(Msg);
+}
+
+void TVCustomBoard::DblClick()
+{
+  FTimeBetweenClicks->SetEnabled(false);
+  TScrollingPanel::DblClick();
+  if (FBoardOptions.Has(boScrollBarDblClick) && !FOnAddPnt)
+    OnOffScrollBars();
+}
+
+bool TVCustomBoard::IsScrolBarsVisible() const { return ScrollBarShown(sbHorizontal) || ScrollBarShown(sbVertical); }
+
+void TVCustomBoard::OnOffScrollBars()
+{
+  TPanelScrollBar& H = *HorzScrollBar();
+  TPanelScrollBar& V = *VertScrollBar();
+  if (H.ActiveOnDblClick() && V.ActiveOnDblClick()) {
+    const bool Show = !(H.Visible() || V.Visible());
+    H.SetVisible(Show);
+    V.SetVisible(Show);
+  } else {
+    if (H.ActiveOnDblClick())
+      H.SetVisible(!H.Visible());
+    if (V.ActiveOnDblClick())
+      V.SetVisible(!V.Visible());
+  }
+  if (H.ActiveOnDblClick() || V.ActiveOnDblClick()) {
+    LockPaint({ltVBoard});
+    SetVerticalScrollBarsRange();
+    UnLockPaint({ltVBoard}, true);
+  }
+}
+
+void TVCustomBoard::ShowOrHideScrollBars()
+{
+  LockPaint({ltVBoard, ltVGraph});
+  const bool Over = IsOverFlow();
+  if ((IsScrolBarsVisible() && !Over) || (Over && !IsScrolBarsVisible()))
+    OnOffScrollBars();
+  for (TPanelScrollBar* B : {HorzScrollBar(), VertScrollBar()})
+    if (B->Visible())
+      B->SetPosition(0);
+  UnLockPaint({ltVBoard, ltVGraph}, true);
+}
+
+void TVCustomBoard::CalibresToHolders()
+{
+  if (!CanPaint())
+    return;
+  for (int32_t I = ControlCount() - 1; I >= 0; --I)
+    if (auto* C = dynamic_cast<IBoardCalibre*>(Controls(I)))
+      C->PassToHolder();
+}
+
+namespace {
+const TLabel* FindLabel(const TWinControl& W)
+{
+  for (int32_t I = 0; I < W.ControlCount(); ++I) {
+    const TControl* C = W.Controls(I);
+    if (const auto* L = dynamic_cast<const TLabel*>(C))
+      return L;
+    if (const auto* Inner = dynamic_cast<const TWinControl*>(C))
+      if (const TLabel* L = FindLabel(*Inner))
+        return L;
+  }
+  return nullptr;
+}
+} // namespace
+
+std::string TVCustomBoard::GetLabelCaption() const
+{
+  const TLabel* L = FindLabel(*this);
+  return L != nullptr ? L->Caption() : std::string();
+}

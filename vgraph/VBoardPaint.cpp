@@ -1,0 +1,1061 @@
+// TVCustomBoard: painting. The drawing area is painted into a clip bitmap and kept as a cached image of the whole
+// board; the margin around the board is painted on the graph panel; on a device everything is drawn straight onto
+// the target canvas. Grid lines, notches and labels are placed by the walks of VBoardGeometry.
+#include "VBoard.h"
+
+#include "VBoardGeometry.h"
+
+#include "graphics/Metafile.h"
+#include "rtl/Math.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+bool IsStyled(TPenStyle S) { return S == psDash || S == psDot || S == psDashDot || S == psDashDotDot; }
+
+// Restores a flag when the scope ends.
+class TFlagScope
+{
+public:
+  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
+  ~TFlagScope() { FFlag = FSaved; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+  bool& FFlag;
+  bool FSaved;
+};
+
+// Keeps a pen's settings and puts them back.
+class TPenKeeper
+{
+public:
+  explicit TPenKeeper(TPen& Pen) : FPen(Pen) { FSaved.Assign(&Pen); }
+  ~TPenKeeper() { FPen.Assign(&FSaved); }
+  TPenKeeper(const TPenKeeper&) = delete;
+  TPenKeeper& operator=(const TPenKeeper&) = delete;
+
+private:
+  TPen& FPen;
+  TPen FSaved;
+};
+
+std::string RectText(const TRect& R)
+{
+  return "Rect(" + std::to_string(R.Left) + ", " + std::to_string(R.Top) + ", " + std::to_string(R.Right) + ", " +
+         std::to_string(R.Bottom) + ")";
+}
+} // namespace
+
+// --- state
+
+bool TVCustomBoard::NoRedrawReason() const
+{
+  return FRequestDraw == 0 && !FOnProcScrollWindowBy && !FCurveChanged && !FStructureChanged && !FOnAddPnt &&
+         !FOnResizing && !FBitmapSizeChanged && !FPaintFirstTime;
+}
+
+TPaintState TVCustomBoard::SavePaintState() const
+{
+  return {FOnProcScrollWindowBy, FCurveChanged,      FStructureChanged, FOnAddPnt,
+          FOnResizing,           FBitmapSizeChanged, FPaintFirstTime};
+}
+
+void TVCustomBoard::RestorePaintState(const TPaintState& State)
+{
+  FOnProcScrollWindowBy = State.OnScrollWindowBy;
+  FCurveChanged = State.CurveChanged;
+  FStructureChanged = State.StructureChanged;
+  FOnAddPnt = State.OnAddPnt;
+  FOnResizing = State.OnResizing;
+  FBitmapSizeChanged = State.BitmapSizeChanged;
+  FPaintFirstTime = State.PaintFirstTime;
+}
+
+int32_t TVCustomBoard::DrawingDpiX() const
+{
+  return FDrwInBoardCanvas != nullptr ? FDrwInBoardCanvas->DeviceCaps().LogPixelsX : ScreenDeviceCaps().LogPixelsX;
+}
+
+int32_t TVCustomBoard::DrawingDpiY() const
+{
+  return FDrwInBoardCanvas != nullptr ? FDrwInBoardCanvas->DeviceCaps().LogPixelsY : ScreenDeviceCaps().LogPixelsY;
+}
+
+void TVCustomBoard::SetDirectDraw()
+{
+  if (!FDirectDrwAll) {
+    FDrwInBoardCanvas = &Canvas();
+    FCInOffX = 0;
+    FCInOffY = 0;
+    FDirectOffsetX = VBoardLSideThick - 1;
+    FDirectOffsetY = VBoardTSideThick - 1;
+  } else {
+    FDirectOffsetX = 0;
+    FDirectOffsetY = 0;
+  }
+  switch (FGB->DrawOffsetType()) {
+  case doLeft:
+    FDirectOffsetX += FGB->DrawOffset();
+    break;
+  case doRight:
+    FDirectOffsetX -= FGB->DrawOffset();
+    break;
+  case doTop:
+    FDirectOffsetY += FGB->DrawOffset();
+    break;
+  case doBottom:
+    FDirectOffsetY -= FGB->DrawOffset();
+    break;
+  case doNone:
+    FDirectOffsetX = CurveXOffset;
+    FDirectOffsetY = 0;
+    break;
+  }
+}
+
+// --- primitives
+
+void TVCustomBoard::BoardMoveTo(int32_t X, int32_t Y, bool InBoard)
+{
+  if (InBoard) {
+    if (FDrwInBoardCanvas != nullptr)
+      FDrwInBoardCanvas->MoveTo(X - FCInOffX, Y - FCInOffY);
+  } else if (FDrwOutBoardCanvas != nullptr) {
+    FDrwOutBoardCanvas->MoveTo(X, Y);
+  }
+}
+
+void TVCustomBoard::BoardLineTo(int32_t X, int32_t Y, bool InBoard)
+{
+  if (InBoard) {
+    if (FDrwInBoardCanvas != nullptr)
+      FDrwInBoardCanvas->LineTo(X - FCInOffX, Y - FCInOffY);
+  } else if (FDrwOutBoardCanvas != nullptr) {
+    FDrwOutBoardCanvas->LineTo(X, Y);
+  }
+}
+
+void TVCustomBoard::BoardTextOut(int32_t X, int32_t Y, bool InBoard, const std::string& Text)
+{
+  TCanvas* C = InBoard ? FDrwInBoardCanvas : FDrwOutBoardCanvas;
+  if (C == nullptr)
+    return;
+  if (InBoard) {
+    X -= FCInOffX;
+    Y -= FCInOffY;
+  }
+  if (!C->IsMetafileCanvas()) {
+    C->TextOut(X, Y, Text);
+    return;
+  }
+  // On a recorded picture the text goes in as a small image of itself.
+  TFont& Font = C->Font();
+  const int32_t OldSize = Font.Size();
+  if (Width() > 0)
+    Font.SetSize(RoundClamped(static_cast<long double>(OldSize) * BitmapWidth / Width()));
+  struct TRestore
+  {
+    TFont& F;
+    int32_t Size;
+    ~TRestore() { F.SetSize(Size); }
+  } Restore{Font, OldSize};
+  TBitmap Text1;
+  Text1.SetPixelsPerInch(C->DeviceCaps().LogPixelsX, C->DeviceCaps().LogPixelsY);
+  CopyCanvasTools(&Text1.Canvas(), C);
+  const TSize Extent = Text1.Canvas().TextExtent(Text);
+  if (Extent.cx <= 0 || Extent.cy <= 0)
+    return;
+  Text1.SetSize(Extent.cx, Extent.cy);
+  CopyCanvasTools(&Text1.Canvas(), C);
+  if (Text1.Canvas().Brush().Style() == bsClear) {
+    // A clear background stays clear: the picture keeps no white box behind the text.
+    Text1.Canvas().Brush().SetColor(clWhite);
+    Text1.Canvas().FillRect(Rect(0, 0, Extent.cx, Extent.cy));
+    Text1.SetTransparentColor(clWhite);
+    Text1.SetTransparent(true);
+    Text1.Canvas().Brush().SetStyle(bsClear);
+  }
+  Text1.Canvas().TextOut(0, 0, Text);
+  C->StretchDraw(Rect(X, Y, X + Extent.cx, Y + Extent.cy), Text1);
+}
+
+int32_t TVCustomBoard::ClipLineTo(int32_t X1, int32_t Y1, bool DrawOutside, bool Continued, const TRect& Rect,
+                                  int32_t X2, int32_t Y2)
+{
+  TPoint P;
+  const int32_t Kind = ClipToCrossing(X1, Y1, X2, Y2, Rect, P);
+  switch (Kind) {
+  case ccBothInside:
+    BoardMoveTo(X1, Y1, true);
+    BoardLineTo(X2, Y2, true);
+    break;
+  case ccOutside: {
+    TPoint A, B;
+    if (DrawOutside && !Continued && ClipLine(X1, Y1, X2, Y2, Rect, A, B, 2)) {
+      BoardMoveTo(A.X, A.Y, true);
+      BoardLineTo(B.X, B.Y, true);
+    }
+    BoardMoveTo(X2, Y2, true);
+    break;
+  }
+  case ccFirstInside:
+    BoardMoveTo(X1, Y1, true);
+    BoardLineTo(P.X, P.Y, true);
+    BoardMoveTo(X2, Y2, true);
+    break;
+  default:
+    BoardMoveTo(P.X, P.Y, true);
+    BoardLineTo(X2, Y2, true);
+    break;
+  }
+  return Kind;
+}
+
+TRect TVCustomBoard::GetBorderRect() const
+{
+  const int32_t V = ScrollBarShown(sbVertical) ? ScrollBarThickness(sbVertical) : 0;
+  const int32_t H = ScrollBarShown(sbHorizontal) ? ScrollBarThickness(sbHorizontal) : 0;
+  return Rect(0, 0, BitmapWidth - V - 4 * SingleBOffs, BitmapHeight - H - 4 * SingleBOffs);
+}
+
+void TVCustomBoard::DrawBorder(TCanvas& aCanvas, const TRect& aRect)
+{
+  TRect R = aRect;
+  const TBrushStyle OldStyle = aCanvas.Brush().Style();
+  const TColor OldBrush = aCanvas.Brush().Color();
+  const TPenKeeper Keep(aCanvas.Pen());
+  aCanvas.Brush().SetStyle(bsSolid);
+  aCanvas.Pen().SetStyle(psSolid);
+  auto Bevel = [&](TBevelCut Cut) {
+    if (Cut == bvNone)
+      return;
+    const bool Lowered = Cut == bvLowered;
+    Frame3D(aCanvas, R, Lowered ? FBevelShadow : FBevelHighlight, Lowered ? FBevelHighlight : FBevelShadow,
+            BevelWidth());
+  };
+  Bevel(BevelOuter());
+  aCanvas.Brush().SetColor(Color());
+  for (int32_t I = 0; I < BorderWidth(); ++I) {
+    aCanvas.FrameRect(R);
+    R = InflateRect(R, -1, -1);
+  }
+  Bevel(BevelInner());
+  aCanvas.Brush().SetColor(OldBrush);
+  aCanvas.Brush().SetStyle(OldStyle);
+}
+
+void TVCustomBoard::DrawFrame(TCanvas& aCanvas)
+{
+  if (FFrameStyle != fsSingle || FVBoardSideThick <= 0)
+    return;
+  const TColor OldColor = aCanvas.Brush().Color();
+  const TBrushStyle OldStyle = aCanvas.Brush().Style();
+  aCanvas.Brush().SetColor(FFrameColor);
+  aCanvas.FrameRect(InflateRect(BoardRect, 1, 1));
+  aCanvas.Brush().SetColor(OldColor);
+  aCanvas.Brush().SetStyle(OldStyle);
+}
+
+void TVCustomBoard::DrawOverflowSign(TCanvas* aCanvas, const TRect& aRect)
+{
+  if (!FOverFlowSignShow || aCanvas == nullptr)
+    return;
+  const std::string Sign = FOverFlowSign.empty() ? std::string("+") : FOverFlowSign;
+  aCanvas->SetFont(Font());
+  int32_t X = aRect.Right - aCanvas->TextWidth(Sign) - 2;
+  int32_t Y = aRect.Bottom - aCanvas->TextHeight(Sign) - 2;
+  if (FGB->DrawOffsetType() == doRight)
+    X -= FGB->DrawOffset();
+  else if (FGB->DrawOffsetType() == doBottom)
+    Y -= FGB->DrawOffset();
+  const TBrushStyle Old = aCanvas->Brush().Style();
+  aCanvas->Brush().SetStyle(FOverFlowTransparent ? bsClear : bsSolid);
+  aCanvas->TextOut(X, Y, Sign);
+  aCanvas->Brush().SetStyle(Old);
+}
+
+void TVCustomBoard::DrawSigns(TCanvas* aCanvas, const TRect& aRect, TSigns Signs)
+{
+  if (OnSignEvent)
+    OnSignEvent(this, aCanvas, Signs);
+  if (Signs.Has(bmsOverFlow))
+    DrawOverflowSign(aCanvas, aRect);
+}
+
+void TVCustomBoard::AfterPaintSteps(TCanvas* aCanvas)
+{
+  if ((FBoardOptions.Has(boScrollBarDblClick) || FBoardOptions.Has(boShowOverFlow)) && !FOverFlowSign.empty() &&
+      !ScrollBarShown(sbHorizontal) && !ScrollBarShown(sbVertical) && IsOverFlow())
+    DrawOverflowSign(aCanvas, BoardRect);
+  if (CanPaint())
+    for (int32_t I = 0; I < ControlCount(); ++I) {
+      TControl* C = Controls(I);
+      if (C->Visible() && dynamic_cast<IBoardCalibre*>(C) == nullptr)
+        C->Invalidate();
+    }
+  for (int32_t I = 0; I < FCurves.Count(); ++I)
+    if (TVCurve* C = GetVCurve(I); C != nullptr && C->CanPaint())
+      PaintCurveCalibres(C, {dcsDrawCalibre});
+  if (OnAfterPaint)
+    OnAfterPaint(this);
+}
+
+void TVCustomBoard::FillDrawingArea(TCanvas& aCanvas, const TRect& R, TColor AColor)
+{
+  FillRectColor(aCanvas, R, AColor);
+}
+
+void TVCustomBoard::CopyBitmapChecked(TCanvas& Dest, const TRect& DestRect, TCanvas& Source, const TRect& SourceRect,
+                                      const char* Step)
+{
+  try {
+    const TCopyMode Old = Dest.CopyMode();
+    Dest.SetCopyMode(cmSrcCopy);
+    Dest.CopyRect(DestRect, Source, SourceRect);
+    Dest.SetCopyMode(Old);
+  } catch (Exception& E) {
+    E.SetMessage(E.Message() + " " + RectText(DestRect) + " " + Step);
+    throw;
+  }
+}
+
+// --- the window paint
+
+void TVCustomBoard::Paint()
+{
+  if (FOnProcPaint || !CanPaint())
+    return;
+  const TFlagScope Guard(FOnProcPaint, true);
+  if (NoRedrawReason()) {
+    BitmapToPaint();
+    return;
+  }
+  if (FPaintFirstTime) {
+    FPaintFirstTime = false;
+    UpdatePxlPerSm();
+    Canvas().SetFont(Font());
+    Canvas().Brush().SetColor(Color());
+    Canvas().SetCopyMode(cmSrcCopy);
+    CopyCanvasTools(&FInOffScrBitmap->Canvas(), &Canvas());
+    if (!FAlignCurves.Empty()) {
+      CalcBoardRect();
+      KeepAxesOnResize();
+      SyncAxes(false);
+    }
+    Relayout(Width(), Height(), false, true);
+  }
+  bool Reuse = false;
+  if (BeginClipPaint(Reuse, nullptr)) {
+    PaintInBoard(true);
+    EndClipPaint(true);
+  }
+}
+
+void TVCustomBoard::BitmapToPaint()
+{
+  if (BitmapWidth == Width() && BitmapHeight == Height() && !FDirectDrwAll && !FInOffScrBitmap->Empty()) {
+    Canvas().Draw(0, 0, *FInOffScrBitmap);
+    CanvasChanged();
+  }
+  AfterPaintSteps(&Canvas());
+}
+
+void TVCustomBoard::PaintOffScreen(bool aFull)
+{
+  const TFlagScope OffScreen(FOnProcPaintOffScreen, true);
+  const bool OldAddPnt = FOnAddPnt;
+  FBitmapSizeChanged = true;
+  FOnAddPnt = false;
+  struct TRestore
+  {
+    TVCustomBoard* B;
+    bool AddPnt;
+    ~TRestore() { B->FOnAddPnt = AddPnt; }
+  } Restore{this, OldAddPnt};
+  bool Reuse = false;
+  if (BeginClipPaint(Reuse, nullptr)) {
+    PaintInBoard(false);
+    if (aFull) {
+      EndClipPaint(false);
+      return;
+    }
+  }
+  if (!aFull) {
+    SetDirectDraw();
+    FDrwClipRect = BoardRect;
+  }
+}
+
+void TVCustomBoard::DrawCurveOffScreen(TVCurve* Curve)
+{
+  if (!CanPaint() || Curve == nullptr || !Curve->CanPaint())
+    return;
+  bool Reuse = true;
+  if (!BeginClipPaint(Reuse, nullptr))
+    return;
+  if (Reuse)
+    PaintCurve(Curve, {});
+  else
+    PaintInBoard(false);
+  EndClipPaint(true);
+}
+
+void TVCustomBoard::DrawCurvesOffScreen(bool ForceDrawCurves)
+{
+  if (!CanPaint() || FCurves.Count() == 0)
+    return;
+  bool Reuse = true;
+  if (!BeginClipPaint(Reuse, nullptr))
+    return;
+  auto AllCurves = [this] {
+    for (int32_t I = 0; I < FCurves.Count(); ++I)
+      if (TVCurve* C = GetVCurve(I))
+        PaintCurve(C, {});
+  };
+  if (Reuse) {
+    AllCurves();
+  } else {
+    if (ForceDrawCurves)
+      AllCurves();
+    PaintInBoard(false);
+  }
+  EndClipPaint(true);
+}
+
+bool TVCustomBoard::BeginClipPaint(bool& Reuse, const TRect* aRect)
+{
+  CalcBoardRect();
+  PercentFromLocateX();
+  PercentFromLocateY();
+  AllowBitmapPaint = NoRedrawReason();
+  Reuse = Reuse && AllowBitmapPaint;
+  const bool Usable = IsUsableRect(BoardRect);
+  if (Usable) {
+    const bool Adding = FOnAddPnt && FOnAddPntScrollRanges;
+    TRect Clip;
+    if (aRect != nullptr) {
+      const bool Whole = !(AllowBitmapPaint && (!Reuse || Adding));
+      Clip = Whole ? BoardRect : IntersectRect(BoardRect, *aRect);
+    } else {
+      const bool Whole = !((AllowBitmapPaint && !Reuse) || Adding);
+      Clip = Whole ? BoardRect : IntersectRect(BoardRect, Canvas().ClipRect());
+    }
+    if (Clip.Right < Clip.Left)
+      Clip.Left = Clip.Right;
+    if (Clip.Bottom < Clip.Top)
+      Clip.Top = Clip.Bottom;
+    FDrwClipRect = Clip;
+  }
+  const bool Result = Usable && !FDrwClipRect.IsEmpty();
+  if (FDirectDrwAll || !Result)
+    return Result;
+  FCInOffX = FDrwClipRect.Left - VBoardLSideThick + 1;
+  FCInOffY = FDrwClipRect.Top - VBoardTSideThick + 1;
+  FDirectOffsetX = 0;
+  FDirectOffsetY = 0;
+  FClipOffScrBitmap->SetSize(std::max(0, FDrwClipRect.Width() - 1), std::max(0, FDrwClipRect.Height() - 1));
+  if (FClipOffScrBitmap->Empty())
+    return false; // a clip of one pixel holds no drawable position
+  FDrwInBoardCanvas = &FClipOffScrBitmap->Canvas();
+  if (Reuse) {
+    const TRect Dest = Rect(0, 0, FClipOffScrBitmap->Width(), FClipOffScrBitmap->Height());
+    CopyBitmapChecked(FClipOffScrBitmap->Canvas(), Dest, FInOffScrBitmap->Canvas(),
+                      Bounds(FDrwClipRect.Left, FDrwClipRect.Top, Dest.Right, Dest.Bottom), "CopyClipOffScrBitmap");
+    CleanCopy = true;
+  }
+  return Result;
+}
+
+void TVCustomBoard::PaintInBoard(bool CopyToScreen)
+{
+  if (FOnProcPaintInBoard || FDrwInBoardCanvas == nullptr)
+    return;
+  const TFlagScope Guard(FOnProcPaintInBoard, true);
+  if (FDirectDrwAll) {
+    if (FClearDCBoardRect)
+      FillDrawingArea(*FDrwInBoardCanvas,
+                      Rect(1 - FCInOffX, 1 - FCInOffY, GetDrwWidth() - FCInOffX, GetDrwHeight() - FCInOffY), Color());
+  } else if (FDrwInBoardCanvas != &Canvas()) {
+    FillClipRect(*FDrwInBoardCanvas, Color());
+  }
+  InsideGrid();
+  InsideNotches(true);
+  if (FGB->Notches()->Major()->Len() <= 0)
+    ScaleLabels(true);
+  AxisLines();
+  for (int32_t I = 0; I < FCurves.Count(); ++I)
+    if (TVCurve* C = GetVCurve(I))
+      PaintCurve(C, {});
+  if (CopyToScreen && FRequestDraw == 0 && FDrwInBoardCanvas == &FClipOffScrBitmap->Canvas()) {
+    CopyBitmapChecked(
+        Canvas(), Bounds(FDrwClipRect.Left, FDrwClipRect.Top, FClipOffScrBitmap->Width(), FClipOffScrBitmap->Height()),
+        FClipOffScrBitmap->Canvas(), Rect(0, 0, FClipOffScrBitmap->Width(), FClipOffScrBitmap->Height()),
+        "DrawBoardClipBm");
+    CanvasChanged();
+  }
+}
+
+void TVCustomBoard::EndClipPaint(bool ToScreen)
+{
+  if (!FDirectDrwAll && BitmapWidth > 0 && BitmapHeight > 0) {
+    if (!AllowBitmapPaint || CleanCopy) {
+      CleanCopy = false;
+      FInOffScrBitmap->SetSize(BitmapWidth, BitmapHeight);
+      if (FDrwClipRect == BoardRect)
+        FillRectColor(FInOffScrBitmap->Canvas(), Rect(0, 0, BitmapWidth, BitmapHeight), Color());
+      const TRect Src = Rect(0, 0, FClipOffScrBitmap->Width(), FClipOffScrBitmap->Height());
+      CopyBitmapChecked(FInOffScrBitmap->Canvas(), Bounds(FDrwClipRect.Left, FDrwClipRect.Top, Src.Right, Src.Bottom),
+                        FClipOffScrBitmap->Canvas(), Src, "PrepareBoardBitmap");
+      DrawBorder(FInOffScrBitmap->Canvas(), GetBorderRect());
+      DrawFrame(FInOffScrBitmap->Canvas());
+      AllowBitmapPaint = true;
+    }
+    if (ToScreen) {
+      if (AllowBitmapPaint) {
+        if (BitmapWidth == Width() && BitmapHeight == Height())
+          Canvas().Draw(0, 0, *FInOffScrBitmap);
+      } else {
+        if (BitmapWidth != Width() || BitmapHeight != Height())
+          throw Exception(VBoardDrawClipFailText);
+        Canvas().Draw(FDrwClipRect.Left, FDrwClipRect.Top, *FClipOffScrBitmap);
+        DrawBorder(Canvas(), GetBorderRect());
+        DrawFrame(Canvas());
+      }
+      CanvasChanged();
+      AfterPaintSteps(&Canvas());
+    }
+  }
+  SetDirectDraw();
+  FDrwClipRect = BoardRect;
+  if (AllowBitmapPaint) {
+    FCurveChanged = false;
+    FStructureChanged = false;
+    FBitmapSizeChanged = false;
+  }
+}
+
+// --- the margin on the graph panel
+
+void TVCustomBoard::InitGraphCanvas(TVCustomGraph* Graph)
+{
+  if (Graph == nullptr)
+    return;
+  Graph->Canvas().Brush().SetColor(Graph->Color());
+  if (!Ready())
+    return;
+  TCanvas& M = FOutOffScrBitmap->Canvas();
+  M.SetFont(Graph->Canvas().Font());
+  M.SetPen(Graph->Canvas().Pen());
+  M.SetBrush(Graph->Canvas().Brush());
+}
+
+bool TVCustomBoard::BeginOutPaint()
+{
+  CalcBoardRect();
+  const bool Usable = IsUsableRect(BoardRect);
+  if (Usable && !FDirectDrwAll && VCustomGraph != nullptr) {
+    FOutOffScrBitmap->SetSize(std::max(0, VCustomGraph->Width() - 2 * VGraphSideThick),
+                              std::max(0, VCustomGraph->Height() - 2 * VGraphSideThick));
+    FDrwOutBoardCanvas = &FOutOffScrBitmap->Canvas();
+  }
+  return Usable;
+}
+
+void TVCustomBoard::PaintOutBoard()
+{
+  if (FOnProcPaintOutBoard || VCustomGraph == nullptr || FDrwOutBoardCanvas == nullptr)
+    return;
+  const TFlagScope Guard(FOnProcPaintOutBoard, true);
+  if (FDrwOutBoardCanvas == &FOutOffScrBitmap->Canvas()) {
+    if (FOutOffScrBitmap->Empty())
+      return;
+    FillClipRect(*FDrwOutBoardCanvas, VCustomGraph->Color());
+  } else if (FDirectDrwAll && FClearDCBoardRect)
+    FillRectColor(*FDrwOutBoardCanvas, VCustomGraph->ClientRect(), VCustomGraph->Color());
+  InsideNotches(false);
+  if (FGB->Notches()->Major()->Len() > 0)
+    ScaleLabels(false);
+}
+
+void TVCustomBoard::EndOutPaint()
+{
+  if (VCustomGraph == nullptr)
+    return;
+  if (!FDirectDrwAll && !FOutOffScrBitmap->Empty() && VCustomGraph->Width() > 0 && VCustomGraph->Height() > 0) {
+    VCustomGraph->Canvas().Draw(VGraphSideThick, VGraphSideThick, *FOutOffScrBitmap);
+    VCustomGraph->CanvasChanged();
+  }
+  FDrwOutBoardCanvas = &VCustomGraph->Canvas();
+}
+
+// --- grid
+
+namespace {
+// One line family drawn on the drawing canvas: its pen (device width), and whether it is a millimetre pass.
+struct TFamilyPen
+{
+  TPen* Pen;
+  bool Millimetres;
+};
+} // namespace
+
+void TVCustomBoard::InsideGrid()
+{
+  TCanvas* C = FDrwInBoardCanvas;
+  if (C == nullptr)
+    return;
+  const int32_t FarX = BoardRect.Right - BoardRect.Left;
+  const int32_t FarY = BoardRect.Bottom - BoardRect.Top;
+  const TAxisOptions AxisOptions = FGB->Axis()->Options();
+  const int32_t Offset = FGB->DrawOffset();
+  const TDrawOffsetType OffsetType = FGB->DrawOffsetType();
+
+  // One line across the area: Vertical lines at x = Pos, horizontal lines at y = Pos.
+  auto Line = [&](bool Vertical, int32_t Pos, const TFamilyPen& FP, bool AxisLook) {
+    TPen& Pen = C->Pen();
+    Pen.Assign(FP.Pen);
+    if (AxisLook) {
+      Pen.SetColor(FGB->Axis()->Pen()->Color());
+      Pen.SetWidth(FGB->Axis()->Pen()->Width());
+      Pen.SetStyle(psSolid);
+      Pen.SetMode(pmCopy);
+    }
+    Pen.SetWidth(DevicePenWidth(Pen.Width(), IsStyled(Pen.Style()), Vertical ? DrawingDpiX() : DrawingDpiY()));
+    const int32_t H = Pen.Width() >= 2 ? Pen.Width() / 2 : 0;
+    int32_t X1, Y1, X2, Y2;
+    if (Vertical) {
+      X1 = X2 = Pos;
+      Y1 = H;
+      Y2 = FarY;
+    } else {
+      Y1 = Y2 = Pos;
+      X1 = H;
+      X2 = FarX;
+    }
+    switch (OffsetType) {
+    case doLeft:
+      X1 += Offset;
+      X2 += Offset;
+      if (!Vertical && X2 - X1 >= Offset)
+        X2 -= Offset;
+      break;
+    case doRight:
+      X1 -= Offset;
+      X2 -= Offset;
+      break;
+    case doTop:
+      Y1 += Offset;
+      Y2 += Offset;
+      break;
+    case doBottom:
+      Y1 -= Offset;
+      Y2 -= Offset;
+      break;
+    case doNone:
+      break;
+    }
+    // Positions land on board pixel position + side - 1.
+    if (Vertical && X1 + VBoardLSideThick - 1 > BoardRect.Right)
+      return;
+    if (!FP.Millimetres && X2 + VBoardLSideThick - 1 > BoardRect.Right)
+      return;
+    BoardMoveTo(X1, Y1, true);
+    BoardLineTo(X2, Y2, true);
+  };
+  const TPenKeeper Keep(C->Pen());
+
+  TGridXY& GX = *FGB->Grid()->X();
+  TGridXY& GY = *FGB->Grid()->Y();
+  auto MillimetreSkip = [this](bool XAxis) {
+    TGridMinor& Minor = *(XAxis ? FGB->Grid()->X() : FGB->Grid()->Y())->Minor();
+    if (!Minor.Visible() || Minor.SubDivisions() == 0)
+      return 0;
+    const double Mm = (XAxis ? FGB->Structure()->X() : FGB->Structure()->Y())->OneDivision()->mmScreen();
+    return RoundClamped(Mm / Minor.SubDivisions());
+  };
+
+  // 1. Millimetre divisions.
+  if (FDrawMillimetreDivisions) {
+    if (GY.Minor()->Visible()) {
+      const TFlagScope Mm(FmmYGrid, true);
+      for (const int32_t P : MillimetrePositions(FPxlOfY0, FPxlPerUnitY, MillimetreSkip(false), 0, FarY))
+        Line(false, P, {GY.Minor()->Pen(), true}, false);
+    }
+    if (GX.Minor()->Visible()) {
+      const TFlagScope Mm(FmmXGrid, true);
+      for (const int32_t P : MillimetrePositions(FPxlOfX0, FPxlPerUnitX, MillimetreSkip(true), 0, FarX))
+        Line(true, P, {GX.Minor()->Pen(), true}, false);
+    }
+  }
+  // 2. Major grid; the line on the axis only while that axis line is not shown.
+  if (GY.Major()->Visible())
+    for (const int32_t P : LinePositions(FPxlOfY0, FPxlPerUnitY, 0, 0, FarY, 0)) {
+      if (P == FPxlOfY0 && AxisOptions.Has(aoVisibleX))
+        continue;
+      Line(false, P, {GY.Major()->Pen(), false}, P == FPxlOfY0);
+    }
+  if (GX.Major()->Visible())
+    for (const int32_t P : LinePositions(FPxlOfX0, FPxlPerUnitX, 0, 0, FarX, 0)) {
+      if (P == FPxlOfX0 && AxisOptions.Has(aoVisibleY))
+        continue;
+      Line(true, P, {GX.Major()->Pen(), false}, P == FPxlOfX0);
+    }
+  // 3. Minor subdivisions, only with the millimetre divisions, both with the X major pen.
+  if (FDrawMillimetreDivisions) {
+    const TFlagScope Off(FDrawMillimetreDivisions, false);
+    if (GY.Minor()->Visible() && GY.Minor()->SubDivisions() > 0)
+      for (const int32_t P : LinePositions(FPxlOfY0, FGridPxlPerDivUY, 0, 0, FarY, GY.Minor()->SubDivisions()))
+        Line(false, P, {GX.Major()->Pen(), false}, false);
+    if (GX.Minor()->Visible() && GX.Minor()->SubDivisions() > 0)
+      for (const int32_t P : LinePositions(FPxlOfX0, FGridPxlPerDivUX, 0, 0, FarX, GX.Minor()->SubDivisions()))
+        Line(true, P, {GX.Major()->Pen(), false}, false);
+  }
+}
+
+// --- notches
+
+void TVCustomBoard::InsideNotches(bool Inside)
+{
+  TCanvas* C = Inside ? FDrwInBoardCanvas : FDrwOutBoardCanvas;
+  if (C == nullptr)
+    return;
+  const TPenKeeper Keep(C->Pen());
+  TNotches& N = *FGB->Notches();
+  const int32_t FarX = BoardRect.Right - BoardRect.Left;
+  const int32_t FarY = BoardRect.Bottom - BoardRect.Top;
+  const TAxisOptions AxisOptions = FGB->Axis()->Options();
+  // Offsets of the drawing area on the margin canvas.
+  const int32_t OutX = Left() + VBoardLSideThick + SingleBOffs - VGraphSideThick - NoneBOffs;
+  const int32_t OutY = Top() + VBoardTSideThick + SingleBOffs - VGraphSideThick - NoneBOffs;
+  // Width of the inside notch bands that side notches keep clear of without Overlapping.
+  int32_t Band = 0;
+  if (N.Major()->Len() < 0)
+    Band = std::max(Band, std::abs(PxlMajorNotchesLen));
+  if (N.Minor()->Len() < 0)
+    Band = std::max(Band, std::abs(PxlMinorNotchesLen));
+  auto InsideY = [&](TVisibleY Side) {
+    return (N.Major()->VisibleY().Has(Side) && N.Major()->Len() < 0) ||
+           (N.Minor()->VisibleY().Has(Side) && N.Minor()->Len() < 0);
+  };
+  auto InsideX = [&](TVisibleX Side) {
+    return (N.Major()->VisibleX().Has(Side) && N.Major()->Len() < 0) ||
+           (N.Minor()->VisibleX().Has(Side) && N.Minor()->Len() < 0);
+  };
+
+  for (const bool Major : {true, false}) {
+    TNotchesMajor& S = Major ? *N.Major() : static_cast<TNotchesMajor&>(*N.Minor());
+    const int32_t Len = Major ? PxlMajorNotchesLen : PxlMinorNotchesLen;
+    if (Len == 0)
+      continue;
+    const bool LenInside = S.Len() < 0;
+    C->Pen().Assign(S.Pen());
+    // Ticks across X: vertical lines at X positions.
+    {
+      C->Pen().SetWidth(DevicePenWidth(S.Pen()->Width(), IsStyled(S.Pen()->Style()), C->DeviceCaps().LogPixelsX));
+      const int32_t Step = Major ? FPxlPerUnitX : FNotchesPxlPerDivUX;
+      const long double Frac = Major ? 0 : FNotchesPxlPerDivUXFuctor;
+      const int32_t Skip = Major ? 0 : FGB->Notches()->Minor()->SubDivisionsX();
+      if (Major || Skip > 0) {
+        auto Walk = [&](int32_t Near, int32_t Far, auto&& Tick) {
+          for (const int32_t P : LinePositions(FPxlOfX0, Step, Frac, Near, Far, Skip))
+            Tick(P);
+        };
+        if (Inside && S.VisibleX().Has(nxAxis))
+          Walk(0, FarX, [&](int32_t P) {
+            if (Major && P == FPxlOfX0 && AxisOptions.Has(aoVisibleY))
+              return;
+            BoardMoveTo(P, FPxlOfY0, true);
+            BoardLineTo(P, FPxlOfY0 - Len, true);
+          });
+        int32_t Near = 0;
+        int32_t Far = FarX;
+        if (!N.Overlapping()) {
+          if (InsideY(nyLeft))
+            Near = Band;
+          if (InsideY(nyRight))
+            Far -= Band;
+        }
+        if (S.VisibleX().Has(nxDown) && LenInside == Inside)
+          Walk(Near, Far, [&](int32_t P) {
+            if (Inside) {
+              BoardMoveTo(P, BitmapHeight - 1, true);
+              BoardLineTo(P, BitmapHeight - 1 + Len, true);
+            } else {
+              const int32_t Y = Top() + BitmapHeight - VGraphSideThick;
+              BoardMoveTo(P + OutX, Y, false);
+              BoardLineTo(P + OutX, Y + Len, false);
+            }
+          });
+        if (S.VisibleX().Has(nxUp) && LenInside == Inside)
+          Walk(Near, Far, [&](int32_t P) {
+            if (Inside) {
+              BoardMoveTo(P, 1, true);
+              BoardLineTo(P, 1 - Len, true);
+            } else {
+              const int32_t Y = Top() - VGraphSideThick;
+              BoardMoveTo(P + OutX, Y, false);
+              BoardLineTo(P + OutX, Y - Len, false);
+            }
+          });
+      }
+    }
+    // Ticks across Y: horizontal lines at Y positions.
+    {
+      C->Pen().SetWidth(DevicePenWidth(S.Pen()->Width(), IsStyled(S.Pen()->Style()), C->DeviceCaps().LogPixelsY));
+      const int32_t Step = Major ? FPxlPerUnitY : FNotchesPxlPerDivUY;
+      const long double Frac = Major ? 0 : FNotchesPxlPerDivUYFuctor;
+      const int32_t Skip = Major ? 0 : FGB->Notches()->Minor()->SubDivisionsY();
+      if (Major || Skip > 0) {
+        auto Walk = [&](int32_t Near, int32_t Far, auto&& Tick) {
+          for (const int32_t P : LinePositions(FPxlOfY0, Step, Frac, Near, Far, Skip))
+            Tick(P);
+        };
+        if (Inside && S.VisibleY().Has(nyAxis))
+          Walk(0, FarY, [&](int32_t P) {
+            if (Major && P == FPxlOfY0 && AxisOptions.Has(aoVisibleX))
+              return;
+            BoardMoveTo(FPxlOfX0, P, true);
+            BoardLineTo(FPxlOfX0 - Len, P, true);
+          });
+        int32_t Near = 0;
+        int32_t Far = FarY;
+        if (!N.Overlapping()) {
+          if (InsideX(nxUp))
+            Near = Band;
+          if (InsideX(nxDown))
+            Far -= Band;
+        }
+        if (S.VisibleY().Has(nyLeft) && LenInside == Inside)
+          Walk(Near, Far, [&](int32_t P) {
+            if (Inside) {
+              BoardMoveTo(1, P, true);
+              BoardLineTo(1 - Len, P, true);
+            } else {
+              const int32_t X = Left() - VGraphSideThick;
+              BoardMoveTo(X, P + OutY, false);
+              BoardLineTo(X - Len, P + OutY, false);
+            }
+          });
+        if (S.VisibleY().Has(nyRight) && LenInside == Inside)
+          Walk(Near, Far, [&](int32_t P) {
+            if (Inside) {
+              BoardMoveTo(BitmapWidth - 1, P, true);
+              BoardLineTo(BitmapWidth - 1 + Len, P, true);
+            } else {
+              const int32_t X = Left() + BitmapWidth - VGraphSideThick;
+              BoardMoveTo(X, P + OutY, false);
+              BoardLineTo(X + Len, P + OutY, false);
+            }
+          });
+      }
+    }
+  }
+}
+
+// --- scale labels
+
+void TVCustomBoard::ScaleLabels(bool Inside)
+{
+  TCanvas* C = Inside ? FDrwInBoardCanvas : FDrwOutBoardCanvas;
+  if (C == nullptr)
+    return;
+  TScale& S = *FGB->Scale();
+  TNotches& N = *FGB->Notches();
+  TFont OldFont;
+  OldFont.Assign(&C->Font());
+  C->SetFont(*S.Font());
+  struct TRestoreFont
+  {
+    TCanvas* C;
+    const TFont& F;
+    ~TRestoreFont() { C->SetFont(F); }
+  } RestoreFont{C, OldFont};
+
+  const int32_t Gap = std::max(std::abs(PxlMajorNotchesLen), 2);
+  const int32_t FarX = BoardRect.Right - BoardRect.Left;
+  const int32_t FarY = BoardRect.Bottom - BoardRect.Top;
+  const int32_t OutX = Left() + VBoardLSideThick + SingleBOffs - VGraphSideThick - NoneBOffs;
+  const int32_t OutY = Top() + VBoardTSideThick + SingleBOffs - VGraphSideThick - NoneBOffs;
+  const bool NotchesInside = N.Major()->Len() <= 0;
+  int32_t Band = 0;
+  if (N.Major()->Len() < 0)
+    Band = std::max(Band, std::abs(PxlMajorNotchesLen));
+  if (N.Minor()->Len() < 0)
+    Band = std::max(Band, std::abs(PxlMinorNotchesLen));
+  auto NotchSideY = [&](TVisibleY Side) {
+    return (N.Major()->VisibleY().Has(Side) && N.Major()->Len() < 0) ||
+           (N.Minor()->VisibleY().Has(Side) && N.Minor()->Len() < 0);
+  };
+  auto NotchSideX = [&](TVisibleX Side) {
+    return (N.Major()->VisibleX().Has(Side) && N.Major()->Len() < 0) ||
+           (N.Minor()->VisibleX().Has(Side) && N.Minor()->Len() < 0);
+  };
+  auto Measure = [&](const std::string& Text) {
+    if (!C->IsMetafileCanvas() || Height() <= 0)
+      return C->TextExtent(Text);
+    const int32_t Old = C->Font().Size();
+    C->Font().SetSize(RoundClamped(static_cast<long double>(Old) * BitmapHeight / Height()));
+    const TSize E = C->TextExtent(Text);
+    C->Font().SetSize(Old);
+    return E;
+  };
+  const long double XReality = FGB->GetXZoomReality();
+  const long double YReality = FGB->GetYZoomReality();
+
+  // One row of X labels: Place gives the label's top for its height.
+  auto RowX = [&](bool FirstLabel, bool InBoard, auto&& TopOf) {
+    int32_t Near = 0;
+    int32_t Far = FarX;
+    if (!S.Overlapping()) {
+      if (NotchSideY(nyLeft))
+        Near = Band;
+      if (NotchSideY(nyRight))
+        Far -= Band;
+    }
+    bool HasPrev[2] = {false, false};
+    int32_t PrevLeft[2] = {0, 0};
+    int32_t PrevRight[2] = {0, 0};
+    for (const TLabelSlot& L : LabelTicks(FPxlOfX0, FPxlPerUnitX, Near, Far, S.JumpX(), FirstLabel)) {
+      const long double Value = GetAxisValueX() + (L.Forward ? 1 : -1) * static_cast<long double>(L.Count) * XReality;
+      std::string Text = ScaleLabelText(Value, S.AfterPointX());
+      if (OnScaleX)
+        OnScaleX(this, L.Count, Value, nullptr, Text);
+      const TSize E = Measure(Text);
+      const int32_t X = L.Tick - E.cx / 2;
+      const int W = L.Forward ? 0 : 1;
+      if (!LabelFits(X, E.cx, L.Forward, HasPrev[W], PrevLeft[W], PrevRight[W], S.Overlapping(), Near, Far))
+        continue;
+      HasPrev[W] = true;
+      PrevLeft[W] = X;
+      PrevRight[W] = X + E.cx;
+      if (InBoard)
+        BoardTextOut(X, TopOf(E.cy), true, Text);
+      else
+        BoardTextOut(X + OutX, TopOf(E.cy), false, Text);
+    }
+  };
+  // One row of Y labels: LeftOf gives the label's left for its width; Step and Axis may be a curve's.
+  auto RowY = [&](bool FirstLabel, bool InBoard, int32_t Axis, int32_t Step, TVCurve* Curve, auto&& LeftOf) {
+    int32_t Near = 0;
+    int32_t Far = FarY;
+    if (!S.Overlapping()) {
+      if (NotchSideX(nxUp))
+        Near = Band;
+      if (NotchSideX(nxDown))
+        Far -= Band;
+    }
+    bool HasPrev[2] = {false, false};
+    int32_t PrevTop[2] = {0, 0};
+    int32_t PrevBottom[2] = {0, 0};
+    for (const TLabelSlot& L : LabelTicks(Axis, Step, Near, Far, S.JumpY(), FirstLabel)) {
+      const long double Value = GetAxisValueY() - (L.Forward ? 1 : -1) * static_cast<long double>(L.Count) * YReality;
+      std::string Text = ScaleLabelText(Value, S.AfterPointY());
+      if (OnScaleY)
+        OnScaleY(this, L.Count, Value, Curve, Text);
+      const TSize E = Measure(Text);
+      const int32_t Y = L.Tick - E.cy / 2;
+      const int W = L.Forward ? 0 : 1;
+      if (!LabelFits(Y, E.cy, L.Forward, HasPrev[W], PrevTop[W], PrevBottom[W], S.Overlapping(), Near, Far))
+        continue;
+      HasPrev[W] = true;
+      PrevTop[W] = Y;
+      PrevBottom[W] = Y + E.cy;
+      if (InBoard)
+        BoardTextOut(LeftOf(E.cx), Y, true, Text);
+      else
+        BoardTextOut(LeftOf(E.cx), Y + OutY, false, Text);
+    }
+  };
+
+  // Y labels: per curve, or left and right.
+  if (S.CurveBeginPointsY()) {
+    if (S.VisibleY().Has(nyLeft) || S.VisibleY().Has(nyRight))
+      for (int32_t I = 0; I < FCurves.Count(); ++I) {
+        TVCurve* Curve = GetVCurve(I);
+        if (Curve == nullptr)
+          continue;
+        int32_t Axis = FPxlOfY0;
+        if (Curve->ClipOffset() != 0 && YReality > 0)
+          Axis -= RealToPxlY(Curve->ClipOffset());
+        const int32_t Range = RealToPxlY(Curve->ClipRange());
+        const int32_t Step = Curve->ClipRange() > 1 && Range > 0 ? Range : FPxlPerUnitY;
+        if (Inside)
+          RowY(false, true, Axis, Step, Curve, [&](int32_t) { return VGraphSideThick + Gap; });
+        else
+          RowY(false, false, Axis, Step, Curve, [&](int32_t W) { return Left() - VGraphSideThick - Gap - W; });
+      }
+  } else {
+    if (S.VisibleY().Has(nyLeft)) {
+      if (Inside)
+        RowY(true, true, FPxlOfY0, FPxlPerUnitY, nullptr, [&](int32_t) { return VGraphSideThick + Gap; });
+      else
+        RowY(true, false, FPxlOfY0, FPxlPerUnitY, nullptr,
+             [&](int32_t W) { return Left() - VGraphSideThick - Gap - W; });
+    }
+    if (S.VisibleY().Has(nyRight)) {
+      if (Inside)
+        RowY(true, true, FPxlOfY0, FPxlPerUnitY, nullptr,
+             [&](int32_t W) { return BitmapWidth - VGraphSideThick - Gap - W; });
+      else
+        RowY(true, false, FPxlOfY0, FPxlPerUnitY, nullptr,
+             [&](int32_t) { return Left() + BitmapWidth - VGraphSideThick + Gap; });
+    }
+  }
+  // X labels above and below.
+  if (S.VisibleX().Has(nxUp)) {
+    if (Inside)
+      RowX(true, true, [&](int32_t) { return VGraphSideThick + Gap; });
+    else
+      RowX(true, false, [&](int32_t H) { return Top() - VGraphSideThick - Gap - H; });
+  }
+  if (S.VisibleX().Has(nxDown)) {
+    if (Inside)
+      RowX(true, true, [&](int32_t H) { return BitmapHeight - Gap - H; });
+    else
+      RowX(true, false, [&](int32_t) { return Top() + BitmapHeight - VGraphSideThick + Gap; });
+  }
+  // Labels on the axes (inside pass only).
+  if (Inside) {
+    if (S.VisibleY().Has(nyAxis))
+      RowY(S.OnAxisX(), true, FPxlOfY0, FPxlPerUnitY, nullptr,
+           [&](int32_t W) { return NotchesInside ? FPxlOfX0 - VGraphSideThick - Gap - W : FPxlOfX0 + Gap; });
+    if (S.VisibleX().Has(nxAxis))
+      RowX(S.OnAxisY(), true, [&](int32_t H) { return NotchesInside ? FPxlOfY0 + Gap : FPxlOfY0 - Gap - H; });
+  }
+}
+
+// --- axis lines
+
+void TVCustomBoard::AxisLines()
+{
+  TCanvas* C = FDrwInBoardCanvas;
+  if (C == nullptr)
+    return;
+  const TPenKeeper Keep(C->Pen());
+  C->Pen().Assign(FGB->Axis()->Pen());
+  const TAxisOptions O = FGB->Axis()->Options();
+  const int32_t Offset = FGB->DrawOffset();
+  const TDrawOffsetType T = FGB->DrawOffsetType();
+  const int32_t FarX = BoardRect.Right - BoardRect.Left;
+  const int32_t FarY = BoardRect.Bottom - BoardRect.Top;
+  if (O.Has(aoVisibleY) && FPxlOfX0 >= 0 && (T == doTop || T == doBottom)) {
+    C->Pen().SetWidth(DevicePenWidth(FGB->Axis()->Pen()->Width(), IsStyled(C->Pen().Style()), DrawingDpiX()));
+    const int32_t H = C->Pen().Width() >= 2 ? C->Pen().Width() / 2 : 0;
+    const int32_t Y1 = T == doTop ? Offset + H : H;
+    const int32_t Y2 = T == doTop ? FarY - H : FarY - H - Offset;
+    BoardMoveTo(FPxlOfX0, Y1, true);
+    BoardLineTo(FPxlOfX0, Y2, true);
+  }
+  if (O.Has(aoVisibleX) && FPxlOfY0 >= 0 && (T == doLeft || T == doRight)) {
+    C->Pen().SetWidth(DevicePenWidth(FGB->Axis()->Pen()->Width(), IsStyled(C->Pen().Style()), DrawingDpiY()));
+    const int32_t H = C->Pen().Width() >= 2 ? C->Pen().Width() / 2 : 0;
+    const int32_t X1 = T == doLeft ? Offset + H : H;
+    const int32_t X2 = T == doLeft ? FarX - H : FarX - H - Offset;
+    BoardMoveTo(X1, FPxlOfY0, true);
+    BoardLineTo(X2, FPxlOfY0, true);
+  }
+}

@@ -1,0 +1,259 @@
+#include "BoardFixtures.h"
+
+#include "graphics/Graphic.h"
+
+#include <QImage>
+#include <string>
+#include <vector>
+
+using namespace boardfixtures;
+
+namespace {
+
+constexpr QRgb White = 0xFFFFFFFF;
+
+// Colours of the pictures below, as the image holds them.
+QRgb Rgb(TColor C)
+{
+  const TColor R = ColorToRGB(C);
+  return qRgb(GetRValue(R), GetGValue(R), GetBValue(R));
+}
+
+// A board of 150 x 100 at 96 dpi with nothing drawn but what each test turns on; pixel p of the drawing area lands on
+// board column p - 1 (no sides).
+class BoardPaintTest : public ::testing::Test
+{
+protected:
+  void SetUp() override
+  {
+    GB.Grid()->X()->Major()->SetVisible(false);
+    GB.Grid()->Y()->Major()->SetVisible(false);
+    GB.Grid()->X()->Minor()->SetVisible(false);
+    GB.Grid()->Y()->Minor()->SetVisible(false);
+    GB.Notches()->Major()->SetVisibleX({});
+    GB.Notches()->Major()->SetVisibleY({});
+    GB.Notches()->Minor()->SetVisibleX({});
+    GB.Notches()->Minor()->SetVisibleY({});
+    GB.Scale()->SetVisibleX({});
+    GB.Scale()->SetVisibleY({});
+  }
+  QImage Picture()
+  {
+    B.Paint();
+    return B.CanvasImage();
+  }
+
+  TBoardSetup S;
+  TTestBoard& B = *S.Board;
+  TGraphBoard& GB = *S.Board->GB();
+  TAxisReference& AX = *GB.Structure()->X()->AxisReference();
+  TAxisReference& AY = *GB.Structure()->Y()->AxisReference();
+};
+
+TEST_F(BoardPaintTest, AnEmptyBoardIsItsColour)
+{
+  const QImage I = Picture();
+  ASSERT_EQ(I.size(), QSize(150, 100));
+  EXPECT_EQ(RunStarts(I, 50).size(), 0u);
+  B.SetColor(clYellow);
+  B.SetStructureChanged(true);
+  EXPECT_EQ(Picture().pixel(75, 50), Rgb(clYellow));
+}
+
+TEST_F(BoardPaintTest, MajorGridFromTheAxisAndTheAxisLineRule)
+{
+  GB.Grid()->X()->Major()->SetVisible(true);
+  GB.Grid()->X()->Major()->Pen()->SetColor(clGreen);
+  AX.SetLocate(50);
+  // The axis options ask for both axes, but without a draw offset no axis line is drawn, and the grid leaves the
+  // axis pixel out.
+  EXPECT_EQ(RunStarts(Picture(), 50), (std::vector<int>{11, 87, 125}));
+  GB.Axis()->SetOptions({aoVisibleX});
+  GB.Axis()->Pen()->SetColor(clRed);
+  const QImage I = Picture();
+  EXPECT_EQ(RunStarts(I, 50), (std::vector<int>{11, 49, 87, 125}));
+  EXPECT_EQ(I.pixel(49, 50), Rgb(clRed)); // the line on the axis takes the axis pen
+  EXPECT_EQ(I.pixel(87, 50), Rgb(clGreen));
+}
+
+TEST_F(BoardPaintTest, AxisLinesNeedADrawOffsetOfTheirDirection)
+{
+  GB.Axis()->Pen()->SetColor(clRed);
+  AX.SetLocate(50);
+  AY.SetLocate(40);
+  EXPECT_TRUE(RunStarts(Picture(), 20).empty());
+  GB.SetDrawOffsetType(doTop);
+  GB.SetDrawOffset(10);
+  const QImage I = Picture();
+  EXPECT_EQ(RunStarts(I, 30), (std::vector<int>{49})); // the vertical axis, from row 10 down
+  EXPECT_EQ(RunStartsDown(I, 49), (std::vector<int>{9}));
+}
+
+TEST_F(BoardPaintTest, MillimetreDivisionsOnlyWhenAsked)
+{
+  TGridXY& GX = *GB.Grid()->X();
+  GX.Major()->SetVisible(true);
+  GX.Minor()->SetVisible(true);
+  GX.Minor()->SetSubDivisions(2);
+  AX.SetLocate(0);
+  // Without millimetre divisions only the major grid shows, whatever the minor grid says.
+  EXPECT_EQ(RunStarts(Picture(), 50), (std::vector<int>{37, 75, 113}));
+  // With them: millimetre lines (19 pixels per half division: steps 4, 4, 4, 4, 3), the half-division lines of the
+  // subdivision grid and the major lines.
+  B.SetDrawMillimetreDivisions(true);
+  EXPECT_EQ(
+      RunStarts(Picture(), 50),
+      (std::vector<int>{3,  7,  11, 15, 18, 22, 26,  30,  34,  37,  41,  45,  49,  53,  56,  60,  64,  68,  72, 75,
+                        79, 83, 87, 91, 94, 98, 102, 106, 110, 113, 117, 121, 125, 129, 132, 136, 140, 144, 148}));
+}
+
+TEST_F(BoardPaintTest, NotchesInsideFromTheBottomRow)
+{
+  TNotches& N = *GB.Notches();
+  N.SetOverlapping(true);
+  N.Major()->SetLen(-3);
+  N.Major()->SetVisibleX({nxDown});
+  AX.SetLocate(0);
+  ASSERT_EQ(B.PxlMajorNotchesLen, -5); // 3 millimetres, halved
+  const QImage I = Picture();
+  EXPECT_EQ(RunStarts(I, 97), (std::vector<int>{37, 75, 113}));
+  EXPECT_EQ(RunStartsDown(I, 37), (std::vector<int>{94}));
+  int Ink = 0;
+  for (int Y = 0; Y < I.height(); ++Y)
+    Ink += I.pixel(37, Y) != White ? 1 : 0;
+  EXPECT_EQ(Ink, 5);
+}
+
+TEST_F(BoardPaintTest, ScaleLabelsBelowSkipThoseThatWouldOverlap)
+{
+  TScale& Scale = *GB.Scale();
+  GB.Notches()->Major()->SetLen(-3); // labels go where the major notches are: inside
+  Scale.SetVisibleX({nxDown});
+  Scale.SetOverlapping(true);
+  AX.SetLocate(2);
+  std::vector<std::string> Shown;
+  B.OnScaleX = [&](TObject*, int32_t Count, long double Value, TVCurve*, std::string& Text) {
+    Shown.push_back(Text);
+    EXPECT_EQ(Value, Count * 10.0L);
+  };
+  (void)Picture();
+  EXPECT_EQ(Shown, (std::vector<std::string>{"0", "10", "20", "30"}));
+  // With six decimals a label is wider than a division: the one after a drawn label is left out, not moved.
+  Scale.SetAfterPointX(6);
+  const QImage I = Picture();
+  auto InkIn = [&](int From, int To) {
+    for (int X = From; X <= To; ++X)
+      for (int Y = 60; Y < 96; ++Y)
+        if (I.pixel(X, Y) != White)
+          return true;
+    return false;
+  };
+  EXPECT_TRUE(InkIn(0, 20));   // "0.000000" centred on column 1
+  EXPECT_FALSE(InkIn(32, 46)); // "10.000000" (centred on 39) left out
+  EXPECT_TRUE(InkIn(70, 85));  // "20.000000" centred on 77
+  EXPECT_FALSE(InkIn(110, 120));
+}
+
+class TOverflowBoard : public TTestBoard
+{
+  ORVAN_COMPONENT_CLASS(TOverflowBoard, TTestBoard)
+  using TTestBoard::TTestBoard;
+  bool Over = false;
+  bool IsOverFlow() override { return Over; }
+};
+
+TEST(BoardPaintSigns, OverflowSignOnlyWhenTheBoardOverflows)
+{
+  auto Root = TComponent::Create<TComponent>();
+  auto* Graph = TComponent::Create<TTestGraph>(*Root);
+  auto* Board = TComponent::Create<TOverflowBoard>(*Root);
+  Board->SetBounds(0, 0, 150, 100);
+  Graph->Attach(Board);
+  Board->GB()->Grid()->X()->Major()->SetVisible(false);
+  Board->GB()->Grid()->Y()->Major()->SetVisible(false);
+  Board->GB()->Notches()->Major()->SetVisibleX({});
+  Board->GB()->Scale()->SetVisibleX({});
+  Board->GB()->Scale()->SetVisibleY({});
+  Board->GB()->Notches()->Major()->SetVisibleY({});
+  Board->SetOverFlowSign("+");
+  Board->Paint();
+  EXPECT_TRUE(RunStarts(Board->CanvasImage(), 92).empty());
+  Board->Over = true;
+  Board->SetStructureChanged(true);
+  Board->Paint();
+  // "+" in the board font, its cell ending 2 pixels in from the bottom right of the drawing area.
+  const std::vector<int> Runs = RunStarts(Board->CanvasImage(), 92);
+  ASSERT_FALSE(Runs.empty());
+  EXPECT_GT(Runs.back(), 130);
+  EXPECT_LT(Runs.back(), 148);
+}
+
+TEST_F(BoardPaintTest, FrameAroundTheDrawingAreaNeedsASide)
+{
+  B.SetFrameStyle(fsSingle);
+  B.SetFrameColor(clRed);
+  EXPECT_TRUE(RunStarts(Picture(), 50).empty()); // no side: no frame
+  B.SetBorderWidth(2);
+  ASSERT_EQ(B.BoardRect, Rect(2, 2, 148, 98));
+  const QImage I = Picture();
+  EXPECT_EQ(I.pixel(1, 50), Rgb(clRed));
+  EXPECT_EQ(I.pixel(148, 50), Rgb(clRed));
+  EXPECT_EQ(I.pixel(75, 1), Rgb(clRed));
+  EXPECT_EQ(I.pixel(0, 50), Rgb(clWhite)); // the border in the board colour
+}
+
+class TCountingBoard : public TTestBoard
+{
+  ORVAN_COMPONENT_CLASS(TCountingBoard, TTestBoard)
+  using TTestBoard::TTestBoard;
+  int32_t CurvePaints = 0;
+  void PaintCurve(TVCurve* Curve, TCurveDoStates States) override
+  {
+    ++CurvePaints;
+    TTestBoard::PaintCurve(Curve, States);
+  }
+};
+
+TEST(BoardPaintCache, RepaintsWithoutChangeShowTheCachedImage)
+{
+  auto Root = TComponent::Create<TComponent>();
+  auto* Graph = TComponent::Create<TTestGraph>(*Root);
+  auto* Board = TComponent::Create<TCountingBoard>(*Root);
+  Board->SetBounds(0, 0, 150, 100);
+  Graph->Attach(Board);
+  auto* Curve = TComponent::Create<TVCurve>(*Root);
+  Board->Add(Curve);
+  Board->Paint();
+  const int32_t First = Board->CurvePaints;
+  EXPECT_GE(First, 1);
+  EXPECT_TRUE(Board->NoRedrawReason());
+  Board->Canvas().SetPixel(40, 40, clRed);
+  Board->Paint();
+  EXPECT_EQ(Board->CurvePaints, First);                       // nothing drawn again
+  EXPECT_EQ(Board->CanvasImage().pixel(40, 40), 0xFFFFFFFFu); // the cached image shown
+  Board->SetCurveChanged(true);
+  Board->Paint();
+  EXPECT_EQ(Board->CurvePaints, First + 1);
+}
+
+TEST(BoardPaintMargin, OutsideNotchesGoOnTheGraphPanel)
+{
+  TBoardSetup S;
+  TGraphBoard& GB = *S.Board->GB();
+  GB.Notches()->Major()->SetLen(3);
+  GB.Notches()->Major()->SetVisibleX({nxDown});
+  GB.Scale()->SetVisibleX({});
+  GB.Scale()->SetVisibleY({});
+  GB.Structure()->X()->AxisReference()->SetLocate(0);
+  S.Graph->SetColor(clWhite);
+  S.Board->InitGraphCanvas(S.Graph);
+  ASSERT_TRUE(S.Board->BeginOutPaint());
+  S.Board->PaintOutBoard();
+  S.Board->EndOutPaint();
+  // The board sits at (25, 25) and is 100 high: ticks of Round(11.34) / 2 = 5 pixels below it at the grid columns.
+  const QImage I = S.Graph->CanvasImage();
+  EXPECT_EQ(RunStarts(I, 127), (std::vector<int>{25 + 37, 25 + 75, 25 + 113}));
+  EXPECT_EQ(RunStartsDown(I, 25 + 37), (std::vector<int>{125}));
+}
+
+} // namespace
