@@ -3,11 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake --preset dev
 cmake --build --preset dev -j "$(nproc)"
 viewer=build/dev/viewer/OrvanReportViewer
 sample=examples/sample-13-lead.tuq
-if [ -x "$viewer" ] && [ -f "$sample" ]; then
-  exec "$viewer" "$sample" "$@"
+if [ ! -x "$viewer" ]; then
+  echo "The build did not make $viewer." >&2
+  exit 1
 fi
-echo "Built everything that exists so far. The viewer program is not there yet: it comes with the report viewer core."
+exec "$viewer" "$sample" "$@"

@@ -230,6 +230,7 @@ void TPGraph::AttachMarker(TGraphicControl* AMarker, TPoint AMousePoint)
   Info.Connected = true;
   Info.Series = Found;
   Info.LocationIndex = Index;
+  Marker->FreeNotification(Found);
   SortMarkers();
   Marker->SetBounds(Pixel.X, Pixel.Y, Marker->Width(), Marker->Height());
 }
@@ -254,7 +255,7 @@ void TPGraph::DetachMarker(TGraphicControl* AMarker, bool AOnlyDetach, bool ARem
 
 void TPGraph::AttachMarkerBySeriesIndex(TPCustomMarker* AMarker, TPLineYSeries* ASeries, int32_t ASeriesIndex)
 {
-  if (Destroyed(AMarker) || std::find(FSeries.begin(), FSeries.end(), ASeries) == FSeries.end() ||
+  if (Destroyed(AMarker) || std::find(FSeries.begin(), FSeries.end(), ASeries) == FSeries.end() || ASeriesIndex < 0 ||
       ASeriesIndex >= ASeries->YValues().Count())
     return;
   if (std::find(FMarkers.begin(), FMarkers.end(), AMarker) == FMarkers.end()) {
@@ -265,6 +266,7 @@ void TPGraph::AttachMarkerBySeriesIndex(TPCustomMarker* AMarker, TPLineYSeries* 
   Info.Connected = true;
   Info.Series = ASeries;
   Info.LocationIndex = ASeriesIndex;
+  AMarker->FreeNotification(ASeries);
   SortMarkers();
 }
 

@@ -325,9 +325,29 @@ class TControl : public TComponent
   // Hands the message to WndProc at once and answers its Result.
   intptr_t Perform(uint32_t Msg, uintptr_t WParam, intptr_t LParam);
 
+  // Points of the client area to and from the layer's screen coordinates (Mouse.h).
+  TPoint ClientToScreen(TPoint Point) const;
+  TPoint ScreenToClient(TPoint Point) const;
+  // Starts a drag of this control (Mouse.h); without Immediate it starts once the cursor has moved Threshold pixels
+  // (-1: the mouse's DragThreshold) away from where it is now.
+  void BeginDrag(bool Immediate, int32_t Threshold = -1);
+  // Ends this control's drag: dropped where the cursor is with Drop, else cancelled. Nothing when it is not dragged.
+  void EndDrag(bool Drop);
+
 protected:
   friend class TWinControl;
   friend class TForm;
+  friend class TMouse;
+
+  // Called by BeginDrag, and when the drag ends: Target is the control it was dropped on (X, Y in Target's client
+  // area), or nullptr with (0, 0) when it was cancelled.
+  virtual void DoStartDrag() {}
+  virtual void DoEndDrag(TObject* Target, int32_t X, int32_t Y)
+  {
+    (void)Target;
+    (void)X;
+    (void)Y;
+  }
 
   // Handles messages sent with Perform; the default leaves Result 0.
   virtual void WndProc(TMessage& Message) { (void)Message; }

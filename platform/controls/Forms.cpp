@@ -5,6 +5,7 @@
 #include "ModalSeam.h"
 #include "StdCtrls.h"
 
+#include "graphics/QtGraphics.h"
 #include "rtl/FileUtils.h"
 #include "rtl/System.h"
 
@@ -75,6 +76,8 @@ template <class Pred> TButton* FindButton(const TForm& Form, Pred P)
 
 TApplication GApplication(nullptr);
 TScreen GScreen;
+// The window system's application object made by TApplication::Initialize.
+std::unique_ptr<QApplication> GGuiApplication;
 } // namespace
 
 TApplication* Application = &GApplication;
@@ -102,7 +105,22 @@ void TForm::AfterConstruction()
     CreateComponents();
     Loader.Finish();
   }
+  FBuilt = true;
   DoCreate();
+}
+
+void TForm::BeforeDestruction()
+{
+  TWinControl::BeforeDestruction();
+  if (!FBuilt || FDestroyed)
+    return;
+  FDestroyed = true;
+  if (!OnDestroy)
+    return;
+  try {
+    OnDestroy(this);
+  } catch (const Exception&) { // destruction cannot fail
+  }
 }
 
 void TForm::DoCreate()
@@ -149,6 +167,14 @@ void TForm::SetBorderStyle(TFormBorderStyle Value)
 {
   FBorderStyle = Value;
   UpdateWidget();
+}
+
+void TForm::SetFont(const TFont& Value)
+{
+  FFont.Assign(&Value);
+  FFontSet = true;
+  if (HaveWidgetApplication())
+    SetControlFont(*this, MakeQFont(FFont));
 }
 
 void TForm::SetFormStyle(TFormStyle Value)
@@ -222,6 +248,8 @@ void TForm::HandleNeeded()
     return;
   if (!HaveWidgetApplication())
     throw EInvalidOperation("Form '" + Name() + "' cannot be shown without a GUI application");
+  if (FFontSet)
+    SetControlFont(*this, MakeQFont(FFont));
   SetWidget(CreateWidget(nullptr));
   UpdateWidget();
   CreateWnd();
@@ -364,6 +392,38 @@ bool TForm::HandleKeyDown(uint16_t Key, TShiftState Shift)
 // TApplication
 
 TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+
+void TApplication::Initialize(int& argc, char** argv)
+{
+  SetCommandLine(argc, argv);
+  if (QCoreApplication::instance() == nullptr)
+    GGuiApplication = std::make_unique<QApplication>(argc, argv);
+}
+
+void TApplication::Finalize()
+{
+  while (ComponentCount() > 0)
+    TObjectPtr<TComponent>(Components(ComponentCount() - 1)).reset();
+  GGuiApplication.reset();
+}
+
+void TApplication::Run()
+{
+  if (FTerminated || FMainForm == nullptr)
+    return;
+  if (FShowMainForm)
+    FMainForm->Show();
+  // The main form's show handler may have asked to end already; quit does not reach a loop that is not running.
+  if (!FTerminated && QCoreApplication::instance() != nullptr)
+    QCoreApplication::exec();
+}
+
+void TApplication::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMainForm)
+    FMainForm = nullptr;
+}
 
 std::string TApplication::Title() const
 {

@@ -9,8 +9,12 @@
 
 #include "Controls.h"
 
+#include "graphics/GraphicsObjects.h"
+
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class QObject;
@@ -56,6 +60,9 @@ class TForm : public TWinControl
 
   // Builds the controls inside the loading protocol, then fires OnCreate.
   void AfterConstruction() override;
+  // Fires OnDestroy once, at the start of destruction (by the owner or TObjectPtr) of a form that was built; an
+  // exception of the handler is dropped.
+  void BeforeDestruction() override;
 
   void SetVisible(bool Value) override;
   void SetLeft(int32_t Value) override;
@@ -69,6 +76,10 @@ class TForm : public TWinControl
   void SetFormStyle(TFormStyle Value);
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+  // The font the form's controls measure and draw with, once set; until then the application font is used and Font
+  // holds the default TFont.
+  const TFont& Font() const { return FFont; }
+  void SetFont(const TFont& Value);
   int32_t HelpContext() const { return FHelpContext; }
   void SetHelpContext(int32_t Value) { FHelpContext = Value; }
   const std::string& HelpFile() const { return FHelpFile; }
@@ -104,6 +115,7 @@ class TForm : public TWinControl
   QObject* KeyFilter() const;
 
   TNotifyEvent OnCreate;
+  TNotifyEvent OnDestroy;
   TNotifyEvent OnShow;
   TCloseEvent OnClose;
   TKeyEvent OnKeyDown;
@@ -129,6 +141,8 @@ private:
   TPosition FPosition = poDesigned;
   TFormBorderStyle FBorderStyle = bsSizeable;
   TFormStyle FFormStyle = fsNormal;
+  TFont FFont;
+  bool FFontSet = false;
   bool FKeyPreview = false;
   int32_t FHelpContext = 0;
   std::string FHelpFile;
@@ -136,6 +150,8 @@ private:
   TWinControl* FActiveControl = nullptr;
   bool FModal = false;
   bool FShown = false;
+  bool FBuilt = false;             // AfterConstruction has built the form
+  bool FDestroyed = false;         // OnDestroy has had its turn
   std::function<void()> FQuitLoop; // ends the running real modal loop
 };
 
@@ -155,6 +171,29 @@ class TApplication : public TComponent
   ORVAN_CLASS(TApplication, TComponent)
 
   explicit TApplication(TComponent* AOwner);
+
+  // Start of the program: records the command line (rtl/System.h) and makes the window system's application object
+  // when none exists yet. argc and argv must stay valid until Finalize.
+  void Initialize(int& argc, char** argv);
+  // End of the program: frees the forms and data modules the application owns, newest first, then the window
+  // system's application object made by Initialize.
+  void Finalize();
+
+  // Makes a form or data module of class T owned by the application and stores it in Reference before its creation
+  // handlers run; the first form becomes the main form. A failure of the creation goes to HandleException, and
+  // Reference is nullptr again.
+  template <class T> void CreateForm(T*& Reference);
+  // The main form; not owned by the caller; nullptr before the first form or after it was freed.
+  TForm* MainForm() const { return FMainForm; }
+  // Whether the main form gets its own task-bar button (every top-level window has one on Linux).
+  bool MainFormOnTaskbar() const { return FMainFormOnTaskbar; }
+  void SetMainFormOnTaskbar(bool Value) { FMainFormOnTaskbar = Value; }
+  // Whether Run shows the main form.
+  bool ShowMainForm() const { return FShowMainForm; }
+  void SetShowMainForm(bool Value) { FShowMainForm = Value; }
+  // The message loop: returns at once when termination was requested already or there is no main form; otherwise
+  // shows the main form (ShowMainForm) and handles events until Terminate.
+  void Run();
 
   // The program's title; by default the program file's name without folder and extension.
   std::string Title() const;
@@ -183,14 +222,38 @@ class TApplication : public TComponent
       OnHelp(Context);
   }
 
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
   std::string FTitle;
   TBiDiMode FBiDiMode = bdLeftToRight;
   bool FTerminated = false;
+  TForm* FMainForm = nullptr;
+  bool FMainFormOnTaskbar = false;
+  bool FShowMainForm = true;
 };
 
 // The application object; it lives for the whole program. Not owned by the caller.
 extern TApplication* Application;
+
+template <class T> void TApplication::CreateForm(T*& Reference)
+{
+  std::unique_ptr<T> Obj(new T(this));
+  Reference = Obj.get();
+  try {
+    Obj->AfterConstruction();
+  } catch (...) {
+    Reference = nullptr;
+    Obj.reset(); // the half-made object goes with its components and leaves the application
+    HandleException(this);
+    return;
+  }
+  if constexpr (std::is_base_of_v<TForm, T>)
+    if (FMainForm == nullptr)
+      FMainForm = Obj.get();
+  Obj.release(); // owned by the application
+}
 
 using TCursor = int16_t;
 constexpr TCursor crDefault = 0;

@@ -1,6 +1,7 @@
 #include "GraphicControls.h"
 
 #include "ControlsQt.h"
+#include "Mouse.h"
 #include "graphics/ImageSurface.h"
 
 #include <QMouseEvent>
@@ -21,7 +22,7 @@ public:
     std::function<void(TMouseButton, TShiftState, int32_t, int32_t)> Down;
     std::function<void(TShiftState, int32_t, int32_t)> Move;
     std::function<void(TMouseButton, TShiftState, int32_t, int32_t)> Up;
-    std::function<void()> DoubleClick;
+    std::function<void(TMouseButton, TShiftState, int32_t, int32_t)> DoubleClick;
   };
 
   TPaintWidget(QWidget* Parent, THooks AHooks) : QWidget(Parent), Hooks(std::move(AHooks))
@@ -52,7 +53,11 @@ protected:
     const TPoint At = Where(E);
     RunGuarded([&] { Hooks.Up(Button(E), Shift(E), At.X, At.Y); });
   }
-  void mouseDoubleClickEvent(QMouseEvent*) override { RunGuarded(Hooks.DoubleClick); }
+  void mouseDoubleClickEvent(QMouseEvent* E) override
+  {
+    const TPoint At = Where(E);
+    RunGuarded([&] { Hooks.DoubleClick(Button(E), Shift(E), At.X, At.Y); });
+  }
 
 private:
   static TPoint Where(const QMouseEvent* E)
@@ -94,10 +99,13 @@ template <class C> TPaintWidget::THooks HooksOf(C& Control, const TControlBackBu
       Control.Paint();
   };
   H.Image = [&Back]() -> const QImage& { return Back.Image(); };
-  H.Down = [&Control](TMouseButton B, TShiftState S, int32_t X, int32_t Y) { Control.MouseDown(B, S, X, Y); };
-  H.Move = [&Control](TShiftState S, int32_t X, int32_t Y) { Control.MouseMove(S, X, Y); };
-  H.Up = [&Control](TMouseButton B, TShiftState S, int32_t X, int32_t Y) { Control.MouseUp(B, S, X, Y); };
-  H.DoubleClick = [&Control] { Control.DblClick(); };
+  // Through the mouse, which keeps the cursor and runs drags.
+  H.Down = [&Control](TMouseButton B, TShiftState S, int32_t X, int32_t Y) { Mouse->ControlDown(Control, B, S, X, Y); };
+  H.Move = [&Control](TShiftState S, int32_t X, int32_t Y) { Mouse->ControlMove(Control, S, X, Y); };
+  H.Up = [&Control](TMouseButton B, TShiftState S, int32_t X, int32_t Y) { Mouse->ControlUp(Control, B, S, X, Y); };
+  H.DoubleClick = [&Control](TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
+    Mouse->ControlDoubleClick(Control, B, S, X, Y);
+  };
   return H;
 }
 } // namespace

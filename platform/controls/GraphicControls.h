@@ -5,7 +5,8 @@
 // Each keeps a canvas on a back image the size of the control, at the screen's resolution; Paint draws on that
 // canvas, and a shown control shows the image. Without a shown window nothing paints by itself: Repaint and
 // Invalidate only ask the window, if any, to paint later (never inside a paint). Mouse input reaches the control
-// through MouseDown, MouseMove, MouseUp and DblClick, which the window calls and which code may call directly.
+// through MouseDown, MouseMove, MouseUp and DblClick, which the window calls through the mouse (Mouse.h) and which code
+// may call directly.
 // Exceptions raised by Paint and the mouse hooks inside a Qt event go to Application->HandleException.
 
 #include "Controls.h"
@@ -117,7 +118,8 @@ class TCustomControl : public TWinControl
   virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   virtual void DblClick() {}
-  // Control drag and drop: Source is the dragged control. Only code calls these; there is no drag manager.
+  // Control drag and drop: Source is the dragged control. The mouse (Mouse.h) calls these while a drag is over the
+  // control; code may call them directly.
   virtual void DragOver(TObject* Source, int32_t X, int32_t Y, TDragState State, bool& Accept);
   virtual void DragDrop(TObject* Source, int32_t X, int32_t Y);
 

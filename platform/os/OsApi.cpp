@@ -1,5 +1,7 @@
 #include "OsApi.h"
 
+#include "rtl/System.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -18,7 +20,8 @@
 
 namespace {
 
-std::optional<std::vector<std::string>> g_argv;
+// The program name given to OsSetCommandLine; the parameters live in the run-time library's command line.
+std::optional<std::string> g_argv0;
 std::optional<std::pair<uint32_t, uint32_t>> g_versionForTesting;
 std::function<void()> g_processMessages;
 std::function<bool()> g_terminated;
@@ -39,11 +42,13 @@ std::vector<std::string> ReadProcCmdLine()
   return Args;
 }
 
-const std::vector<std::string>& Argv()
+const std::string& Argv0()
 {
-  if (!g_argv)
-    g_argv = ReadProcCmdLine();
-  return *g_argv;
+  if (!g_argv0) {
+    const std::vector<std::string> Args = ReadProcCmdLine();
+    g_argv0 = Args.empty() ? std::string() : Args.front();
+  }
+  return *g_argv0;
 }
 
 // Parses the leading decimal number of S; 0 when there is none.
@@ -76,21 +81,17 @@ std::string TakeDlError()
 
 } // namespace
 
-void OsSetCommandLine(std::vector<std::string> ArgvIn) { g_argv = std::move(ArgvIn); }
-
-int32_t OsParamCount()
+void OsSetCommandLine(std::vector<std::string> ArgvIn)
 {
-  const auto& A = Argv();
-  return A.empty() ? 0 : static_cast<int32_t>(A.size() - 1);
+  g_argv0 = ArgvIn.empty() ? std::string() : ArgvIn.front();
+  if (!ArgvIn.empty())
+    ArgvIn.erase(ArgvIn.begin());
+  SetCommandLineParams(std::move(ArgvIn));
 }
 
-std::string OsParamStr(int32_t Index)
-{
-  const auto& A = Argv();
-  if (Index < 0 || static_cast<size_t>(Index) >= A.size())
-    return {};
-  return A[static_cast<size_t>(Index)];
-}
+int32_t OsParamCount() { return ParamCount(); }
+
+std::string OsParamStr(int32_t Index) { return Index == 0 ? Argv0() : ParamStr(Index); }
 
 int32_t OsGetLastError() { return errno; }
 

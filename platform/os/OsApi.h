@@ -16,8 +16,9 @@
 // The Windows-error exception of the foundation's helper class; declared here so this layer's loader can raise it.
 ORVAN_EXCEPTION_CLASS(WindowsException, Exception)
 
-// Command line. Until OsSetCommandLine is called, the parameters are read from /proc/self/cmdline.
-// argv[0] is the program; OsParamStr(i) is empty for an index outside 0..OsParamCount().
+// Command line. The parameters are those of rtl/System.h (ParamCount, ParamStr), so setting either side sets both;
+// OsParamStr(0) is the program name given to OsSetCommandLine, else the first entry of /proc/self/cmdline.
+// OsParamStr(i) is empty for an index outside 0..OsParamCount().
 void OsSetCommandLine(std::vector<std::string> Argv);
 int32_t OsParamCount();
 std::string OsParamStr(int32_t Index);

@@ -1,3 +1,4 @@
+#include "FileStamps.h"
 #include "utDesktopAssociation.h"
 #include "utFileAssociation.h"
 
@@ -35,27 +36,6 @@ void WriteText(const std::string& FileName, const std::string& Text)
 {
   fs::create_directories(fs::path(FileName).parent_path());
   std::ofstream(FileName, std::ios::binary) << Text;
-}
-
-// Identity and time of a file's last write: a rewrite through a renamed temporary file changes both.
-struct TFileStamp
-{
-  ino_t Inode = 0;
-  timespec Time{};
-  bool operator==(const TFileStamp& O) const
-  {
-    return Inode == O.Inode && Time.tv_sec == O.Time.tv_sec && Time.tv_nsec == O.Time.tv_nsec;
-  }
-};
-
-TFileStamp StampOf(const std::string& FileName)
-{
-  struct stat St
-  {
-  };
-  if (stat(FileName.c_str(), &St) != 0)
-    return {};
-  return {St.st_ino, St.st_mtim};
 }
 
 std::map<std::string, std::string> DefaultValues()

@@ -1,5 +1,6 @@
 #include "utPGraph.h"
 
+#include "CountingGraph.h"
 #include "controls/StdCtrls.h"
 #include "utPMarker.h"
 
@@ -8,18 +9,6 @@
 #include <cmath>
 
 namespace {
-class TCountingGraph : public TPGraph
-{
-  ORVAN_CLASS(TCountingGraph, TPGraph)
-  using TPGraph::TPGraph;
-  int Repaints = 0;
-  void Invalidate() override
-  {
-    ++Repaints;
-    TPGraph::Invalidate();
-  }
-};
-
 // A graph of Width x Height pixels without scroll bars, measured at the screen's 96 dpi.
 TObjectPtr<TCountingGraph> MakeGraph(int32_t Width, int32_t Height)
 {
