@@ -2,6 +2,7 @@
 
 #include "graphics/QtGraphics.h"
 
+#include <QImage>
 #include <QPainter>
 #include <cmath>
 
@@ -14,6 +15,14 @@ int32_t PixelsToHundredthsMM(int32_t Pixels, int32_t Dpi)
 int32_t HundredthsMMToPixels(int32_t MM, int32_t Dpi)
 {
   return static_cast<int32_t>(std::nearbyint(MM * Dpi / 2540.0));
+}
+
+// Qt's default resolution, which a new image carries; QPicture scales its playback by the target's logical
+// resolution over this one.
+const QImage& DefaultDpiProbe()
+{
+  static const QImage Probe(1, 1, QImage::Format_RGB32);
+  return Probe;
 }
 } // namespace
 
@@ -96,6 +105,11 @@ void TMetafile::DrawOn(TCanvas& Canvas, const TRect& Dest) const
   P.save();
   P.translate(Dest.Left, Dest.Top);
   P.scale(Dest.Width() / FrameW, Dest.Height() / FrameH);
+  // Take back QPicture's own scaling for targets whose logical resolution is not Qt's default (printers, PDF).
+  if (const QPaintDevice* Device = P.device();
+      Device != nullptr && Device->logicalDpiX() > 0 && Device->logicalDpiY() > 0)
+    P.scale(static_cast<double>(DefaultDpiProbe().logicalDpiX()) / Device->logicalDpiX(),
+            static_cast<double>(DefaultDpiProbe().logicalDpiY()) / Device->logicalDpiY());
   P.drawPicture(0, 0, FPicture);
   P.restore();
 }

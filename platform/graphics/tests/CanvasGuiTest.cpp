@@ -375,6 +375,34 @@ TEST(Metafile, ReplayAtAnotherResolutionKeepsItsMillimetreSize)
   EXPECT_EQ(Screen.Canvas().Pixel(50, 60), clWhite);
 }
 
+// Played on a device whose logical resolution is not Qt's default (a printer, a PDF page), the picture was scaled
+// by that resolution a second time and drawn far outside its rectangle.
+TEST(Metafile, ReplayOnAHighResolutionDeviceStaysInItsRectangle)
+{
+  TMetafile M;
+  M.SetWidth(96);
+  M.SetHeight(48);
+  {
+    TMetafileCanvas C(M, nullptr);
+    C.Brush().SetColor(clBlack);
+    C.FillRect(Rect(0, 0, 96, 48));
+  }
+  QImage Page(800, 500, QImage::Format_RGB32);
+  Page.setDotsPerMeterX(23622); // 600 dpi
+  Page.setDotsPerMeterY(23622);
+  Page.fill(Qt::white);
+  {
+    QPainter P(&Page);
+    TCanvas C(&P, TDeviceCaps::Make(800, 500, 600, 600, TDeviceKind::dkPrinter));
+    C.StretchDraw(Rect(100, 100, 700, 400), M);
+    C.Detach();
+  }
+  EXPECT_EQ(Page.pixel(100, 100), qRgb(0, 0, 0));
+  EXPECT_EQ(Page.pixel(699, 399), qRgb(0, 0, 0));
+  EXPECT_EQ(Page.pixel(701, 250), qRgb(255, 255, 255));
+  EXPECT_EQ(Page.pixel(400, 401), qRgb(255, 255, 255));
+}
+
 TEST(Metafile, CanvasAnswersWithItsReferenceDeviceAndTextScalesWithTheGeometry)
 {
   const TDeviceCaps Printer = TDeviceCaps::Make(4800, 6600, 600, 600, TDeviceKind::dkPrinter);

@@ -1,0 +1,340 @@
+// A report with a graph component showing a synthetic lead, output on every device: PDF and page images show the
+// picture made at generation at the component's place and size; the printer gets the graph drawn at its resolution;
+// the preview shows a picture laid out against the report's printer, as it was when the page was generated.
+
+#include "LeadRendering.h"
+#include "TestEnvironment.h"
+#include "ppPGraph.h"
+#include "report/ppImageDevice.h"
+#include "report/ppPDFDevice.h"
+#include "report/ppPrinter.h"
+#include "report/ppReport.h"
+#include "report/ppUserInterface.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The component's place in the detail band and the page margins, millimetres.
+constexpr double MarginMM = 10;
+constexpr double LeftMM = 20;
+constexpr double TopMM = 30;
+constexpr double WidthMM = 150;
+constexpr double HeightMM = 60;
+constexpr int32_t FileDpi = 300;
+
+bool IsFrame(QRgb C) { return qBlue(C) > 160 && qRed(C) < 90 && qGreen(C) < 90; }
+// Grid ink: neither paper, nor frame, nor trace.
+bool IsGrid(QRgb C) { return qRed(C) > 150 && (qGreen(C) < 235 || qBlue(C) < 235) && !IsFrame(C); }
+
+// The bounding box of the graph's frame (its outer border, drawn in blue).
+QRect FrameBox(const QImage& Image)
+{
+  QRect Box;
+  for (int Y = 0; Y < Image.height(); ++Y)
+    for (int X = 0; X < Image.width(); ++X)
+      if (IsFrame(Image.pixel(X, Y)))
+        Box = Box.united(QRect(X, Y, 1, 1));
+  return Box;
+}
+
+// The mean distance in pixels between neighbouring vertical grid lines, measured along the row between the first
+// two millimetres below the graph's top that crosses the least grid ink (so that it runs between horizontal lines).
+double MeanGridSpacing(const QImage& Image, const QRect& Box, int32_t Dpi)
+{
+  const int FromX = Box.left() + Box.width() / 5;
+  const int ToX = Box.right() - Box.width() / 20;
+  int BestRow = -1;
+  int BestInk = 0;
+  for (int Y = Box.top() + Dpi / 25; Y < Box.top() + 4 * Dpi / 25; ++Y) {
+    int Ink = 0;
+    for (int X = FromX; X <= ToX; ++X)
+      Ink += IsGrid(Image.pixel(X, Y)) ? 1 : 0;
+    if (BestRow < 0 || Ink < BestInk) {
+      BestRow = Y;
+      BestInk = Ink;
+    }
+  }
+  std::vector<double> Centres;
+  for (int X = FromX; X <= ToX;) {
+    if (!IsGrid(Image.pixel(X, BestRow))) {
+      ++X;
+      continue;
+    }
+    const int Start = X;
+    while (X <= ToX && IsGrid(Image.pixel(X, BestRow)))
+      ++X;
+    Centres.push_back((Start + X - 1) / 2.0);
+  }
+  if (Centres.size() < 2)
+    return 0;
+  return (Centres.back() - Centres.front()) / static_cast<double>(Centres.size() - 1);
+}
+
+double PixelsToMM(double Pixels, int32_t Dpi) { return Pixels * 25.4 / Dpi; }
+
+// The frame must stand at the component's place on the page and have its size, within half a millimetre; the grid's
+// lines stand one millimetre apart on average.
+void ExpectGraphPlaced(const QImage& Image, int32_t Dpi)
+{
+  const QRect Box = FrameBox(Image);
+  ASSERT_FALSE(Box.isNull());
+  EXPECT_NEAR(PixelsToMM(Box.left(), Dpi), MarginMM + LeftMM, 0.5);
+  EXPECT_NEAR(PixelsToMM(Box.top(), Dpi), MarginMM + TopMM, 0.5);
+  EXPECT_NEAR(PixelsToMM(Box.right() + 1, Dpi), MarginMM + LeftMM + WidthMM, 0.5);
+  EXPECT_NEAR(PixelsToMM(Box.bottom() + 1, Dpi), MarginMM + TopMM + HeightMM, 0.5);
+  EXPECT_NEAR(MeanGridSpacing(Image, Box, Dpi), Dpi / 25.4, 0.1);
+}
+
+// A one-page A4 report whose detail band holds one graph component set up as the viewer sets up its lead graphs.
+struct TGraphReport
+{
+  TObjectPtr<TComponent> Root = TComponent::Create<TComponent>();
+  TppReport* Report = TComponent::Create<TppReport>(*Root);
+  TppPGraph* Graph = nullptr;
+  TObjectPtr<TPLineYSeries> Lead = TComponent::Create<TPLineYSeries>();
+
+  TGraphReport()
+  {
+    Report->SetUnits(utMillimeters);
+    TppPrinterSetup& S = Report->PrinterSetup();
+    S.SetPaperName("A4");
+    S.SetOrientation(poPortrait);
+    S.SetmmMarginTop(ppMM(MarginMM));
+    S.SetmmMarginBottom(ppMM(MarginMM));
+    S.SetmmMarginLeft(ppMM(MarginMM));
+    S.SetmmMarginRight(ppMM(MarginMM));
+    TppBand* Detail = Report->CreateBand(bkDetail);
+    Detail->SetmmHeight(ppMM(120));
+    Graph = TComponent::Create<TppPGraph>(*Root);
+    Graph->SetName("LeadGraph");
+    Graph->SetBand(Detail);
+    Graph->SetmmBounds(ppMM(LeftMM), ppMM(TopMM), ppMM(WidthMM), ppMM(HeightMM));
+
+    TPGrid& Grid = Graph->Grid();
+    Grid.MillimetersColor = RGB(250, 196, 196);
+    Grid.ReportMainGridColor = RGB(232, 120, 120);
+    Grid.SetDrawMillimetreDivisions(true);
+    for (TPGridLine* Line : {&Grid.XLine(), &Grid.YLine()}) {
+      Line->Major().Pen().SetStyle(psSolid);
+      Line->Major().Pen().SetWidth(1);
+    }
+    Graph->Axes().AxisX().SetReferenceType(rtPercent);
+    Graph->Axes().AxisX().SetReferenceValue(50);
+    Graph->BorderInner().SetVisible(false);
+    Graph->BorderOuter().SetVisible(true);
+    Graph->BorderOuter().SetWidth(1);
+    Graph->BorderOuter().Pen().SetColor(clBlue);
+    Graph->Structure().SetMmPerSecondX(25);
+    Graph->Structure().SetMmPerMvY(10);
+
+    const TSyntheticLead Samples = SyntheticLeads(1, 8, 500, 200).front();
+    Lead->SetTitle(Samples.Name);
+    Lead->CentrilizeOnY = true;
+    Lead->SetPointsPerSecond(500);
+    Lead->SetAduAmplitudeRangeBitsResolution(200, 0, 0);
+    Lead->Pen().SetColor(clBlack);
+    Lead->YValues().SetDataType(btSmallInt);
+    for (int16_t V : Samples.Samples)
+      Lead->YValues().AddSmallInt(V);
+    Graph->PGraph()->AddSeries(Lead.get());
+  }
+
+  ~TGraphReport() { Graph->PGraph()->RemoveAllSeries(); }
+
+  void Generate(std::initializer_list<TppDevice*> Devices)
+  {
+    for (TppDevice* D : Devices)
+      D->SetPublisher(&Report->Publisher());
+    Report->PrintToDevices();
+    for (TppDevice* D : Devices)
+      D->SetPublisher(nullptr);
+  }
+
+  // The graph's rectangle on the page in pixels of Dpi.
+  static TRect PageRect(int32_t Dpi)
+  {
+    return Rect(ppMicronsToPixels(ppMM(MarginMM + LeftMM), Dpi), ppMicronsToPixels(ppMM(MarginMM + TopMM), Dpi),
+                ppMicronsToPixels(ppMM(MarginMM + LeftMM + WidthMM), Dpi),
+                ppMicronsToPixels(ppMM(MarginMM + TopMM + HeightMM), Dpi));
+  }
+
+  // The graph drawn straight onto a white page of a printer with Caps, at its place.
+  QImage DrawnDirectly(const TDeviceCaps& Caps)
+  {
+    QImage Page(Caps.HorzRes, Caps.VertRes, QImage::Format_RGB32);
+    Page.fill(Qt::white);
+    QPainter Painter(&Page);
+    TCanvas Canvas(&Painter, Caps);
+    Graph->PGraph()->DrawOnCanvas(Canvas, PageRect(Caps.LogPixelsX));
+    Canvas.Detach();
+    return Page;
+  }
+};
+
+// A printer whose pages are images, one per page.
+class TImagePrinter : public TppPrinter
+{
+public:
+  explicit TImagePrinter(int32_t Dpi) : TppPrinter(Dpi, Dpi) {}
+  std::vector<QImage> Pages;
+
+  void BeginDoc() override
+  {
+    SetPrinting(true);
+    StartPage();
+  }
+  void NewPage() override
+  {
+    EndPage();
+    StartPage();
+  }
+  void EndDoc() override
+  {
+    EndPage();
+    TppPrinter::EndDoc();
+  }
+
+private:
+  void StartPage()
+  {
+    const TDeviceCaps Caps = DeviceCaps();
+    FPage = QImage(Caps.HorzRes, Caps.VertRes, QImage::Format_RGB32);
+    FPage.fill(Qt::white);
+    FPainter = std::make_unique<QPainter>(&FPage);
+    FCanvas = std::make_unique<TCanvas>(FPainter.get(), Caps);
+    SetCanvas(FCanvas.get());
+  }
+  void EndPage()
+  {
+    SetCanvas(nullptr);
+    FCanvas->Detach();
+    FPainter->end();
+    Pages.push_back(FPage);
+  }
+
+  QImage FPage;
+  std::unique_ptr<QPainter> FPainter;
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+// A user interface whose printer is an information printer of the given resolution.
+class TPrinterOnlyInterface : public TppUserInterface
+{
+public:
+  explicit TPrinterOnlyInterface(int32_t Dpi) : FDpi(Dpi) { ppSetUserInterface(this); }
+  ~TPrinterOnlyInterface() override { ppSetUserInterface(nullptr); }
+  TPrinterOnlyInterface(const TPrinterOnlyInterface&) = delete;
+  TPrinterOnlyInterface& operator=(const TPrinterOnlyInterface&) = delete;
+
+  std::vector<std::string> PrinterNames() override { return {"Test"}; }
+  std::string DefaultPrinterName() override { return "Test"; }
+  std::unique_ptr<TppPrinter> CreatePrinter(const TppPrinterSetup&, const std::string&) override
+  {
+    return std::make_unique<TppPrinter>(FDpi, FDpi);
+  }
+  bool ExecutePrintDialog(TppReport&, TppPrintRequest&) override { return true; }
+  std::unique_ptr<TppCancelDialogHandle> ShowCancelDialog(TppReport&) override { return nullptr; }
+  void Preview(TppReport&) override {}
+
+private:
+  int32_t FDpi;
+};
+
+// The share of ink pixels of A inside R with no pixel of nearly the same colour within Radius pixels in B.
+double UnmatchedInk(const QImage& A, const QImage& B, const TRect& R, int Radius)
+{
+  const auto Near = [](QRgb P, QRgb Q) {
+    return std::abs(qRed(P) - qRed(Q)) < 40 && std::abs(qGreen(P) - qGreen(Q)) < 40 &&
+           std::abs(qBlue(P) - qBlue(Q)) < 40;
+  };
+  int64_t Ink = 0;
+  int64_t Unmatched = 0;
+  for (int Y = R.Top; Y < R.Bottom; ++Y)
+    for (int X = R.Left; X < R.Right; ++X) {
+      const QRgb P = A.pixel(X, Y);
+      if (P == qRgb(255, 255, 255))
+        continue;
+      ++Ink;
+      bool Found = false;
+      for (int DY = -Radius; DY <= Radius && !Found; ++DY)
+        for (int DX = -Radius; DX <= Radius && !Found; ++DX)
+          Found = B.valid(X + DX, Y + DY) && Near(P, B.pixel(X + DX, Y + DY));
+      Unmatched += Found ? 0 : 1;
+    }
+  return Ink > 0 ? static_cast<double>(Unmatched) / static_cast<double>(Ink) : 1.0;
+}
+
+bool HavePoppler() { return !QStandardPaths::findExecutable("pdftoppm").isEmpty(); }
+
+TEST(PGraphOutput, PdfAndImagesShowTheGraphAtTheComponentsPlaceAndScale)
+{
+  TGraphReport K;
+  const std::string Folder = orvantest::MakeTempFolder("graph");
+  TObjectPtr<TppPDFDevice> Pdf = TComponent::Create<TppPDFDevice>();
+  Pdf->SetFileName(Folder + "/graph.pdf");
+  TObjectPtr<TppPNGDevice> Png = TComponent::Create<TppPNGDevice>();
+  Png->SetFileName(Folder + "/graph.png");
+  Png->SetResolution(FileDpi);
+  K.Generate({Pdf.get(), Png.get()});
+
+  ASSERT_EQ(Png->FileNames().size(), 1u);
+  {
+    SCOPED_TRACE("PNG");
+    ExpectGraphPlaced(QImage(QString::fromStdString(Png->FileNames().front())), FileDpi);
+  }
+  if (!HavePoppler())
+    GTEST_SKIP() << "poppler-utils are not installed";
+  QProcess P;
+  P.start("pdftoppm", {"-r", QString::number(FileDpi), "-png", "-singlefile",
+                       QString::fromStdString(Folder + "/graph.pdf"), QString::fromStdString(Folder + "/pdfpage")});
+  ASSERT_TRUE(P.waitForFinished(60000));
+  ASSERT_EQ(P.exitCode(), 0);
+  SCOPED_TRACE("PDF");
+  ExpectGraphPlaced(QImage(QString::fromStdString(Folder + "/pdfpage.png")), FileDpi);
+}
+
+TEST(PGraphOutput, PrinterGetsTheGraphDrawnAtItsResolution)
+{
+  TGraphReport K;
+  TImagePrinter Printer(FileDpi);
+  TObjectPtr<TppPrinterDevice> Device = TComponent::Create<TppPrinterDevice>();
+  Device->SetPrinter(&Printer);
+  K.Generate({Device.get()});
+  ASSERT_EQ(Printer.Pages.size(), 1u);
+  const QImage& Printed = Printer.Pages.front();
+  ExpectGraphPlaced(Printed, FileDpi);
+  const QImage Direct = K.DrawnDirectly(Printer.DeviceCaps());
+  const TRect R = TGraphReport::PageRect(FileDpi);
+  EXPECT_LT(UnmatchedInk(Printed, Direct, R, 1), 0.001);
+  EXPECT_LT(UnmatchedInk(Direct, Printed, R, 1), 0.001);
+}
+
+TEST(PGraphOutput, PreviewShowsThePictureLaidOutForThePrinterAtGeneration)
+{
+  TPrinterOnlyInterface Interface(FileDpi);
+  TGraphReport K;
+  TObjectPtr<TppScreenDevice> Screen = TComponent::Create<TppScreenDevice>();
+  K.Generate({Screen.get()});
+  ASSERT_EQ(Screen->PageCount(), 1);
+  const QImage Preview = Screen->RenderPage(0, FileDpi);
+  ExpectGraphPlaced(Preview, FileDpi);
+  // Laid out as on the report's printer, the preview shows what the printer prints.
+  TppPrinter* Printer = K.Report->Printer();
+  ASSERT_NE(Printer, nullptr);
+  const QImage Direct = K.DrawnDirectly(Printer->DeviceCaps());
+  const TRect R = TGraphReport::PageRect(FileDpi);
+  EXPECT_LT(UnmatchedInk(Preview, Direct, R, 2), 0.001);
+  EXPECT_LT(UnmatchedInk(Direct, Preview, R, 2), 0.001);
+
+  // Changing the graph afterwards leaves the generated page as it was.
+  K.Graph->PGraph()->RemoveAllSeries();
+  K.Graph->BorderOuter().Pen().SetColor(clRed);
+  EXPECT_EQ(Screen->RenderPage(0, FileDpi), Preview);
+}
+
+} // namespace
