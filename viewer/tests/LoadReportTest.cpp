@@ -305,8 +305,10 @@ TEST_F(LoadReportTest, FilesThatDoNotLoadEndWithTheirMessages)
                  "Field: ChanelCountPerRec \r\nAt: LoadDataSetsFromXmlDocument(...) \r\n"
                  "At: LoadMemTablesFromNewTuqFile()" +
                      Loaders},
-      {Obsolete, "OrvanReportException: The report file \"" + Obsolete +
-                     "\" has the obsolete layout, which this viewer cannot convert yet." + Loaders},
+      {Obsolete, "Exception: Corrupted Tables file. \r\nAt: CheckTablesFileTrailer(size 6) \r\n\r\n"
+                 "At: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile() \r\nAt: ConvertObsoleteTuqReportToXML() \r\n"
+                 "At: ConvertTuqReportToXmlWideString() \r\nAt: ConvertTuqReportToXmlWideStringPtr(" +
+                     Obsolete + ") \r\nAt: ConvertTuqReportToXmlString()" + Loaders},
   };
   for (const TCase& C : Cases) {
     M->LoadFromFile(Broken, true, nullptr);
