@@ -51,16 +51,7 @@ protected:
   }
   ~LoadReportTest() override { SetCommandLineParams({}); }
 
-  // The message of LoadFromFile(FileName), or "" when it loaded.
-  std::string LoadMessage(const std::string& FileName)
-  {
-    try {
-      M->LoadFromFile(FileName, true, nullptr);
-      return {};
-    } catch (const Exception& E) {
-      return std::string(E.ClassName()) + ": " + E.Message();
-    }
-  }
+  std::string LoadMessage(const std::string& FileName) { return reportfixture::LoadMessage(*M, FileName); }
 
   TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
   std::vector<TRun> Runs;
