@@ -11,8 +11,10 @@
 //
 // Errors: a load raises the failure of the layer that failed with one "At:" line per layer ("At:
 // LoadMemTablesFromNewTuqFile()", "At: TdtmRptTable.LoadMemTablesFromTuqFile()", "At: TdtmRptTable.LoadFromFile()",
-// "At: TdtmRptTable.ExecCmdLineParams()"); a report file of the obsolete layout raises OrvanReportException until its
-// conversion is available. Otherwise the errors of the data layer (data/DB.h) and the settings components.
+// "At: TdtmRptTable.ExecCmdLineParams()"); a report file of the obsolete layout that the conversion library cannot
+// convert raises the library's error text as Exception, and a missing library or export raises WindowsException
+// (both with "At: ConvertTuqReportToXmlString()"). Otherwise the errors of the data layer (data/DB.h) and the settings
+// components.
 
 #include "RegIniFiles.h"
 #include "dmRptTableAttributes.h"
@@ -95,7 +97,8 @@ class TdtmRptTable : public TDataModule
   // Detail, Leads and ClinicNotes through the conversion of an obsolete file, or the four tables of a current one.
   void LoadMemTablesFromTuqFile(const std::string& FileName);
   void LoadMemTablesFromNewTuqFile(const std::string& FileName);
-  // The tables of an obsolete report file as DataSetsXml text.
+  // The tables of an obsolete report file as DataSetsXml text, from the conversion library libKelvor.so (loaded from
+  // the program's folder first, unloaded again before returning).
   std::u16string ConvertTuqReportToXmlString(const std::string& FileName);
   // Runs the report of the tables as they are (RepAttr must not be nullptr), then the pending reload.
   void LoadCurrentReport(bool Preview, TReportAttributes* RepAttr);

@@ -5,11 +5,18 @@
 #include "utUtils.h"
 #include "utZip.h"
 
+#include "utWin.h"
+
 #include "controls/Forms.h"
+#include "os/OsApi.h"
 #include "rtl/SysUtils.h"
 #include "rtl/System.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 bool TdtmRptTable::ExecCmdLineParams(const TWriteToLogFileProc& WriteToLogFileProc)
 {
@@ -142,11 +149,66 @@ void TdtmRptTable::LoadMemTablesFromNewTuqFile(const std::string& FileName)
   }
 }
 
+namespace {
+
+// The conversion library, loaded from the program's folder first.
+constexpr char KelvorLibraryName[] = "libKelvor.so";
+constexpr int32_t KelvorErrBufSize = 4096;
+
+using TConvertTuqReportToXmlWideStringPtr = uint8_t (*)(const char* FileName, char* ErrBuf, int32_t ErrBufSize,
+                                                        char16_t** XmlPtr, int32_t* XmlLen, int32_t* CharSize);
+using TKelvorFreeMem = void (*)(void* P);
+
+// A loaded library, unloaded when the object goes.
+class TLoadedLibrary
+{
+public:
+  explicit TLoadedLibrary(const std::string& FileName) : FName(FileName), FHandle(TWin::LoadLibrary_(FileName)) {}
+  ~TLoadedLibrary() { OsFreeLibrary(FHandle); }
+  TLoadedLibrary(const TLoadedLibrary&) = delete;
+  TLoadedLibrary& operator=(const TLoadedLibrary&) = delete;
+
+  // The export Name; raises WindowsException "<loader text> \r\nAt: GetProcAddress("<library>", <Name>)" when missing.
+  template <class TFunction> TFunction Export(const std::string& Name) const
+  {
+    std::string Error;
+    void* P = OsFindProcAddress(FHandle, Name, Error);
+    if (P == nullptr)
+      throw WindowsException(JoinMessageLines(Error, "At: GetProcAddress(\"" + FName + "\", " + Name + ")"));
+    return reinterpret_cast<TFunction>(P);
+  }
+
+private:
+  std::string FName;
+  void* FHandle;
+};
+
+} // namespace
+
 std::u16string TdtmRptTable::ConvertTuqReportToXmlString(const std::string& FileName)
 {
-  // The conversion library reads the obsolete layout; until the viewer loads it, such a file is refused clearly.
-  throw OrvanReportException("The report file \"" + FileName +
-                             "\" has the obsolete layout, which this viewer cannot convert yet.");
+  try {
+    const TLoadedLibrary Library(KelvorLibraryName);
+    const auto Convert = Library.Export<TConvertTuqReportToXmlWideStringPtr>("ConvertTuqReportToXmlWideStringPtr");
+    const auto FreeMem = Library.Export<TKelvorFreeMem>("Kelvor_FreeMem");
+    // Zero-filled: a buffer the library leaves untouched reads as no error text.
+    std::vector<char> ErrBuf(KelvorErrBufSize, '\0');
+    char16_t* XmlPtr = nullptr;
+    int32_t XmlLen = 0;
+    int32_t CharSize = 0;
+    const uint8_t Converted = Convert(FileName.c_str(), ErrBuf.data(), KelvorErrBufSize, &XmlPtr, &XmlLen, &CharSize);
+    // The text block goes back to the library before the library is unloaded, on every path.
+    const std::unique_ptr<char16_t, TKelvorFreeMem> Block(XmlPtr, FreeMem);
+    if (Converted == 0)
+      RaiseErrorIfMessage(std::string_view(ErrBuf.data(), strnlen(ErrBuf.data(), ErrBuf.size())));
+    if (XmlPtr == nullptr || XmlLen <= 0)
+      return {};
+    const std::u16string_view Text(XmlPtr, static_cast<size_t>(XmlLen));
+    return std::u16string(Text.substr(0, Text.find(u'\0')));
+  } catch (Exception& E) {
+    AddExceptionContext(E, "ConvertTuqReportToXmlString()", false);
+    throw;
+  }
 }
 
 void TdtmRptTable::LoadCurrentReport(bool Preview, TReportAttributes* RepAttr)

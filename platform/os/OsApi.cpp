@@ -152,14 +152,25 @@ void* OsLoadLibrary(const std::string& FileName, std::string& Error)
 
 void* OsGetProcAddress(void* Module, const std::string& Name)
 {
-  const std::string At = " \r\nAt: GetProcAddress(" + Name + ")";
-  if (!Module)
-    throw WindowsException("No library handle" + At);
+  std::string Error;
+  void* P = OsFindProcAddress(Module, Name, Error);
+  if (!P)
+    throw WindowsException(Error + " \r\nAt: GetProcAddress(" + Name + ")");
+  return P;
+}
+
+void* OsFindProcAddress(void* Module, const std::string& Name, std::string& Error)
+{
+  Error.clear();
+  if (!Module) {
+    Error = "No library handle";
+    return nullptr;
+  }
   ::dlerror();
   void* P = ::dlsym(Module, Name.c_str());
   if (!P) {
     const char* E = ::dlerror();
-    throw WindowsException((E ? std::string(E) : "Export " + Name + " is null") + At);
+    Error = E ? std::string(E) : "Export " + Name + " is null";
   }
   return P;
 }

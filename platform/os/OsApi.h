@@ -41,6 +41,9 @@ void OsResetVersionForTesting();
 // The handle is owned by the caller and returned through OsFreeLibrary.
 void* OsLoadLibrary(const std::string& FileName, std::string& Error);
 void* OsGetProcAddress(void* Module, const std::string& Name);
+// As OsGetProcAddress without raising: nullptr when the handle is null or the export is missing, with the reason in
+// Error (the dlerror() text).
+void* OsFindProcAddress(void* Module, const std::string& Name, std::string& Error);
 void OsFreeLibrary(void* Module);
 
 // The program file (/proc/self/exe) and its folder with a trailing "/"; empty texts when they cannot be read.

@@ -51,16 +51,7 @@ protected:
   }
   ~LoadReportTest() override { SetCommandLineParams({}); }
 
-  // The message of LoadFromFile(FileName), or "" when it loaded.
-  std::string LoadMessage(const std::string& FileName)
-  {
-    try {
-      M->LoadFromFile(FileName, true, nullptr);
-      return {};
-    } catch (const Exception& E) {
-      return std::string(E.ClassName()) + ": " + E.Message();
-    }
-  }
+  std::string LoadMessage(const std::string& FileName) { return reportfixture::LoadMessage(*M, FileName); }
 
   TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
   std::vector<TRun> Runs;
@@ -305,8 +296,10 @@ TEST_F(LoadReportTest, FilesThatDoNotLoadEndWithTheirMessages)
                  "Field: ChanelCountPerRec \r\nAt: LoadDataSetsFromXmlDocument(...) \r\n"
                  "At: LoadMemTablesFromNewTuqFile()" +
                      Loaders},
-      {Obsolete, "OrvanReportException: The report file \"" + Obsolete +
-                     "\" has the obsolete layout, which this viewer cannot convert yet." + Loaders},
+      {Obsolete, "Exception: Corrupted Tables file. \r\nAt: CheckTablesFileTrailer(size 6) \r\n\r\n"
+                 "At: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile() \r\nAt: ConvertObsoleteTuqReportToXML() \r\n"
+                 "At: ConvertTuqReportToXmlWideString() \r\nAt: ConvertTuqReportToXmlWideStringPtr(" +
+                     Obsolete + ") \r\nAt: ConvertTuqReportToXmlString()" + Loaders},
   };
   for (const TCase& C : Cases) {
     M->LoadFromFile(Broken, true, nullptr);

@@ -34,4 +34,15 @@ inline void AddDetail(TdtmRptTable& M, const std::function<void(TdtmRptTable&)>&
   M.TblRptDetail_->Post();
 }
 
+// The message of M.LoadFromFile(FileName) (preview, no log) as "<class>: <message>", or "" when it loaded.
+inline std::string LoadMessage(TdtmRptTable& M, const std::string& FileName)
+{
+  try {
+    M.LoadFromFile(FileName, true, nullptr);
+    return {};
+  } catch (const Exception& E) {
+    return std::string(E.ClassName()) + ": " + E.Message();
+  }
+}
+
 } // namespace reportfixture

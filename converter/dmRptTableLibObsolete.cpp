@@ -1,0 +1,237 @@
+// Reading an obsolete report file: the archive extracted into the user's temporary folder, the tables file checked by
+// its size and CRC trailer and its table streams loaded into the report tables.
+
+#include "dmRptTableLib.h"
+#include "dmStringsLib.h"
+#include "utDataSetsToXMLLib.h"
+#include "utExceptions.h"
+#include "utLibUtils.h"
+#include "viewer/utZip.h"
+
+#include "rtl/FileUtils.h"
+#include "rtl/SysUtils.h"
+#include "zip/ZipEntryName.h"
+#include "zip/ZipReader.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+
+namespace Kelvor {
+
+namespace {
+
+constexpr size_t CrcBlockSize = 2048;
+constexpr const char* TableNames[] = {"Detail", "Leads", "ClinicNotes"};
+
+uint32_t ReadLE32(const uint8_t* P)
+{
+  return static_cast<uint32_t>(P[0]) | static_cast<uint32_t>(P[1]) << 8 | static_cast<uint32_t>(P[2]) << 16 |
+         static_cast<uint32_t>(P[3]) << 24;
+}
+
+// Raises EOrvanReportMemTbl with the text of ItemName and the context line "At: <Where>".
+[[noreturn]] void RaiseTablesFileError(const char* ItemName, const std::string& Where)
+{
+  try {
+    RaiseLibraryMessage(EOrvanReportMemTbl::Class(), ItemName);
+  } catch (Exception& E) {
+    AddContextLine(E, Where);
+    throw;
+  }
+}
+
+// The name the archive's tables file gets in Dir: its entry's bare name as the archive spells it (entry names match
+// without regard to ASCII case). The usual spelling when the archive cannot be read; its extraction then fails.
+std::string ExtractedTablesFileName(const std::string& FileName, const std::string& Dir)
+{
+  try {
+    const TZipReader Reader(FileName);
+    for (const std::string& Name : Reader.EntryNames()) {
+      const std::string Bare = ZipBareFileName(Name);
+      if (SameText(Bare, ObsoleteTuqEntryName))
+        return Dir + Bare;
+    }
+  } catch (const EZipArchiveError&) {
+  }
+  return Dir + ObsoleteTuqEntryName;
+}
+
+// Disables the controls of the tables now and enables them again, in reverse order, when it goes.
+class TControlsDisabled
+{
+public:
+  explicit TControlsDisabled(std::array<TDataSet*, 3> Tables) : FTables(Tables)
+  {
+    for (TDataSet* T : FTables)
+      if (T != nullptr)
+        T->DisableControls();
+  }
+  ~TControlsDisabled()
+  {
+    for (auto It = FTables.rbegin(); It != FTables.rend(); ++It)
+      if (*It != nullptr)
+        (*It)->EnableControls();
+  }
+  TControlsDisabled(const TControlsDisabled&) = delete;
+  TControlsDisabled& operator=(const TControlsDisabled&) = delete;
+
+private:
+  std::array<TDataSet*, 3> FTables;
+};
+
+} // namespace
+
+void TdtmRptTable::LoadMemTablesFromObsoleteTuqFile(const std::string& FileName)
+{
+  try {
+    const std::string Dir = GetTempDirectory();
+    const std::string TablesFileName = ExtractedTablesFileName(FileName, Dir);
+    // A tables file left by an earlier run must never be read as this report's.
+    DeleteFile(TablesFileName);
+    try {
+      UnZipObsoleteReport(FileName, Dir);
+      if (!FileExists(TablesFileName))
+        RaiseLibraryMessage(EOrvanReport::Class(), "expDamagedReportFile");
+      LoadMemTablesFromTablesFile(TablesFileName, TblRptDetail_, TblRptLeads_, TblRptClinicNotes_);
+    } catch (...) {
+      DeleteFile(TablesFileName);
+      throw;
+    }
+    DeleteFile(TablesFileName);
+  } catch (Exception& E) {
+    AddContextAfterEmptyLine(E, "TdtmRptTable.LoadMemTablesFromObsoleteTuqFile()");
+    throw;
+  }
+}
+
+void TdtmRptTable::UnZipObsoleteReport(const std::string& FileName, const std::string& Dir)
+{
+  if (dtmZip == nullptr)
+    RaiseArgumentIsNull("dtmZip", "TdtmRptTable.UnZipObsoleteReport");
+  try {
+    dtmZip->UnZipFile(FileName, Dir, "", false, 2, false);
+  } catch (const EZipArchiveError&) {
+    // The archive itself cannot be read: it is incomplete or damaged.
+    RaiseLibraryMessage(EOrvanReport::Class(), "expDamagedReportFile");
+  } catch (const EZipError&) {
+    RaiseLibraryMessage(EOrvanReport::Class(), "expFailedtoOpenReport");
+  }
+}
+
+void LoadMemTablesFromTablesFile(const std::string& TablesFileName, TTessalyMemData* Detail, TTessalyMemData* Leads,
+                                 TTessalyMemData* ClinicNotes)
+{
+  const TControlsDisabled Disabled({Detail, Leads, ClinicNotes});
+  for (TDataSet* T : {Detail, Leads, ClinicNotes})
+    ReopenDataSet(T);
+  TMemoryStream Stream;
+  Stream.LoadFromFile(TablesFileName);
+  LoadMemTablesFromTablesStream(Stream, Detail, Leads, ClinicNotes);
+}
+
+void LoadMemTablesFromTablesStream(TMemoryStream& Stream, TTessalyMemData* Detail, TTessalyMemData* Leads,
+                                   TTessalyMemData* ClinicNotes)
+{
+  const TControlsDisabled Disabled({Detail, Leads, ClinicNotes});
+  for (TDataSet* T : {Detail, Leads, ClinicNotes})
+    ReopenDataSet(T);
+  CheckTablesFileTrailer(Stream);
+  TTablesFileHeader Header;
+  ReadTablesFileHeader(Stream, Header);
+  const std::array<TTessalyMemData*, 3> Tables = {Detail, Leads, ClinicNotes};
+  for (int32_t Index = 0; Index < 2; ++Index) {
+    const int64_t Start = Stream.Position();
+    try {
+      LoadTableIfPresent(Stream, Header.TableSet, Index, Tables[static_cast<size_t>(Index)]);
+    } catch (const Exception&) {
+      // What the table's reader said is not kept; where it failed is.
+      RaiseTablesFileError("expCurruptedTablesfile", std::string("LoadTableIfPresent(") + TableNames[Index] +
+                                                         " at byte " + IntToStr(Start) + ")");
+    }
+  }
+  try {
+    LoadTableIfPresent(Stream, Header.TableSet, 2, ClinicNotes);
+  } catch (const Exception&) {
+    // Clinical notes that cannot be read are left out of the report.
+    ReopenDataSet(ClinicNotes);
+  }
+}
+
+void CheckTablesFileTrailer(TMemoryStream& Stream)
+{
+  const int64_t Size = Stream.Size();
+  if (Size < int64_t{TablesFileHeaderSize + TablesFileTrailerSize})
+    RaiseTablesFileError("expCurruptedTablesfile", "CheckTablesFileTrailer(size " + IntToStr(Size) + ")");
+  const uint8_t* Bytes = Stream.Memory();
+  const auto DataSize = static_cast<size_t>(Size) - TablesFileTrailerSize;
+  TTablesFileTrailer Trailer;
+  Trailer.TrailerSize = ReadLE32(Bytes + DataSize);
+  Trailer.Crc = ReadLE32(Bytes + DataSize + 4);
+  if (Trailer.TrailerSize != TablesFileTrailerSize || Trailer.Crc != TablesFileCrc({Bytes, DataSize}))
+    RaiseTablesFileError("expCurruptedTablesfile",
+                         "CheckTablesFileTrailer(trailer at byte " + IntToStr(static_cast<int64_t>(DataSize)) + ")");
+  Stream.SetPosition(0);
+}
+
+void ReadTablesFileHeader(TStream& Stream, TTablesFileHeader& Header)
+{
+  std::array<uint8_t, TablesFileHeaderSize> Bytes{};
+  Stream.ReadBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
+  Header.HeaderSize = ReadLE32(Bytes.data());
+  Header.Version = ReadLE32(Bytes.data() + 4);
+  Header.TableSet = ReadLE32(Bytes.data() + 8);
+  if (Header.HeaderSize != TablesFileHeaderSize)
+    RaiseTablesFileError("expIncompatibleFileHeader",
+                         "ReadTablesFileHeader(HeaderSize " + std::to_string(Header.HeaderSize) + ")");
+  if (Header.Version > 1)
+    RaiseTablesFileError("expIncompatibleTableVersion",
+                         "ReadTablesFileHeader(Version " + std::to_string(Header.Version) + ")");
+}
+
+void LoadTableIfPresent(TStream& Stream, uint32_t TableSet, int32_t Index, TTessalyMemData* Table)
+{
+  if ((TableSet & (1u << Index)) == 0)
+    return;
+  if (Table == nullptr)
+    RaiseLibraryMessage(EOrvanReportMemTbl::Class(), "expInvalidtable");
+  Table->LoadFromStream(Stream);
+}
+
+uint32_t TablesFileCrc(TStream& Stream)
+{
+  Stream.SetPosition(0);
+  std::array<uint8_t, CrcBlockSize> Block{};
+  uLong Crc = crc32(0L, Z_NULL, 0);
+  for (;;) {
+    const int64_t Got = Stream.Read(Block.data(), static_cast<int64_t>(Block.size()));
+    if (Got <= 0)
+      break;
+    Crc = crc32(Crc, Block.data(), static_cast<uInt>(Got));
+    if (Got < static_cast<int64_t>(Block.size()))
+      break;
+  }
+  // The register is not inverted at the end.
+  return ~static_cast<uint32_t>(Crc);
+}
+
+uint32_t TablesFileCrc(std::span<const uint8_t> Bytes)
+{
+  uLong Crc = crc32(0L, Z_NULL, 0);
+  for (size_t Done = 0; Done < Bytes.size(); Done += CrcBlockSize) {
+    const size_t Count = std::min(CrcBlockSize, Bytes.size() - Done);
+    Crc = crc32(Crc, Bytes.data() + Done, static_cast<uInt>(Count));
+  }
+  return ~static_cast<uint32_t>(Crc);
+}
+
+void ReopenDataSet(TDataSet* DataSet)
+{
+  if (DataSet == nullptr)
+    return;
+  DataSet->Close();
+  DataSet->Open();
+}
+
+} // namespace Kelvor

@@ -1,0 +1,151 @@
+#pragma once
+// Builds obsolete report files for the tests: tables files (header, table streams, size and CRC trailer) and zip
+// archives holding them, byte by byte and independently of the library's reader.
+
+#include "MemDataBytes.h"
+
+#include "rtl/FileUtils.h"
+#include "zip/ZipWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace obsolete {
+
+inline constexpr char MarkerName[] = "OrvanRpt~^.tmp";
+
+// The reflected CRC-32 (polynomial 0xEDB88320) of Bytes, register started at all ones, not inverted at the end;
+// computed bit by bit.
+inline uint32_t TablesCrc(const std::vector<uint8_t>& Bytes)
+{
+  uint32_t Crc = 0xFFFFFFFFu;
+  for (uint8_t B : Bytes) {
+    Crc ^= B;
+    for (int I = 0; I < 8; ++I)
+      Crc = (Crc & 1u) != 0 ? (Crc >> 1) ^ 0xEDB88320u : Crc >> 1;
+  }
+  return Crc;
+}
+
+// What a tables file holds; the defaults make a correct version 1 file without tables.
+struct TTablesFileSpec
+{
+  uint32_t HeaderSize = 12;
+  uint32_t Version = 1;
+  uint32_t TableSet = 0;
+  // The streams of the present tables, back to back.
+  std::vector<std::vector<uint8_t>> Streams;
+  uint32_t TrailerSize = 8;
+  // Added to the correct CRC before it is stored.
+  int64_t CrcDelta = 0;
+
+  TTablesFileSpec& WithHeaderSize(uint32_t V)
+  {
+    HeaderSize = V;
+    return *this;
+  }
+  TTablesFileSpec& WithVersion(uint32_t V)
+  {
+    Version = V;
+    return *this;
+  }
+  TTablesFileSpec& WithTables(uint32_t Set, std::vector<std::vector<uint8_t>> S)
+  {
+    TableSet = Set;
+    Streams = std::move(S);
+    return *this;
+  }
+  TTablesFileSpec& WithTrailerSize(uint32_t V)
+  {
+    TrailerSize = V;
+    return *this;
+  }
+  TTablesFileSpec& WithCrcDelta(int64_t V)
+  {
+    CrcDelta = V;
+    return *this;
+  }
+};
+
+inline std::vector<uint8_t> TablesFile(const TTablesFileSpec& Spec)
+{
+  memdata::TBytesBuilder B;
+  B.LE(Spec.HeaderSize, 4).LE(Spec.Version, 4).LE(Spec.TableSet, 4);
+  for (const std::vector<uint8_t>& S : Spec.Streams)
+    B.Raw(S);
+  const uint32_t Crc = TablesCrc(B.Bytes) + static_cast<uint32_t>(Spec.CrcDelta);
+  B.LE(Spec.TrailerSize, 4).LE(Crc, 4);
+  return B.Bytes;
+}
+
+// A Detail stream of one report: ReportType 3, Last_Name "Cohen", ECGDate 2 March 2015 13:05:09, XmmToSec 25,
+// BaseX 0.04, ECGPagesOnly true, Remarks "calm".
+inline std::vector<uint8_t> DetailStream()
+{
+  memdata::TBytesBuilder B;
+  B.Ver(1).I32(7);
+  B.Field("ReportType", memdata::tcInteger, 4).Field("Last_Name", memdata::tcString, 35);
+  B.Field("ECGDate", memdata::tcDateTime, 8).Field("XmmToSec", memdata::tcSmallint, 2);
+  B.Field("BaseX", memdata::tcFloat, 8).Field("ECGPagesOnly", memdata::tcBoolean, 2);
+  B.Field("Remarks", memdata::tcMemo, 0);
+  B.I32(1);
+  B.Int(3).Str("Cohen");
+  B.U8(1).Raw(std::vector<uint8_t>{0x00, 0xC4, 0x23, 0xF5, 0x78, 0xE7, 0xCC, 0x42});
+  B.U8(1).I16(25).U8(1).F64(0.04).U8(1).I16(1).Str("calm");
+  return B.Bytes;
+}
+
+// A Leads stream of the named leads, each with the lead bytes 01 AB and its channel number (1, 2, ...).
+inline std::vector<uint8_t> LeadsStream(const std::vector<std::string>& Names)
+{
+  memdata::TBytesBuilder B;
+  B.Ver(1).I32(3).Field("Lead_Data", memdata::tcBlob, 0).Field("LeadName", memdata::tcString, 15);
+  B.Field("ChanelNo", memdata::tcSmallint, 2).I32(static_cast<int32_t>(Names.size()));
+  int16_t Channel = 0;
+  for (const std::string& Name : Names)
+    B.Str("\x01\xAB").Str(Name).U8(1).I16(++Channel);
+  return B.Bytes;
+}
+
+// A ClinicNotes stream of one note.
+inline std::vector<uint8_t> ClinicNotesStream(const std::string& Note)
+{
+  memdata::TBytesBuilder B;
+  B.Ver(1).I32(2).Field("Note", memdata::tcMemo, 0).Field("Created_By_Operator", memdata::tcString, 20).I32(1);
+  B.Str(Note).Str("op");
+  return B.Bytes;
+}
+
+// A stream whose field list is damaged: a name longer than 255 bytes.
+inline std::vector<uint8_t> DamagedStream()
+{
+  memdata::TBytesBuilder B;
+  B.Ver(1).I32(1).I32(4).I16(memdata::tcInteger).I16(300).Raw("x");
+  return B.Bytes;
+}
+
+// The tables file of a report with Detail, Leads I and II and one clinical note.
+inline std::vector<uint8_t> ReportTablesFile()
+{
+  return TablesFile(
+      TTablesFileSpec().WithTables(7, {DetailStream(), LeadsStream({"I", "II"}), ClinicNotesStream("ok")}));
+}
+
+using TEntries = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// Writes the zip archive FileName of Entries (bare names), through files in the scratch folder Scratch.
+inline void WriteArchive(const std::string& FileName, const std::string& Scratch, const TEntries& Entries)
+{
+  std::vector<std::string> Files;
+  for (const auto& [Name, Bytes] : Entries) {
+    Files.push_back(IncludeTrailingPathDelimiter(Scratch) + Name);
+    WriteFileBytes(Files.back(), Bytes);
+  }
+  ZipFilesToArchive(Files, FileName);
+  for (const std::string& F : Files)
+    DeleteFile(F);
+}
+
+} // namespace obsolete

@@ -1,0 +1,283 @@
+// Reading obsolete report files: the tables file's size, trailer, CRC and header checks, which tables it holds, the
+// damaged streams, and the archive road through the user's temporary folder with its failures and clean-up.
+
+#include "ObsoleteReportBytes.h"
+#include "TessalyTestTable.h"
+#include "dmRptTableLib.h"
+#include "dmStringsLib.h"
+#include "utLibUtils.h"
+
+#include "TestEnvironment.h"
+#include "rtl/FileUtils.h"
+#include "zip/ZipWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using obsolete::TablesFile;
+using obsolete::TTablesFileSpec;
+using tessalytest::MessageOf;
+
+struct TReport
+{
+  TObjectPtr<Kelvor::TdtmStrings> Strings = TComponent::Create<Kelvor::TdtmStrings>();
+  TObjectPtr<Kelvor::TdtmRptTable> Module = TComponent::Create<Kelvor::TdtmRptTable>();
+
+  TReport()
+  {
+    dtmStrings = Strings.get();
+    Module->InitializeModule(GetModulePath());
+  }
+
+  // "<Detail records>/<Leads records>/<ClinicNotes records>".
+  std::string Counts() const
+  {
+    return std::to_string(Module->TblRptDetail_->RecordCount()) + "/" +
+           std::to_string(Module->TblRptLeads_->RecordCount()) + "/" +
+           std::to_string(Module->TblRptClinicNotes_->RecordCount());
+  }
+
+  // Loads Bytes as a tables file; the exception text, or "" on success.
+  std::string LoadTables(const std::vector<uint8_t>& Bytes)
+  {
+    const std::string Name = orvantest::MakeTempFolder("tables") + "/tables";
+    WriteFileBytes(Name, Bytes);
+    const std::string Message = MessageOf([&] {
+      Kelvor::LoadMemTablesFromTablesFile(Name, Module->TblRptDetail_, Module->TblRptLeads_,
+                                          Module->TblRptClinicNotes_);
+    });
+    return Message == "no exception" ? std::string() : Message;
+  }
+
+  // Loads the archive of Entries through the temporary folder; the exception text, or "" on success.
+  std::string LoadArchive(const obsolete::TEntries& Entries)
+  {
+    const std::string Folder = orvantest::MakeTempFolder("report");
+    const std::string FileName = Folder + "/report.tuq";
+    obsolete::WriteArchive(FileName, Folder, Entries);
+    return LoadFile(FileName);
+  }
+  std::string LoadFile(const std::string& FileName)
+  {
+    const std::string Message = MessageOf([&] { Module->LoadMemTablesFromObsoleteTuqFile(FileName); });
+    return Message == "no exception" ? std::string() : Message;
+  }
+};
+
+bool MarkerLeftInTemp() { return FileExists(GetTempDirectory() + obsolete::MarkerName); }
+
+TEST(TablesFile, TheCrcStartsAtAllOnesWithoutFinalInversion)
+{
+  const std::vector<uint8_t> Minimal = TablesFile(TTablesFileSpec().WithVersion(0));
+  const std::vector<uint8_t> Expected = {0x0C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x08, 0, 0, 0, 0x11, 0x74, 0x20, 0x81};
+  EXPECT_EQ(Minimal, Expected);
+  const std::vector<uint8_t> Header(Minimal.begin(), Minimal.begin() + 12);
+  EXPECT_EQ(Kelvor::TablesFileCrc(Header), 0x81207411u);
+  std::vector<uint8_t> Long(5000);
+  for (size_t I = 0; I < Long.size(); ++I)
+    Long[I] = static_cast<uint8_t>(I * 7);
+  TBytesStream S(Long);
+  EXPECT_EQ(Kelvor::TablesFileCrc(S), obsolete::TablesCrc(Long)) << "fed in blocks of 2048 bytes";
+  EXPECT_EQ(Kelvor::TablesFileCrc(Long), obsolete::TablesCrc(Long));
+}
+
+TEST(TablesFile, LoadsThePresentTables)
+{
+  using obsolete::ClinicNotesStream;
+  using obsolete::DetailStream;
+  using obsolete::LeadsStream;
+  const struct
+  {
+    const char* Case;
+    obsolete::TTablesFileSpec Spec;
+    const char* Counts;
+  } Cases[] = {
+      {"header and trailer only", TTablesFileSpec().WithVersion(0), "0/0/0"},
+      {"all three", TTablesFileSpec().WithTables(7, {DetailStream(), LeadsStream({"I", "II"}), ClinicNotesStream("n")}),
+       "1/2/1"},
+      {"Leads alone, from byte 12", TTablesFileSpec().WithTables(2, {LeadsStream({"V1"})}), "0/1/0"},
+      {"bits above 2 ignored", TTablesFileSpec().WithTables(0xFFFFFF20u | 1u, {DetailStream()}), "1/0/0"},
+      {"version 0", TTablesFileSpec().WithVersion(0).WithTables(1, {DetailStream()}), "1/0/0"},
+      {"a damaged ClinicNotes stream leaves the notes out",
+       TTablesFileSpec().WithTables(7, {DetailStream(), LeadsStream({"I"}), obsolete::DamagedStream()}), "1/1/0"},
+  };
+  for (const auto& C : Cases) {
+    TReport R;
+    R.Module->TblRptLeads_->Append();
+    R.Module->TblRptLeads_->Post();
+    EXPECT_EQ(R.LoadTables(TablesFile(C.Spec)), "") << C.Case;
+    EXPECT_EQ(R.Counts(), C.Counts) << C.Case;
+  }
+
+  TReport R;
+  ASSERT_EQ(R.LoadTables(obsolete::ReportTablesFile()), "");
+  const TTessalyMemData& D = *R.Module->TblRptDetail_;
+  EXPECT_EQ(D.FieldByName("ReportType")->AsInteger(), 3);
+  EXPECT_EQ(D.FieldByName("Last_Name")->AsString(), "Cohen");
+  EXPECT_EQ(D.FieldByName("ECGDate")->AsString(), "02/03/2015 13:05:09");
+  EXPECT_EQ(D.FieldByName("XmmToSec")->AsInteger(), 25);
+  EXPECT_EQ(D.FieldByName("BaseX")->AsFloat(), 0.04);
+  EXPECT_TRUE(D.FieldByName("ECGPagesOnly")->AsBoolean());
+  EXPECT_EQ(D.FieldByName("Remarks")->AsString(), "calm");
+  EXPECT_EQ(R.Module->TblRptLeads_->FieldByName("LeadName")->AsString(), "I") << "positioned on the first record";
+}
+
+TEST(TablesFile, RefusesDamagedFilesSayingWhere)
+{
+  const std::vector<uint8_t> Good = obsolete::ReportTablesFile();
+  const std::vector<uint8_t> Damaged = obsolete::DamagedStream();
+  const std::vector<uint8_t> BadLeads =
+      TablesFile(TTablesFileSpec().WithTables(3, {obsolete::DetailStream(), Damaged}));
+  const size_t DetailEnd = 12 + obsolete::DetailStream().size();
+  const std::string Corrupted = "EOrvanReportMemTbl: Corrupted Tables file. \r\nAt: ";
+  const struct
+  {
+    const char* Case;
+    std::vector<uint8_t> Bytes;
+    std::string Message;
+  } Cases[] = {
+      {"19 bytes", std::vector<uint8_t>(Good.begin(), Good.begin() + 19),
+       Corrupted + "CheckTablesFileTrailer(size 19)"},
+      {"empty", {}, Corrupted + "CheckTablesFileTrailer(size 0)"},
+      {"CRC one below", TablesFile(TTablesFileSpec().WithCrcDelta(-1)),
+       Corrupted + "CheckTablesFileTrailer(trailer at byte 12)"},
+      {"CRC one above", TablesFile(TTablesFileSpec().WithCrcDelta(1)),
+       Corrupted + "CheckTablesFileTrailer(trailer at byte 12)"},
+      {"trailer size 9", TablesFile(TTablesFileSpec().WithTrailerSize(9)),
+       Corrupted + "CheckTablesFileTrailer(trailer at byte 12)"},
+      {"a byte changed",
+       [&] {
+         std::vector<uint8_t> B = Good;
+         B[40] ^= 0x10;
+         return B;
+       }(),
+       Corrupted + "CheckTablesFileTrailer(trailer at byte " + std::to_string(Good.size() - 8) + ")"},
+      {"version 2", TablesFile(TTablesFileSpec().WithVersion(2)),
+       "EOrvanReportMemTbl: Incompatible MemTable Version. \r\nAt: ReadTablesFileHeader(Version 2)"},
+      {"version above the signed range", TablesFile(TTablesFileSpec().WithVersion(0x80000000u)),
+       "EOrvanReportMemTbl: Incompatible MemTable Version. \r\nAt: ReadTablesFileHeader(Version 2147483648)"},
+      {"header size 16", TablesFile(TTablesFileSpec().WithHeaderSize(16).WithVersion(7)),
+       "EOrvanReportMemTbl: Incompatible file header size. \r\nAt: ReadTablesFileHeader(HeaderSize 16)"},
+      {"damaged Detail", TablesFile(TTablesFileSpec().WithTables(1, {Damaged})),
+       Corrupted + "LoadTableIfPresent(Detail at byte 12)"},
+      {"damaged Leads", BadLeads, Corrupted + "LoadTableIfPresent(Leads at byte " + std::to_string(DetailEnd) + ")"},
+  };
+  for (const auto& C : Cases) {
+    TReport R;
+    EXPECT_EQ(R.LoadTables(C.Bytes), C.Message) << C.Case;
+  }
+}
+
+TEST(TablesFile, TheTablesAreEmptiedFirstAndAMissingTableObjectIsInvalid)
+{
+  TReport R;
+  ASSERT_EQ(R.LoadTables(obsolete::ReportTablesFile()), "");
+  EXPECT_EQ(R.LoadTables(TablesFile(TTablesFileSpec().WithVersion(3))).substr(0, 50),
+            "EOrvanReportMemTbl: Incompatible MemTable Version.");
+  EXPECT_EQ(R.Counts(), "0/0/0");
+  EXPECT_FALSE(R.Module->TblRptDetail_->ControlsDisabled());
+
+  const std::string Name = orvantest::MakeTempFolder("tables") + "/tables";
+  WriteFileBytes(Name, TablesFile(TTablesFileSpec().WithTables(2, {obsolete::LeadsStream({"I"})})));
+  EXPECT_EQ(MessageOf([&] { Kelvor::LoadMemTablesFromTablesFile(Name, R.Module->TblRptDetail_, nullptr, nullptr); }),
+            "EOrvanReportMemTbl: Corrupted Tables file. \r\nAt: LoadTableIfPresent(Leads at byte 12)");
+  EXPECT_EQ(MessageOf([&] { Kelvor::LoadMemTablesFromTablesFile(Name, nullptr, R.Module->TblRptLeads_, nullptr); }),
+            "no exception");
+}
+
+TEST(ObsoleteReport, LoadsThroughTheTemporaryFolderAndLeavesNoTablesFile)
+{
+  TReport R;
+  EXPECT_EQ(R.LoadArchive({{obsolete::MarkerName, obsolete::ReportTablesFile()}, {"notes.txt", {'x'}}}), "");
+  EXPECT_EQ(R.Counts(), "1/2/1");
+  EXPECT_FALSE(MarkerLeftInTemp());
+  EXPECT_TRUE(FileExists(GetTempDirectory() + "notes.txt")) << "the other entries stay";
+
+  const std::string Folder = orvantest::MakeTempFolder("spelling");
+  const std::string FileName = Folder + "/report.tuq";
+  WriteFileBytes(FileName, ZipBytesAsEntry(obsolete::ReportTablesFile(), "old/ORVANRPT~^.TMP"));
+  EXPECT_EQ(R.LoadFile(FileName), "") << "the marker entry's name is matched without regard to case or folder";
+  EXPECT_EQ(R.Counts(), "1/2/1");
+  EXPECT_FALSE(FileExists(GetTempDirectory() + "ORVANRPT~^.TMP"));
+}
+
+TEST(ObsoleteReport, FailuresSayWhatFailedAndLeaveNoTablesFile)
+{
+  const std::string Context = " \r\n\r\nAt: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile()";
+  const std::vector<uint8_t> Tables = obsolete::ReportTablesFile();
+  const std::vector<uint8_t> Zipped = ZipBytesAsEntry(Tables, obsolete::MarkerName);
+  const std::vector<uint8_t> Locked = ZipBytesAsEntry(Tables, obsolete::MarkerName, "secret");
+  const struct
+  {
+    const char* Case;
+    std::vector<uint8_t> Archive;
+    std::string Message;
+  } Cases[] = {
+      {"cut in its directory", std::vector<uint8_t>(Zipped.begin(), Zipped.end() - 10),
+       "EOrvanReport: Damaged Report file." + Context},
+      {"no archive", {'P', 'K', 3, 4, 'x'}, "EOrvanReport: Damaged Report file." + Context},
+      {"nothing can be extracted", Locked, "EOrvanReport: Failed to open report." + Context},
+      {"a corrupted tables file",
+       ZipBytesAsEntry(obsolete::TablesFile(TTablesFileSpec().WithCrcDelta(1)), obsolete::MarkerName),
+       "EOrvanReportMemTbl: Corrupted Tables file. \r\nAt: CheckTablesFileTrailer(trailer at byte 12)" + Context},
+  };
+  for (const auto& C : Cases) {
+    TReport R;
+    const std::string FileName = orvantest::MakeTempFolder("broken") + "/report.tuq";
+    WriteFileBytes(FileName, C.Archive);
+    EXPECT_EQ(R.LoadFile(FileName), C.Message) << C.Case;
+    EXPECT_FALSE(MarkerLeftInTemp()) << C.Case;
+  }
+
+  TReport R;
+  EXPECT_EQ(R.LoadArchive({{"notes.txt", {'x'}}, {"other", {}}}), "EOrvanReport: Damaged Report file." + Context)
+      << "an archive without the tables file";
+}
+
+// A tables file that an earlier run left in the temporary folder was read as the report's own when the archive's
+// tables file could not be extracted.
+TEST(ObsoleteReport, AnEarlierRunsTablesFileIsNeverRead)
+{
+  TReport R;
+  const std::string Folder = orvantest::MakeTempFolder("stale");
+  const std::string FileName = Folder + "/report.tuq";
+  obsolete::WriteArchive(FileName, Folder,
+                         {{obsolete::MarkerName, obsolete::ReportTablesFile()}, {"notes.txt", {'x'}}});
+  std::vector<uint8_t> Archive = ReadFileBytes(FileName);
+  Archive[30 + sizeof obsolete::MarkerName + 4] ^= 0xFF; // inside the first entry's compressed data
+  WriteFileBytes(FileName, Archive);
+  WriteFileBytes(GetTempDirectory() + obsolete::MarkerName,
+                 TablesFile(TTablesFileSpec().WithTables(2, {obsolete::LeadsStream({"a", "b", "c"})})));
+  EXPECT_EQ(R.LoadFile(FileName),
+            "EOrvanReport: Damaged Report file. \r\n\r\nAt: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile()");
+  EXPECT_EQ(R.Counts(), "0/0/0");
+  EXPECT_FALSE(MarkerLeftInTemp());
+}
+
+// Writes the kept fuzz corpus of the tables file reader into $ORVAN_WRITE_TABLESFILE_CORPUS when it is set.
+TEST(TablesFile, WritesTheFuzzCorpusOnRequest)
+{
+  const char* Folder = std::getenv("ORVAN_WRITE_TABLESFILE_CORPUS");
+  if (Folder == nullptr)
+    GTEST_SKIP() << "ORVAN_WRITE_TABLESFILE_CORPUS is not set";
+  const auto Write = [&](const std::string& Name, const std::vector<uint8_t>& Bytes) {
+    WriteFileBytes(IncludeTrailingPathDelimiter(Folder) + Name, Bytes);
+  };
+  Write("minimal", TablesFile(TTablesFileSpec().WithVersion(0)));
+  Write("report", obsolete::ReportTablesFile());
+  Write("leads-only", TablesFile(TTablesFileSpec().WithTables(2, {obsolete::LeadsStream({"I", "II", "III"})})));
+  Write("damaged-notes", TablesFile(TTablesFileSpec().WithTables(
+                             7, {obsolete::DetailStream(), obsolete::LeadsStream({"I"}), obsolete::DamagedStream()})));
+  Write("damaged-detail", TablesFile(TTablesFileSpec().WithTables(1, {obsolete::DamagedStream()})));
+  const std::vector<uint8_t> Good = obsolete::ReportTablesFile();
+  Write("truncated", std::vector<uint8_t>(Good.begin(), Good.end() - 30));
+  Write("bad-crc", TablesFile(TTablesFileSpec().WithCrcDelta(1)));
+  Write("version-2", TablesFile(TTablesFileSpec().WithVersion(2)));
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// Opening report files of the obsolete layout through the conversion library: the tables filled from the library's
+// text, one load of the library per file, the library's errors with the viewer's context lines, and a viewer whose
+// folder holds no library.
+
+#include "../../converter/tests/ObsoleteReportBytes.h"
+#include "ReportFixtures.h"
+#include "dmRptTable.h"
+#include "utExceptions.h"
+#include "utTypes.h"
+
+#include "TestEnvironment.h"
+#include "os/OsApi.h"
+#include "rtl/DateUtils.h"
+#include "rtl/FileUtils.h"
+#include "zip/ZipWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Hex(const TBytes& Bytes) { return BytesToHex(Bytes.data(), Bytes.size()); }
+
+const std::string Loaders = " \r\nAt: TdtmRptTable.LoadMemTablesFromTuqFile() \r\nAt: TdtmRptTable.LoadFromFile()";
+
+class ObsoleteConversion : public ::testing::Test
+{
+protected:
+  ObsoleteConversion()
+  {
+    M->InitializeModule("/opt/orvan/OrvanReportViewer");
+    M->OnReportRun = [this](TdtmRptTable& Module, TReportAttributes&) {
+      ++Runs;
+      Leads = Module.TblRptLeads_->RecordCount();
+    };
+  }
+
+  // An obsolete report file holding Tables.
+  static std::string WriteObsolete(const std::string& Name, const std::vector<uint8_t>& Tables)
+  {
+    const std::string FileName = orvantest::MakeTempFolder("obsolete") + "/" + Name;
+    WriteFileBytes(FileName, ZipBytesAsEntry(Tables, obsolete::MarkerName));
+    return FileName;
+  }
+
+  std::string LoadMessage(const std::string& FileName) { return reportfixture::LoadMessage(*M, FileName); }
+
+  TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
+  int Runs = 0;
+  int Leads = 0;
+};
+
+TEST_F(ObsoleteConversion, AnObsoleteFileFillsTheTablesFromTheLibrarysText)
+{
+  ASSERT_EQ(LoadMessage(WriteObsolete("old.tuq", obsolete::ReportTablesFile())), "");
+  EXPECT_EQ(Runs, 1);
+  EXPECT_EQ(Leads, 2);
+  const TdtmRptTable& R = *M;
+  EXPECT_EQ(R.TblRptDetail_->RecordCount(), 1);
+  EXPECT_EQ(R.TblRptDetail_ReportType->AsInteger(), 3);
+  EXPECT_EQ(R.TblRptDetail_Last_Name->AsString(), "Cohen");
+  EXPECT_EQ(R.TblRptDetail_ECGDate->AsDateTime(), EncodeDateTime(2015, 3, 2, 13, 5, 9, 0));
+  EXPECT_EQ(R.TblRptDetail_XmmToSec->AsFloat(), 25.0);
+  EXPECT_EQ(R.TblRptDetail_BaseX->AsFloat(), 0.04);
+  EXPECT_EQ(R.TblRptDetail_Remarks->AsString(), "calm");
+  EXPECT_EQ(R.TblRptDetail_PrintSummaryPage->AsInteger(), 2) << "from the older ECGPagesOnly";
+  EXPECT_EQ(R.TblRptDetail_FontCharSet->AsInteger(), 1) << "an empty character set is set to 1 on loading";
+  EXPECT_TRUE(R.TblRptDetail_Adu->IsNull()) << "a column the older schema lacks";
+  std::string LeadNames;
+  for (R.TblRptLeads_->First(); !R.TblRptLeads_->Eof(); R.TblRptLeads_->Next())
+    LeadNames += R.TblRptLeads_LeadName->AsString() + "=" + Hex(R.TblRptLeads_Lead_Data->AsBytes()) + " ";
+  EXPECT_EQ(LeadNames, "I=01AB II=01AB ");
+  EXPECT_TRUE(R.TblRptLeads_MarkerRealTop->IsNull());
+  EXPECT_EQ(R.TblRptClinicNotes_->RecordCount(), 1);
+  EXPECT_EQ(R.TblRptClinicNotes_Note->AsString(), "ok");
+  EXPECT_EQ(R.TblScp_->RecordCount(), 0);
+  EXPECT_FALSE(FileExists(GetTempFolderPath() + obsolete::MarkerName));
+}
+
+TEST_F(ObsoleteConversion, EachFileLoadsTheLibraryAgain)
+{
+  const std::string First = WriteObsolete("first.tuq", obsolete::ReportTablesFile());
+  const std::string Second = WriteObsolete("second.tuq", obsolete::TablesFile(obsolete::TTablesFileSpec().WithTables(
+                                                             2, {obsolete::LeadsStream({"V1", "V2", "V3"})})));
+  M->OnReportRun = [&](TdtmRptTable& Module, TReportAttributes&) {
+    ++Runs;
+    Leads = Module.TblRptLeads_->RecordCount();
+    if (Runs == 1) {
+      Module.AnotherReportFileName = Second;
+      Module.OpenAnotherReport = true;
+    }
+  };
+  ASSERT_EQ(LoadMessage(First), "");
+  EXPECT_EQ(Runs, 2);
+  EXPECT_EQ(Leads, 3);
+  EXPECT_EQ(M->TblRptDetail_->RecordCount(), 0);
+}
+
+TEST_F(ObsoleteConversion, TheLibrarysErrorsGainTheViewersContextLines)
+{
+  const std::string Corrupted =
+      WriteObsolete("corrupted.tuq", obsolete::TablesFile(obsolete::TTablesFileSpec().WithCrcDelta(1)));
+  EXPECT_EQ(LoadMessage(Corrupted),
+            "Exception: Corrupted Tables file. \r\nAt: CheckTablesFileTrailer(trailer at byte 12) \r\n\r\n"
+            "At: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile() \r\nAt: ConvertObsoleteTuqReportToXML() \r\n"
+            "At: ConvertTuqReportToXmlWideString() \r\nAt: ConvertTuqReportToXmlWideStringPtr(" +
+                Corrupted + ") \r\nAt: ConvertTuqReportToXmlString()" + Loaders);
+  EXPECT_EQ(Runs, 0);
+  EXPECT_EQ(M->TblRptDetail_->RecordCount(), 0);
+}
+
+// Run in a copy of this program in a folder without the library (see the next test).
+TEST_F(ObsoleteConversion, DISABLED_WithoutTheLibrary)
+{
+  ASSERT_FALSE(FileExists(OsProgramFolder() + "libKelvor.so"));
+  const std::string Obsolete = WriteObsolete("old.tuq", obsolete::ReportTablesFile());
+  const std::string Message = LoadMessage(Obsolete);
+  const std::string Expected = " \r\nAt: LoadLibrary(libKelvor.so) \r\nAt: ConvertTuqReportToXmlString()" + Loaders;
+  EXPECT_EQ(Message.substr(0, 18), "WindowsException: ");
+  EXPECT_NE(Message.find("libKelvor.so: cannot open shared object file"), std::string::npos) << Message;
+  ASSERT_GE(Message.size(), Expected.size());
+  EXPECT_EQ(Message.substr(Message.size() - Expected.size()), Expected);
+  EXPECT_EQ(Runs, 0);
+
+  const std::string Current = reportfixture::WriteReport("current.tuq", [](TdtmRptTable& R) {
+    reportfixture::AddDetail(R, [](TdtmRptTable& D) { D.TblRptDetail_ReportType->SetAsInteger(1); });
+  });
+  EXPECT_EQ(LoadMessage(Current), "") << "current-layout files still open";
+  EXPECT_EQ(Runs, 1);
+}
+
+TEST(ObsoleteConversionWithoutLibrary, TheLoaderErrorIsRaisedAndCurrentFilesStillOpen)
+{
+  const std::string Folder = orvantest::MakeTempFolder("nolibrary");
+  const std::filesystem::path Copy = Folder + "/viewer_test";
+  std::error_code Ec;
+  std::filesystem::create_hard_link(OsProgramFileName(), Copy, Ec);
+  if (Ec)
+    std::filesystem::copy_file(OsProgramFileName(), Copy);
+  const std::string Command = "'" + Copy.string() +
+                              "' --gtest_also_run_disabled_tests --gtest_filter=ObsoleteConversion.DISABLED_* "
+                              ">'" +
+                              Folder + "/out.txt' 2>&1";
+  const int Status = std::system(Command.c_str());
+  const std::vector<uint8_t> Out = ReadFileBytes(Folder + "/out.txt");
+  const std::string Output(Out.begin(), Out.end());
+  EXPECT_EQ(Status, 0) << Output;
+  EXPECT_NE(Output.find("[  PASSED  ] 1 test"), std::string::npos) << Output;
+}
+
+} // namespace
