@@ -2,6 +2,7 @@
 
 #include "ControlsQt.h"
 #include "Dialogs.h"
+#include "Menus.h"
 #include "ModalSeam.h"
 #include "StdCtrls.h"
 
@@ -13,6 +14,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QScreen>
 
 #include <algorithm>
@@ -75,6 +77,14 @@ template <class Pred> TButton* FindButton(const TForm& Form, Pred P)
 
 TApplication GApplication(nullptr);
 TScreen GScreen;
+
+// Forms waiting to be freed by Release; a form leaves the list when it is freed. Never freed itself: forms owned by
+// the application go at program end, after the function-local statics.
+std::vector<TForm*>& PendingReleases()
+{
+  static auto* Forms = new std::vector<TForm*>;
+  return *Forms;
+}
 } // namespace
 
 TApplication* Application = &GApplication;
@@ -93,6 +103,8 @@ TForm::~TForm()
 {
   auto& Forms = GScreen.FForms;
   Forms.erase(std::remove(Forms.begin(), Forms.end(), this), Forms.end());
+  auto& Pending = PendingReleases();
+  Pending.erase(std::remove(Pending.begin(), Pending.end(), this), Pending.end());
 }
 
 void TForm::AfterConstruction()
@@ -176,6 +188,39 @@ void TForm::Notification(TComponent* AComponent, TOperation Operation)
   TWinControl::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FActiveControl)
     FActiveControl = nullptr;
+  if (Operation == opRemove && AComponent == FMenu)
+    SetMenu(nullptr);
+}
+
+void TForm::SetMenu(TMainMenu* Value)
+{
+  if (Value == FMenu)
+    return;
+  if (FMenu != nullptr)
+    FMenu->RemoveFreeNotification(this);
+  FMenu = Value;
+  if (QWidget* W = Widget()) {
+    qDeleteAll(W->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly));
+    if (FMenu != nullptr)
+      FMenu->CreateMenuBar(W);
+  }
+  if (FMenu != nullptr)
+    FMenu->FreeNotification(this);
+  Realign();
+}
+
+void TForm::AdjustClientRect(TRect& Rect)
+{
+  if (FMenu != nullptr)
+    Rect.Top += MenuBarHeight();
+}
+
+void TForm::BoundsChanged()
+{
+  TWinControl::BoundsChanged();
+  if (QWidget* W = Widget())
+    if (auto* Bar = W->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+      Bar->setGeometry(0, 0, Width(), MenuBarHeight());
 }
 
 QObject* TForm::KeyFilter() const
@@ -224,6 +269,8 @@ void TForm::HandleNeeded()
     throw EInvalidOperation("Form '" + Name() + "' cannot be shown without a GUI application");
   SetWidget(CreateWidget(nullptr));
   UpdateWidget();
+  if (FMenu != nullptr)
+    FMenu->CreateMenuBar(Widget());
   CreateWnd();
   for (int32_t I = 0; I < ControlCount(); ++I)
     Controls(I)->CreateWidgetTree();
@@ -274,8 +321,33 @@ void TForm::Close()
     return;
   }
   const TCloseAction Action = DoClose();
-  if (Action != caNone && Action != caMinimize)
+  if (Action == caFree)
+    Release();
+  else if (Action != caNone && Action != caMinimize)
     Hide();
+}
+
+void TForm::Release()
+{
+  Hide();
+  auto& Pending = PendingReleases();
+  if (std::find(Pending.begin(), Pending.end(), this) != Pending.end())
+    return;
+  Pending.push_back(this);
+  QCoreApplication* App = QCoreApplication::instance();
+  if (App == nullptr)
+    return;
+  QMetaObject::invokeMethod(
+      App,
+      [this] {
+        auto& P = PendingReleases();
+        const auto It = std::find(P.begin(), P.end(), this);
+        if (It == P.end())
+          return;
+        P.erase(It);
+        TObjectDeleter()(this);
+      },
+      Qt::QueuedConnection);
 }
 
 TModalResult TForm::ShowModal()
