@@ -12,12 +12,20 @@
 
 namespace {
 
+// The extension of a default given as "lng", ".lng" or "*.lng".
+std::string PlainExt(const std::string& DefaultExt)
+{
+  const size_t Dot = DefaultExt.rfind('.');
+  return Dot == std::string::npos ? DefaultExt : DefaultExt.substr(Dot + 1);
+}
+
 // Name plus "." + DefaultExt when the name has no extension.
 std::string WithDefaultExt(const std::string& Name, const std::string& DefaultExt)
 {
-  if (Name.empty() || DefaultExt.empty() || std::filesystem::path(Name).has_extension())
+  const std::string Ext = PlainExt(DefaultExt);
+  if (Name.empty() || Ext.empty() || std::filesystem::path(Name).has_extension())
     return Name;
-  return Name + "." + DefaultExt;
+  return Name + "." + Ext;
 }
 
 TButton* AddButton(TOpenDialogForm& Form, const char* Name, const char* Caption, TModalResult Result, int32_t Left)
@@ -35,15 +43,17 @@ TButton* AddButton(TOpenDialogForm& Form, const char* Name, const char* Caption,
 
 TOpenDialog::TOpenDialog(TComponent* AOwner) : TComponent(AOwner) {}
 
-bool TOpenDialog::Execute()
+bool TOpenDialog::Execute() { return ExecuteDialog(false); }
+
+bool TOpenDialog::ExecuteDialog(bool Save)
 {
   if (TModalScript::Active() != nullptr) {
     TObjectPtr<TOpenDialogForm> Form = CreateForm<TOpenDialogForm>(Application);
     Form->FDialog = this;
-    Form->SetCaption(FTitle.empty() ? "Open" : FTitle);
+    Form->SetCaption(!FTitle.empty() ? FTitle : Save ? "Save As" : "Open");
     Form->SetBounds(0, 0, 260, 80);
     Form->SetFileName(FFileName);
-    AddButton(*Form, "btnOpen", "&Open", mrOk, 88)->SetDefault(true);
+    AddButton(*Form, Save ? "btnSave" : "btnOpen", Save ? "&Save" : "&Open", mrOk, 88)->SetDefault(true);
     AddButton(*Form, "btnCancel", "Cancel", mrCancel, 172)->SetCancel(true);
     if (Form->ShowModal() != mrOk || Form->FileName().empty())
       return false;
@@ -54,9 +64,9 @@ bool TOpenDialog::Execute()
     return false;
   QFileDialog Dialog(nullptr, QString::fromStdString(FTitle), QString::fromStdString(FInitialDir),
                      QString::fromStdString(OpenDialogFilterToQt(FFilter)));
-  Dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  Dialog.setFileMode((FOptions & ofFileMustExist) != 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-  Dialog.setDefaultSuffix(QString::fromStdString(FDefaultExt));
+  Dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  Dialog.setFileMode((FOptions & ofFileMustExist) != 0 && !Save ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  Dialog.setDefaultSuffix(QString::fromStdString(PlainExt(FDefaultExt)));
   if (!FFileName.empty())
     Dialog.selectFile(QString::fromStdString(FFileName));
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
@@ -64,6 +74,10 @@ bool TOpenDialog::Execute()
   FFileName = Dialog.selectedFiles().constFirst().toStdString();
   return true;
 }
+
+TSaveDialog::TSaveDialog(TComponent* AOwner) : TOpenDialog(AOwner) {}
+
+bool TSaveDialog::Execute() { return ExecuteDialog(true); }
 
 TOpenDialogForm::TOpenDialogForm(TComponent* AOwner) : TForm(AOwner) { SetBorderStyle(bsDialog); }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The standard open dialog.
+// The standard open and save dialogs.
 //
 // Execute runs through the modal seam (ModalSeam.h): while a test script is active the dialog is a form of class
 // TOpenDialogForm (caption Title or "Open", buttons "&Open" and "Cancel") whose file name a script step sets with
@@ -40,7 +40,7 @@ class TOpenDialog : public TComponent
 
   explicit TOpenDialog(TComponent* AOwner);
 
-  // Appended (with a dot) to a chosen name without an extension.
+  // Appended (with a dot) to a chosen name without an extension; given as a mask ("*.lng") its extension is used.
   const std::string& DefaultExt() const { return FDefaultExt; }
   void SetDefaultExt(const std::string& Value) { FDefaultExt = Value; }
   // Pairs of description and masks separated by "|": "Report file|*.tuq|All files|*.*".
@@ -58,6 +58,9 @@ class TOpenDialog : public TComponent
   // Shows the dialog modally; true when a file was chosen (then FileName holds it).
   bool Execute();
 
+protected:
+  bool ExecuteDialog(bool Save);
+
 private:
   std::string FDefaultExt;
   std::string FFilter;
@@ -65,6 +68,18 @@ private:
   std::string FFileName;
   std::string FTitle;
   TOpenOptions FOptions = ofHideReadOnly | ofEnableSizing;
+};
+
+// The standard save dialog: as the open dialog, with the caption "Save As" and the buttons "&Save" and "Cancel" under
+// a test script, and the platform's save dialog otherwise.
+class TSaveDialog : public TOpenDialog
+{
+  ORVAN_COMPONENT_CLASS(TSaveDialog, TOpenDialog)
+
+  explicit TSaveDialog(TComponent* AOwner);
+
+  // Shows the dialog modally; true when a file name was chosen (then FileName holds it).
+  bool Execute();
 };
 
 // The form that stands for the open dialog while a test script runs.

@@ -2,6 +2,7 @@
 
 #include "ControlsQt.h"
 #include "Dialogs.h"
+#include "Menus.h"
 #include "ModalSeam.h"
 #include "StdCtrls.h"
 
@@ -14,6 +15,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QScreen>
 
 #include <algorithm>
@@ -78,6 +80,14 @@ TApplication GApplication(nullptr);
 TScreen GScreen;
 // The window system's application object made by TApplication::Initialize.
 std::unique_ptr<QApplication> GGuiApplication;
+
+// Forms waiting to be freed by Release; a form leaves the list when it is freed. Never freed itself: forms owned by
+// the application go at program end, after the function-local statics.
+std::vector<TForm*>& PendingReleases()
+{
+  static auto* Forms = new std::vector<TForm*>;
+  return *Forms;
+}
 } // namespace
 
 TApplication* Application = &GApplication;
@@ -96,6 +106,8 @@ TForm::~TForm()
 {
   auto& Forms = GScreen.FForms;
   Forms.erase(std::remove(Forms.begin(), Forms.end(), this), Forms.end());
+  auto& Pending = PendingReleases();
+  Pending.erase(std::remove(Pending.begin(), Pending.end(), this), Pending.end());
 }
 
 void TForm::AfterConstruction()
@@ -202,6 +214,39 @@ void TForm::Notification(TComponent* AComponent, TOperation Operation)
   TWinControl::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FActiveControl)
     FActiveControl = nullptr;
+  if (Operation == opRemove && AComponent == FMenu)
+    SetMenu(nullptr);
+}
+
+void TForm::SetMenu(TMainMenu* Value)
+{
+  if (Value == FMenu)
+    return;
+  if (FMenu != nullptr)
+    FMenu->RemoveFreeNotification(this);
+  FMenu = Value;
+  if (QWidget* W = Widget()) {
+    qDeleteAll(W->findChildren<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly));
+    if (FMenu != nullptr)
+      FMenu->CreateMenuBar(W);
+  }
+  if (FMenu != nullptr)
+    FMenu->FreeNotification(this);
+  Realign();
+}
+
+void TForm::AdjustClientRect(TRect& Rect)
+{
+  if (FMenu != nullptr)
+    Rect.Top += MenuBarHeight();
+}
+
+void TForm::BoundsChanged()
+{
+  TWinControl::BoundsChanged();
+  if (QWidget* W = Widget())
+    if (auto* Bar = W->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+      Bar->setGeometry(0, 0, Width(), MenuBarHeight());
 }
 
 QObject* TForm::KeyFilter() const
@@ -252,6 +297,8 @@ void TForm::HandleNeeded()
     SetControlFont(*this, MakeQFont(FFont));
   SetWidget(CreateWidget(nullptr));
   UpdateWidget();
+  if (FMenu != nullptr)
+    FMenu->CreateMenuBar(Widget());
   CreateWnd();
   for (int32_t I = 0; I < ControlCount(); ++I)
     Controls(I)->CreateWidgetTree();
@@ -302,8 +349,33 @@ void TForm::Close()
     return;
   }
   const TCloseAction Action = DoClose();
-  if (Action != caNone && Action != caMinimize)
+  if (Action == caFree)
+    Release();
+  else if (Action != caNone && Action != caMinimize)
     Hide();
+}
+
+void TForm::Release()
+{
+  Hide();
+  auto& Pending = PendingReleases();
+  if (std::find(Pending.begin(), Pending.end(), this) != Pending.end())
+    return;
+  Pending.push_back(this);
+  QCoreApplication* App = QCoreApplication::instance();
+  if (App == nullptr)
+    return;
+  QMetaObject::invokeMethod(
+      App,
+      [this] {
+        auto& P = PendingReleases();
+        const auto It = std::find(P.begin(), P.end(), this);
+        if (It == P.end())
+          return;
+        P.erase(It);
+        TObjectDeleter()(this);
+      },
+      Qt::QueuedConnection);
 }
 
 TModalResult TForm::ShowModal()

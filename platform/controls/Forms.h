@@ -19,6 +19,7 @@
 
 class QObject;
 class TButton;
+class TMainMenu;
 
 enum TPosition : uint8_t
 {
@@ -95,8 +96,11 @@ class TForm : public TWinControl
   TModalResult ShowModal();
   void Show();
   void Hide();
-  // A modal form ends with mrCancel; another form is hidden after OnClose.
+  // A modal form ends with mrCancel; another form is hidden after OnClose, and released when OnClose answers caFree.
   void Close();
+  // Hides the form and frees it once the running event handlers have finished (at the next processing of the GUI
+  // events; nothing happens when the form is freed before that). For forms freed by their owner, not by a holder.
+  void Release();
   bool Modal() const { return FModal; }
 
   // Width and height of Text on one line in the form's font.
@@ -114,6 +118,10 @@ class TForm : public TWinControl
   // Platform use: the Qt object that routes the form's key presses here; nullptr before the form is shown.
   QObject* KeyFilter() const;
 
+  // The main menu, shown as a menu bar across the top of the client area; not owned.
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* Value);
+
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
   TNotifyEvent OnShow;
@@ -130,6 +138,8 @@ protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
   void UpdateWidget() override;
   void TextChanged() override;
+  void AdjustClientRect(TRect& Rect) override;
+  void BoundsChanged() override;
 
 private:
   friend class TModalScript;
@@ -148,6 +158,7 @@ private:
   std::string FHelpFile;
   TModalResult FModalResult = mrNone;
   TWinControl* FActiveControl = nullptr;
+  TMainMenu* FMenu = nullptr;
   bool FModal = false;
   bool FShown = false;
   bool FBuilt = false;             // AfterConstruction has built the form

@@ -309,15 +309,21 @@ TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0,
 
 void TCheckBox::SetChecked(bool Value)
 {
+  const bool Differs = FChecked != Value;
   FChecked = Value;
   if (auto* C = qobject_cast<QCheckBox*>(Widget()))
     C->setChecked(Value);
+  if (Differs && OnClick)
+    OnClick(this);
 }
 
 QWidget* TCheckBox::CreateWidget(QWidget* ParentWidget)
 {
   auto* C = new QCheckBox(ParentWidget);
-  QObject::connect(C, &QCheckBox::toggled, C, [this](bool On) { FChecked = On; });
+  QObject::connect(C, &QCheckBox::toggled, C, [this](bool On) {
+    if (On != FChecked)
+      RunGuarded([&] { SetChecked(On); });
+  });
   return C;
 }
 

@@ -162,7 +162,10 @@ class TCheckBox : public TWinControl
   explicit TCheckBox(TComponent* AOwner);
 
   bool Checked() const { return FChecked; }
+  // A change, in code or by the user, fires OnClick.
   void SetChecked(bool Value);
+
+  TNotifyEvent OnClick;
 
 protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;

@@ -1,0 +1,143 @@
+#pragma once
+// Menus: menu items with captions, shortcuts and check marks, the main menu of a form and the pop-up menu.
+//
+// A menu item is a component (owned, and so freed, by its owner, usually the form) with a separate parent item that
+// lists it. The items keep their state themselves; a main menu shows as a menu bar across the top of its form once
+// the form is shown (TForm::SetMenu), a pop-up menu as the context menu of the control it is attached to. Clicking an
+// item, by the user or by Click, fires its OnClick when it is enabled. No error of its own.
+
+#include "Controls.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QMenu;
+class QWidget;
+
+// A key with its modifier bits (0x2000 Shift, 0x4000 Ctrl, 0x8000 Alt).
+using TShortCut = uint16_t;
+constexpr TShortCut scShift = 0x2000;
+constexpr TShortCut scCtrl = 0x4000;
+constexpr TShortCut scAlt = 0x8000;
+
+// Key with the modifier bits of Shift.
+TShortCut ShortCut(uint16_t Key, TShiftState Shift);
+// The key part and the modifiers of a shortcut.
+void ShortCutToKey(TShortCut Value, uint16_t& Key, TShiftState& Shift);
+// "Ctrl+O", "Shift+Alt+F5"; empty for 0.
+std::string ShortCutToText(TShortCut Value);
+
+class TMenuItem : public TComponent
+{
+  ORVAN_COMPONENT_CLASS(TMenuItem, TComponent)
+
+  explicit TMenuItem(TComponent* AOwner);
+  // Leaves its parent item; its own items stay with their owner, without parent.
+  ~TMenuItem() override;
+
+  // "&" marks the access key.
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& Value);
+  TShortCut ShortCut() const { return FShortCut; }
+  void SetShortCut(TShortCut Value);
+  bool Enabled() const { return FEnabled; }
+  void SetEnabled(bool Value);
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool Value);
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Value);
+
+  // The items listed under this one, in order; not owned.
+  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  TMenuItem* Items(int32_t Index) const;
+  // Lists Item last under this one (taking it from its former parent).
+  void Add(TMenuItem* Item);
+  void Remove(TMenuItem* Item);
+  // The item listing this one, or nullptr; not owned.
+  TMenuItem* Parent() const { return FParent; }
+  // The item of this one or below whose shortcut is Value and that is visible, or nullptr.
+  TMenuItem* FindByShortCut(TShortCut Value);
+
+  // As a click of the user: fires OnClick when the item is enabled.
+  virtual void Click();
+
+  TNotifyEvent OnClick;
+
+  // Platform use: tells the menu that shows this item that it changed.
+  void Changed();
+  // Platform use: the menu this item belongs to (through its parents), or nullptr.
+  class TMenu* Menu() const;
+
+private:
+  friend class TMenu;
+  std::string FCaption;
+  TShortCut FShortCut = 0;
+  bool FEnabled = true;
+  bool FChecked = false;
+  bool FVisible = true;
+  std::vector<TMenuItem*> FItems; // not owned
+  TMenuItem* FParent = nullptr;
+  class TMenu* FMenu = nullptr; // set on the root item of a menu
+};
+
+class TMenu : public TComponent
+{
+  ORVAN_COMPONENT_CLASS(TMenu, TComponent)
+
+  explicit TMenu(TComponent* AOwner);
+  ~TMenu() override;
+
+  // The root item; its items are the menu's top-level entries. Owned by the menu.
+  TMenuItem* Items() const { return FItems.get(); }
+  // Clicks the visible, enabled item with that shortcut; true when one was found.
+  bool IsShortCut(uint16_t Key, TShiftState Shift);
+
+  // Platform use: the shown form of the menu is rebuilt from the items.
+  virtual void RebuildWidget() {}
+
+private:
+  TObjectPtr<TMenuItem> FItems;
+};
+
+class TMainMenu : public TMenu
+{
+  ORVAN_COMPONENT_CLASS(TMainMenu, TMenu)
+
+  explicit TMainMenu(TComponent* AOwner);
+  ~TMainMenu() override;
+
+  // Platform use: the menu bar inside a form's widget, made by the form when it is shown.
+  QWidget* CreateMenuBar(QWidget* FormWidget);
+  void RebuildWidget() override;
+
+private:
+  QWidget* FBar = nullptr; // owned by the form's widget; cleared when it goes
+};
+
+// Pixels across the top of a form that its main menu takes.
+int32_t MenuBarHeight();
+
+class TPopupMenu : public TMenu
+{
+  ORVAN_COMPONENT_CLASS(TPopupMenu, TMenu)
+
+  explicit TPopupMenu(TComponent* AOwner);
+
+  // Makes the menu the context menu of Control's widget (attach once the widget exists, for example from the form's
+  // CreateWnd); before that the control is only remembered.
+  void AttachTo(TControl& Control);
+  // The control the menu was last attached to; not owned.
+  TControl* PopupComponent() const { return FPopupComponent; }
+
+  TNotifyEvent OnPopup;
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  TControl* FPopupComponent = nullptr;
+};
+
+// Platform use: fills Menu with QActions for the items of Item.
+void FillQtMenu(QMenu& Menu, TMenuItem& Item);
