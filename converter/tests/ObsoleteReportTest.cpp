@@ -13,8 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -257,6 +264,28 @@ TEST(ObsoleteReport, AnEarlierRunsTablesFileIsNeverRead)
             "EOrvanReport: Damaged Report file. \r\n\r\nAt: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile()");
   EXPECT_EQ(R.Counts(), "0/0/0");
   EXPECT_FALSE(MarkerLeftInTemp());
+}
+
+// Two conversions at once (two viewers opening obsolete files) replaced or deleted each other's tables file in the
+// shared temporary folder, so one could read the other's report.
+TEST(ObsoleteReport, AConversionWaitsWhileAnotherUsesTheTemporaryFolder)
+{
+  TReport R;
+  const int Other = ::open(GetTempDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(Other, 0);
+  ASSERT_EQ(::flock(Other, LOCK_EX), 0);
+  std::atomic<bool> Done = false;
+  std::string Message = "not run";
+  std::thread Load([&] {
+    Message = R.LoadArchive({{obsolete::MarkerName, obsolete::ReportTablesFile()}});
+    Done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(Done) << "the conversion waits for the folder";
+  ::close(Other);
+  Load.join();
+  EXPECT_EQ(Message, "");
+  EXPECT_EQ(R.Counts(), "1/2/1");
 }
 
 // Writes the kept fuzz corpus of the tables file reader into $ORVAN_WRITE_TABLESFILE_CORPUS when it is set.
