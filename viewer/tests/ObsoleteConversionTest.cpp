@@ -84,7 +84,7 @@ TEST_F(ObsoleteConversion, AnObsoleteFileFillsTheTablesFromTheLibrarysText)
 TEST_F(ObsoleteConversion, EachFileLoadsTheLibraryAgain)
 {
   const std::string First = WriteObsolete("first.tuq", obsolete::ReportTablesFile());
-  const std::string Second = WriteObsolete("second.tuq", obsolete::TablesFile(obsolete::TTablesFileSpec().WithTables(
+  const std::string Second = WriteObsolete("second.tuq", obsolete::TablesFile(obsolete::TTablesFileContent().WithTables(
                                                              2, {obsolete::LeadsStream({"V1", "V2", "V3"})})));
   M->OnReportRun = [&](TdtmRptTable& Module, TReportAttributes&) {
     ++Runs;
@@ -103,7 +103,7 @@ TEST_F(ObsoleteConversion, EachFileLoadsTheLibraryAgain)
 TEST_F(ObsoleteConversion, TheLibrarysErrorsGainTheViewersContextLines)
 {
   const std::string Corrupted =
-      WriteObsolete("corrupted.tuq", obsolete::TablesFile(obsolete::TTablesFileSpec().WithCrcDelta(1)));
+      WriteObsolete("corrupted.tuq", obsolete::TablesFile(obsolete::TTablesFileContent().WithCrcDelta(1)));
   EXPECT_EQ(LoadMessage(Corrupted),
             "Exception: Corrupted Tables file. \r\nAt: CheckTablesFileTrailer(trailer at byte 12) \r\n\r\n"
             "At: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile() \r\nAt: ConvertObsoleteTuqReportToXML() \r\n"
