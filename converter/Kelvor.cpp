@@ -5,6 +5,7 @@
 #include "KelvorConvert.h"
 #include "utLibUtils.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

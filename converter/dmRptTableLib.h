@@ -78,7 +78,8 @@ class TdtmRptTable : public TDataModule
 
   // Extracts the archive FileName into the user's temporary folder and loads its tables file into Detail, Leads and
   // ClinicNotes. The extracted tables file is deleted on every path (and one left by an earlier run before
-  // extracting); the archive's other entries stay in the folder.
+  // extracting); the archive's other entries stay in the folder. Meanwhile the folder is locked against the
+  // conversions of other processes, which wait for it (10 seconds at most).
   void LoadMemTablesFromObsoleteTuqFile(const std::string& FileName);
   // Extracts every entry of FileName into Dir under its bare name, overwriting, without password.
   void UnZipObsoleteReport(const std::string& FileName, const std::string& Dir);

@@ -13,10 +13,15 @@
 #include "zip/ZipEntryName.h"
 #include "zip/ZipReader.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 
 namespace Kelvor {
 
@@ -81,6 +86,34 @@ private:
   std::array<TDataSet*, 3> FTables;
 };
 
+// Every conversion extracts its tables file under the same name into the same folder: while one extracts and reads
+// it, the folder is locked against the conversions of other processes, which would replace or delete it. A holder
+// that keeps the lock longer than TempFolderLockWait is no longer waited for.
+constexpr auto TempFolderLockWait = std::chrono::seconds(10);
+
+class TTempFolderLock
+{
+public:
+  explicit TTempFolderLock(const std::string& Dir) : FHandle(::open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+  {
+    if (FHandle < 0)
+      return;
+    const auto Until = std::chrono::steady_clock::now() + TempFolderLockWait;
+    while (::flock(FHandle, LOCK_EX | LOCK_NB) != 0 && std::chrono::steady_clock::now() < Until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ~TTempFolderLock()
+  {
+    if (FHandle >= 0)
+      ::close(FHandle);
+  }
+  TTempFolderLock(const TTempFolderLock&) = delete;
+  TTempFolderLock& operator=(const TTempFolderLock&) = delete;
+
+private:
+  int FHandle;
+};
+
 } // namespace
 
 void TdtmRptTable::LoadMemTablesFromObsoleteTuqFile(const std::string& FileName)
@@ -88,6 +121,7 @@ void TdtmRptTable::LoadMemTablesFromObsoleteTuqFile(const std::string& FileName)
   try {
     const std::string Dir = GetTempDirectory();
     const std::string TablesFileName = ExtractedTablesFileName(FileName, Dir);
+    const TTempFolderLock Lock(Dir);
     // A tables file left by an earlier run must never be read as this report's.
     DeleteFile(TablesFileName);
     try {

@@ -11,20 +11,20 @@ TdtmStrings::TdtmStrings(TComponent* AOwner) : ::TdtmStrings(AOwner) {}
 void TdtmStrings::CreateComponents()
 {
   ::TdtmStrings::CreateComponents();
-  struct TItemSpec
+  struct TLibraryItem
   {
     TMessageTextItem* TdtmStrings::*Member;
     const char* Name;
     const char* Text;
   };
-  static const TItemSpec Items[] = {
+  static const TLibraryItem Items[] = {
       {&TdtmStrings::expDamagedReportFile, "expDamagedReportFile", "Damaged Report file."},
       {&TdtmStrings::expFailedtoOpenReport, "expFailedtoOpenReport", "Failed to open report."},
       {&TdtmStrings::expCurruptedTablesfile, "expCurruptedTablesfile", "Corrupted Tables file."},
       {&TdtmStrings::expIncompatibleTableVersion, "expIncompatibleTableVersion", "Incompatible MemTable Version."},
       {&TdtmStrings::expInvalidtable, "expInvalidtable", "Invalid table."},
   };
-  for (const TItemSpec& S : Items) {
+  for (const TLibraryItem& S : Items) {
     auto* Item = new TMessageTextItem(this);
     Item->SetName(S.Name);
     Item->SetAsString(S.Text);

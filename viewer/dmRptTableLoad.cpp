@@ -3,9 +3,8 @@
 #include "utDataSetFromXML.h"
 #include "utExceptions.h"
 #include "utUtils.h"
-#include "utZip.h"
-
 #include "utWin.h"
+#include "utZip.h"
 
 #include "controls/Forms.h"
 #include "os/OsApi.h"

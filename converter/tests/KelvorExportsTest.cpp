@@ -120,7 +120,7 @@ TEST(KelvorExports, FailuresArriveAsTextInTheCallersBuffer)
   const std::string Missing = orvantest::SandboxFolder() + "/missing.tuq";
   const std::string Current = orvantest::MakeTempFolder("current") + "/current.tuq";
   WriteFileBytes(Current, ZipBytesAsEntry(std::vector<uint8_t>{'<', 'x', '/', '>'}, "OrvanReport.xml"));
-  const std::string Corrupted = WriteReport(obsolete::TablesFile(obsolete::TTablesFileSpec().WithCrcDelta(1)));
+  const std::string Corrupted = WriteReport(obsolete::TablesFile(obsolete::TTablesFileContent().WithCrcDelta(1)));
   const struct
   {
     const char* Case;
@@ -213,7 +213,7 @@ TEST(KelvorExports, LoadsAndUnloadsRepeatedly)
 TEST(KelvorRoad, ModulesAreFreedAfterEveryConversion)
 {
   const std::string Good = WriteReport(obsolete::ReportTablesFile());
-  const std::string Bad = WriteReport(obsolete::TablesFile(obsolete::TTablesFileSpec().WithVersion(2)));
+  const std::string Bad = WriteReport(obsolete::TablesFile(obsolete::TTablesFileContent().WithVersion(2)));
   EXPECT_FALSE(Kelvor::ConvertTuqReportToXmlWideString(Good).empty());
   EXPECT_EQ(dtmStrings, nullptr);
   EXPECT_EQ(tessalytest::MessageOf([&] { Kelvor::ConvertTuqReportToXmlWideString(Bad); }),

@@ -30,7 +30,7 @@ inline uint32_t TablesCrc(const std::vector<uint8_t>& Bytes)
 }
 
 // What a tables file holds; the defaults make a correct version 1 file without tables.
-struct TTablesFileSpec
+struct TTablesFileContent
 {
   uint32_t HeaderSize = 12;
   uint32_t Version = 1;
@@ -41,42 +41,42 @@ struct TTablesFileSpec
   // Added to the correct CRC before it is stored.
   int64_t CrcDelta = 0;
 
-  TTablesFileSpec& WithHeaderSize(uint32_t V)
+  TTablesFileContent& WithHeaderSize(uint32_t V)
   {
     HeaderSize = V;
     return *this;
   }
-  TTablesFileSpec& WithVersion(uint32_t V)
+  TTablesFileContent& WithVersion(uint32_t V)
   {
     Version = V;
     return *this;
   }
-  TTablesFileSpec& WithTables(uint32_t Set, std::vector<std::vector<uint8_t>> S)
+  TTablesFileContent& WithTables(uint32_t Set, std::vector<std::vector<uint8_t>> S)
   {
     TableSet = Set;
     Streams = std::move(S);
     return *this;
   }
-  TTablesFileSpec& WithTrailerSize(uint32_t V)
+  TTablesFileContent& WithTrailerSize(uint32_t V)
   {
     TrailerSize = V;
     return *this;
   }
-  TTablesFileSpec& WithCrcDelta(int64_t V)
+  TTablesFileContent& WithCrcDelta(int64_t V)
   {
     CrcDelta = V;
     return *this;
   }
 };
 
-inline std::vector<uint8_t> TablesFile(const TTablesFileSpec& Spec)
+inline std::vector<uint8_t> TablesFile(const TTablesFileContent& Content)
 {
   memdata::TBytesBuilder B;
-  B.LE(Spec.HeaderSize, 4).LE(Spec.Version, 4).LE(Spec.TableSet, 4);
-  for (const std::vector<uint8_t>& S : Spec.Streams)
+  B.LE(Content.HeaderSize, 4).LE(Content.Version, 4).LE(Content.TableSet, 4);
+  for (const std::vector<uint8_t>& S : Content.Streams)
     B.Raw(S);
-  const uint32_t Crc = TablesCrc(B.Bytes) + static_cast<uint32_t>(Spec.CrcDelta);
-  B.LE(Spec.TrailerSize, 4).LE(Crc, 4);
+  const uint32_t Crc = TablesCrc(B.Bytes) + static_cast<uint32_t>(Content.CrcDelta);
+  B.LE(Content.TrailerSize, 4).LE(Crc, 4);
   return B.Bytes;
 }
 
@@ -130,7 +130,7 @@ inline std::vector<uint8_t> DamagedStream()
 inline std::vector<uint8_t> ReportTablesFile()
 {
   return TablesFile(
-      TTablesFileSpec().WithTables(7, {DetailStream(), LeadsStream({"I", "II"}), ClinicNotesStream("ok")}));
+      TTablesFileContent().WithTables(7, {DetailStream(), LeadsStream({"I", "II"}), ClinicNotesStream("ok")}));
 }
 
 using TEntries = std::vector<std::pair<std::string, std::vector<uint8_t>>>;

@@ -13,14 +13,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using obsolete::TablesFile;
-using obsolete::TTablesFileSpec;
+using obsolete::TTablesFileContent;
 using tessalytest::MessageOf;
 
 struct TReport
@@ -73,7 +80,7 @@ bool MarkerLeftInTemp() { return FileExists(GetTempDirectory() + obsolete::Marke
 
 TEST(TablesFile, TheCrcStartsAtAllOnesWithoutFinalInversion)
 {
-  const std::vector<uint8_t> Minimal = TablesFile(TTablesFileSpec().WithVersion(0));
+  const std::vector<uint8_t> Minimal = TablesFile(TTablesFileContent().WithVersion(0));
   const std::vector<uint8_t> Expected = {0x0C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x08, 0, 0, 0, 0x11, 0x74, 0x20, 0x81};
   EXPECT_EQ(Minimal, Expected);
   const std::vector<uint8_t> Header(Minimal.begin(), Minimal.begin() + 12);
@@ -94,23 +101,23 @@ TEST(TablesFile, LoadsThePresentTables)
   const struct
   {
     const char* Case;
-    obsolete::TTablesFileSpec Spec;
+    obsolete::TTablesFileContent Content;
     const char* Counts;
   } Cases[] = {
-      {"header and trailer only", TTablesFileSpec().WithVersion(0), "0/0/0"},
-      {"all three", TTablesFileSpec().WithTables(7, {DetailStream(), LeadsStream({"I", "II"}), ClinicNotesStream("n")}),
-       "1/2/1"},
-      {"Leads alone, from byte 12", TTablesFileSpec().WithTables(2, {LeadsStream({"V1"})}), "0/1/0"},
-      {"bits above 2 ignored", TTablesFileSpec().WithTables(0xFFFFFF20u | 1u, {DetailStream()}), "1/0/0"},
-      {"version 0", TTablesFileSpec().WithVersion(0).WithTables(1, {DetailStream()}), "1/0/0"},
+      {"header and trailer only", TTablesFileContent().WithVersion(0), "0/0/0"},
+      {"all three",
+       TTablesFileContent().WithTables(7, {DetailStream(), LeadsStream({"I", "II"}), ClinicNotesStream("n")}), "1/2/1"},
+      {"Leads alone, from byte 12", TTablesFileContent().WithTables(2, {LeadsStream({"V1"})}), "0/1/0"},
+      {"bits above 2 ignored", TTablesFileContent().WithTables(0xFFFFFF20u | 1u, {DetailStream()}), "1/0/0"},
+      {"version 0", TTablesFileContent().WithVersion(0).WithTables(1, {DetailStream()}), "1/0/0"},
       {"a damaged ClinicNotes stream leaves the notes out",
-       TTablesFileSpec().WithTables(7, {DetailStream(), LeadsStream({"I"}), obsolete::DamagedStream()}), "1/1/0"},
+       TTablesFileContent().WithTables(7, {DetailStream(), LeadsStream({"I"}), obsolete::DamagedStream()}), "1/1/0"},
   };
   for (const auto& C : Cases) {
     TReport R;
     R.Module->TblRptLeads_->Append();
     R.Module->TblRptLeads_->Post();
-    EXPECT_EQ(R.LoadTables(TablesFile(C.Spec)), "") << C.Case;
+    EXPECT_EQ(R.LoadTables(TablesFile(C.Content)), "") << C.Case;
     EXPECT_EQ(R.Counts(), C.Counts) << C.Case;
   }
 
@@ -132,7 +139,7 @@ TEST(TablesFile, RefusesDamagedFilesSayingWhere)
   const std::vector<uint8_t> Good = obsolete::ReportTablesFile();
   const std::vector<uint8_t> Damaged = obsolete::DamagedStream();
   const std::vector<uint8_t> BadLeads =
-      TablesFile(TTablesFileSpec().WithTables(3, {obsolete::DetailStream(), Damaged}));
+      TablesFile(TTablesFileContent().WithTables(3, {obsolete::DetailStream(), Damaged}));
   const size_t DetailEnd = 12 + obsolete::DetailStream().size();
   const std::string Corrupted = "EOrvanReportMemTbl: Corrupted Tables file. \r\nAt: ";
   const struct
@@ -144,11 +151,11 @@ TEST(TablesFile, RefusesDamagedFilesSayingWhere)
       {"19 bytes", std::vector<uint8_t>(Good.begin(), Good.begin() + 19),
        Corrupted + "CheckTablesFileTrailer(size 19)"},
       {"empty", {}, Corrupted + "CheckTablesFileTrailer(size 0)"},
-      {"CRC one below", TablesFile(TTablesFileSpec().WithCrcDelta(-1)),
+      {"CRC one below", TablesFile(TTablesFileContent().WithCrcDelta(-1)),
        Corrupted + "CheckTablesFileTrailer(trailer at byte 12)"},
-      {"CRC one above", TablesFile(TTablesFileSpec().WithCrcDelta(1)),
+      {"CRC one above", TablesFile(TTablesFileContent().WithCrcDelta(1)),
        Corrupted + "CheckTablesFileTrailer(trailer at byte 12)"},
-      {"trailer size 9", TablesFile(TTablesFileSpec().WithTrailerSize(9)),
+      {"trailer size 9", TablesFile(TTablesFileContent().WithTrailerSize(9)),
        Corrupted + "CheckTablesFileTrailer(trailer at byte 12)"},
       {"a byte changed",
        [&] {
@@ -157,13 +164,13 @@ TEST(TablesFile, RefusesDamagedFilesSayingWhere)
          return B;
        }(),
        Corrupted + "CheckTablesFileTrailer(trailer at byte " + std::to_string(Good.size() - 8) + ")"},
-      {"version 2", TablesFile(TTablesFileSpec().WithVersion(2)),
+      {"version 2", TablesFile(TTablesFileContent().WithVersion(2)),
        "EOrvanReportMemTbl: Incompatible MemTable Version. \r\nAt: ReadTablesFileHeader(Version 2)"},
-      {"version above the signed range", TablesFile(TTablesFileSpec().WithVersion(0x80000000u)),
+      {"version above the signed range", TablesFile(TTablesFileContent().WithVersion(0x80000000u)),
        "EOrvanReportMemTbl: Incompatible MemTable Version. \r\nAt: ReadTablesFileHeader(Version 2147483648)"},
-      {"header size 16", TablesFile(TTablesFileSpec().WithHeaderSize(16).WithVersion(7)),
+      {"header size 16", TablesFile(TTablesFileContent().WithHeaderSize(16).WithVersion(7)),
        "EOrvanReportMemTbl: Incompatible file header size. \r\nAt: ReadTablesFileHeader(HeaderSize 16)"},
-      {"damaged Detail", TablesFile(TTablesFileSpec().WithTables(1, {Damaged})),
+      {"damaged Detail", TablesFile(TTablesFileContent().WithTables(1, {Damaged})),
        Corrupted + "LoadTableIfPresent(Detail at byte 12)"},
       {"damaged Leads", BadLeads, Corrupted + "LoadTableIfPresent(Leads at byte " + std::to_string(DetailEnd) + ")"},
   };
@@ -177,13 +184,13 @@ TEST(TablesFile, TheTablesAreEmptiedFirstAndAMissingTableObjectIsInvalid)
 {
   TReport R;
   ASSERT_EQ(R.LoadTables(obsolete::ReportTablesFile()), "");
-  EXPECT_EQ(R.LoadTables(TablesFile(TTablesFileSpec().WithVersion(3))).substr(0, 50),
+  EXPECT_EQ(R.LoadTables(TablesFile(TTablesFileContent().WithVersion(3))).substr(0, 50),
             "EOrvanReportMemTbl: Incompatible MemTable Version.");
   EXPECT_EQ(R.Counts(), "0/0/0");
   EXPECT_FALSE(R.Module->TblRptDetail_->ControlsDisabled());
 
   const std::string Name = orvantest::MakeTempFolder("tables") + "/tables";
-  WriteFileBytes(Name, TablesFile(TTablesFileSpec().WithTables(2, {obsolete::LeadsStream({"I"})})));
+  WriteFileBytes(Name, TablesFile(TTablesFileContent().WithTables(2, {obsolete::LeadsStream({"I"})})));
   EXPECT_EQ(MessageOf([&] { Kelvor::LoadMemTablesFromTablesFile(Name, R.Module->TblRptDetail_, nullptr, nullptr); }),
             "EOrvanReportMemTbl: Corrupted Tables file. \r\nAt: LoadTableIfPresent(Leads at byte 12)");
   EXPECT_EQ(MessageOf([&] { Kelvor::LoadMemTablesFromTablesFile(Name, nullptr, R.Module->TblRptLeads_, nullptr); }),
@@ -223,7 +230,7 @@ TEST(ObsoleteReport, FailuresSayWhatFailedAndLeaveNoTablesFile)
       {"no archive", {'P', 'K', 3, 4, 'x'}, "EOrvanReport: Damaged Report file." + Context},
       {"nothing can be extracted", Locked, "EOrvanReport: Failed to open report." + Context},
       {"a corrupted tables file",
-       ZipBytesAsEntry(obsolete::TablesFile(TTablesFileSpec().WithCrcDelta(1)), obsolete::MarkerName),
+       ZipBytesAsEntry(obsolete::TablesFile(TTablesFileContent().WithCrcDelta(1)), obsolete::MarkerName),
        "EOrvanReportMemTbl: Corrupted Tables file. \r\nAt: CheckTablesFileTrailer(trailer at byte 12)" + Context},
   };
   for (const auto& C : Cases) {
@@ -252,11 +259,33 @@ TEST(ObsoleteReport, AnEarlierRunsTablesFileIsNeverRead)
   Archive[30 + sizeof obsolete::MarkerName + 4] ^= 0xFF; // inside the first entry's compressed data
   WriteFileBytes(FileName, Archive);
   WriteFileBytes(GetTempDirectory() + obsolete::MarkerName,
-                 TablesFile(TTablesFileSpec().WithTables(2, {obsolete::LeadsStream({"a", "b", "c"})})));
+                 TablesFile(TTablesFileContent().WithTables(2, {obsolete::LeadsStream({"a", "b", "c"})})));
   EXPECT_EQ(R.LoadFile(FileName),
             "EOrvanReport: Damaged Report file. \r\n\r\nAt: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile()");
   EXPECT_EQ(R.Counts(), "0/0/0");
   EXPECT_FALSE(MarkerLeftInTemp());
+}
+
+// Two conversions at once (two viewers opening obsolete files) replaced or deleted each other's tables file in the
+// shared temporary folder, so one could read the other's report.
+TEST(ObsoleteReport, AConversionWaitsWhileAnotherUsesTheTemporaryFolder)
+{
+  TReport R;
+  const int Other = ::open(GetTempDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(Other, 0);
+  ASSERT_EQ(::flock(Other, LOCK_EX), 0);
+  std::atomic<bool> Done = false;
+  std::string Message = "not run";
+  std::thread Load([&] {
+    Message = R.LoadArchive({{obsolete::MarkerName, obsolete::ReportTablesFile()}});
+    Done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(Done) << "the conversion waits for the folder";
+  ::close(Other);
+  Load.join();
+  EXPECT_EQ(Message, "");
+  EXPECT_EQ(R.Counts(), "1/2/1");
 }
 
 // Writes the kept fuzz corpus of the tables file reader into $ORVAN_WRITE_TABLESFILE_CORPUS when it is set.
@@ -268,16 +297,16 @@ TEST(TablesFile, WritesTheFuzzCorpusOnRequest)
   const auto Write = [&](const std::string& Name, const std::vector<uint8_t>& Bytes) {
     WriteFileBytes(IncludeTrailingPathDelimiter(Folder) + Name, Bytes);
   };
-  Write("minimal", TablesFile(TTablesFileSpec().WithVersion(0)));
+  Write("minimal", TablesFile(TTablesFileContent().WithVersion(0)));
   Write("report", obsolete::ReportTablesFile());
-  Write("leads-only", TablesFile(TTablesFileSpec().WithTables(2, {obsolete::LeadsStream({"I", "II", "III"})})));
-  Write("damaged-notes", TablesFile(TTablesFileSpec().WithTables(
+  Write("leads-only", TablesFile(TTablesFileContent().WithTables(2, {obsolete::LeadsStream({"I", "II", "III"})})));
+  Write("damaged-notes", TablesFile(TTablesFileContent().WithTables(
                              7, {obsolete::DetailStream(), obsolete::LeadsStream({"I"}), obsolete::DamagedStream()})));
-  Write("damaged-detail", TablesFile(TTablesFileSpec().WithTables(1, {obsolete::DamagedStream()})));
+  Write("damaged-detail", TablesFile(TTablesFileContent().WithTables(1, {obsolete::DamagedStream()})));
   const std::vector<uint8_t> Good = obsolete::ReportTablesFile();
   Write("truncated", std::vector<uint8_t>(Good.begin(), Good.end() - 30));
-  Write("bad-crc", TablesFile(TTablesFileSpec().WithCrcDelta(1)));
-  Write("version-2", TablesFile(TTablesFileSpec().WithVersion(2)));
+  Write("bad-crc", TablesFile(TTablesFileContent().WithCrcDelta(1)));
+  Write("version-2", TablesFile(TTablesFileContent().WithVersion(2)));
 }
 
 } // namespace

@@ -84,7 +84,7 @@ TEST_F(ObsoleteConversion, AnObsoleteFileFillsTheTablesFromTheLibrarysText)
 TEST_F(ObsoleteConversion, EachFileLoadsTheLibraryAgain)
 {
   const std::string First = WriteObsolete("first.tuq", obsolete::ReportTablesFile());
-  const std::string Second = WriteObsolete("second.tuq", obsolete::TablesFile(obsolete::TTablesFileSpec().WithTables(
+  const std::string Second = WriteObsolete("second.tuq", obsolete::TablesFile(obsolete::TTablesFileContent().WithTables(
                                                              2, {obsolete::LeadsStream({"V1", "V2", "V3"})})));
   M->OnReportRun = [&](TdtmRptTable& Module, TReportAttributes&) {
     ++Runs;
@@ -103,7 +103,7 @@ TEST_F(ObsoleteConversion, EachFileLoadsTheLibraryAgain)
 TEST_F(ObsoleteConversion, TheLibrarysErrorsGainTheViewersContextLines)
 {
   const std::string Corrupted =
-      WriteObsolete("corrupted.tuq", obsolete::TablesFile(obsolete::TTablesFileSpec().WithCrcDelta(1)));
+      WriteObsolete("corrupted.tuq", obsolete::TablesFile(obsolete::TTablesFileContent().WithCrcDelta(1)));
   EXPECT_EQ(LoadMessage(Corrupted),
             "Exception: Corrupted Tables file. \r\nAt: CheckTablesFileTrailer(trailer at byte 12) \r\n\r\n"
             "At: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile() \r\nAt: ConvertObsoleteTuqReportToXML() \r\n"
@@ -113,12 +113,11 @@ TEST_F(ObsoleteConversion, TheLibrarysErrorsGainTheViewersContextLines)
   EXPECT_EQ(M->TblRptDetail_->RecordCount(), 0);
 }
 
-// Run in a copy of this program in a folder without the library (see the next test).
+// The two tests below run in a copy of this program in a folder without a usable library (see the last test).
 TEST_F(ObsoleteConversion, DISABLED_WithoutTheLibrary)
 {
   ASSERT_FALSE(FileExists(OsProgramFolder() + "libKelvor.so"));
-  const std::string Obsolete = WriteObsolete("old.tuq", obsolete::ReportTablesFile());
-  const std::string Message = LoadMessage(Obsolete);
+  const std::string Message = LoadMessage(WriteObsolete("old.tuq", obsolete::ReportTablesFile()));
   const std::string Expected = " \r\nAt: LoadLibrary(libKelvor.so) \r\nAt: ConvertTuqReportToXmlString()" + Loaders;
   EXPECT_EQ(Message.substr(0, 18), "WindowsException: ");
   EXPECT_NE(Message.find("libKelvor.so: cannot open shared object file"), std::string::npos) << Message;
@@ -133,23 +132,45 @@ TEST_F(ObsoleteConversion, DISABLED_WithoutTheLibrary)
   EXPECT_EQ(Runs, 1);
 }
 
-TEST(ObsoleteConversionWithoutLibrary, TheLoaderErrorIsRaisedAndCurrentFilesStillOpen)
+TEST_F(ObsoleteConversion, DISABLED_WithoutTheExports)
 {
-  const std::string Folder = orvantest::MakeTempFolder("nolibrary");
-  const std::filesystem::path Copy = Folder + "/viewer_test";
-  std::error_code Ec;
-  std::filesystem::create_hard_link(OsProgramFileName(), Copy, Ec);
-  if (Ec)
-    std::filesystem::copy_file(OsProgramFileName(), Copy);
-  const std::string Command = "'" + Copy.string() +
-                              "' --gtest_also_run_disabled_tests --gtest_filter=ObsoleteConversion.DISABLED_* "
-                              ">'" +
-                              Folder + "/out.txt' 2>&1";
-  const int Status = std::system(Command.c_str());
-  const std::vector<uint8_t> Out = ReadFileBytes(Folder + "/out.txt");
-  const std::string Output(Out.begin(), Out.end());
-  EXPECT_EQ(Status, 0) << Output;
-  EXPECT_NE(Output.find("[  PASSED  ] 1 test"), std::string::npos) << Output;
+  ASSERT_TRUE(FileExists(OsProgramFolder() + "libKelvor.so"));
+  const std::string Message = LoadMessage(WriteObsolete("old.tuq", obsolete::ReportTablesFile()));
+  const std::string Expected = "undefined symbol: ConvertTuqReportToXmlWideStringPtr \r\n"
+                               "At: GetProcAddress(\"libKelvor.so\", ConvertTuqReportToXmlWideStringPtr) \r\n"
+                               "At: ConvertTuqReportToXmlString()" +
+                               Loaders;
+  EXPECT_EQ(Message.substr(0, 18), "WindowsException: ");
+  ASSERT_GE(Message.size(), Expected.size()) << Message;
+  EXPECT_EQ(Message.substr(Message.size() - Expected.size()), Expected);
+  EXPECT_EQ(Runs, 0);
+}
+
+TEST(ObsoleteConversionWithoutLibrary, TheLoaderErrorsAreRaised)
+{
+  const struct
+  {
+    const char* Test;
+    std::string Library; // copied into the folder as libKelvor.so; none when empty
+  } Cases[] = {{"DISABLED_WithoutTheLibrary", ""}, {"DISABLED_WithoutTheExports", LIBRARY_WITHOUT_EXPORTS}};
+  for (const auto& C : Cases) {
+    const std::string Folder = orvantest::MakeTempFolder("nolibrary");
+    const std::filesystem::path Copy = Folder + "/viewer_test";
+    std::error_code Ec;
+    std::filesystem::create_hard_link(OsProgramFileName(), Copy, Ec);
+    if (Ec)
+      std::filesystem::copy_file(OsProgramFileName(), Copy);
+    if (!C.Library.empty())
+      std::filesystem::copy_file(C.Library, Folder + "/libKelvor.so");
+    const std::string Command = "'" + Copy.string() +
+                                "' --gtest_also_run_disabled_tests --gtest_filter=ObsoleteConversion." + C.Test +
+                                " >'" + Folder + "/out.txt' 2>&1";
+    const int Status = std::system(Command.c_str());
+    const std::vector<uint8_t> Out = ReadFileBytes(Folder + "/out.txt");
+    const std::string Output(Out.begin(), Out.end());
+    EXPECT_EQ(Status, 0) << C.Test << "\n" << Output;
+    EXPECT_NE(Output.find("[  PASSED  ] 1 test"), std::string::npos) << C.Test << "\n" << Output;
+  }
 }
 
 } // namespace
