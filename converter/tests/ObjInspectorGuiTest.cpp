@@ -12,13 +12,10 @@
 #include "controls/ModalSeam.h"
 #include "rtl/FileUtils.h"
 #include "testing/TestEnvironment.h"
+#include "testing/WindowEvents.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QWidget>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,6 +26,10 @@
 using namespace inspecttest;
 
 namespace {
+
+using orvantest::ClosePopups;
+using orvantest::PressKey;
+using orvantest::RightClick;
 
 std::string ReadText(const std::string& FileName)
 {
@@ -49,30 +50,6 @@ std::string LanguageText(const std::string& Suffix)
          Suffix + "\r\nForm1.Button1.Hint=Press" + Suffix + "\r\nForm1.Label1.Caption=Name" + Suffix +
          "\r\nForm1.Memo1.Lines=one" + Suffix + "#13#10two" + Suffix + "#13#10\r\nForm1.Caption=Main" + Suffix +
          "\r\n\r\n";
-}
-
-// Sends a key press to the window of Form, as the window system does.
-void PressKey(TForm& Form, Qt::Key Key, Qt::KeyboardModifiers Modifiers)
-{
-  QKeyEvent Event(QEvent::KeyPress, Key, Modifiers);
-  QCoreApplication::sendEvent(Form.Widget()->windowHandle(), &Event);
-}
-
-// Closes the context menu a right click opened (text controls have their own).
-void ClosePopups()
-{
-  while (QWidget* Popup = QApplication::activePopupWidget())
-    Popup->close();
-}
-
-void RightClick(TForm& Form, const TControl& Control)
-{
-  QWidget* Window = Form.Widget();
-  const TPoint Screen = ControlClientToScreen(Control, {3, 3});
-  const QPointF Global(Screen.X, Screen.Y);
-  const QPointF Local = Window->mapFromGlobal(Global);
-  QMouseEvent Event(QEvent::MouseButtonPress, Local, Local, Global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(Window->windowHandle(), &Event);
 }
 
 // A script step that types Name into an open or save dialog and confirms it.

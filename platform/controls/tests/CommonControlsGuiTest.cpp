@@ -10,19 +10,20 @@
 #include "controls/ModalSeam.h"
 #include "controls/ObjInspector.h"
 #include "controls/StdCtrls.h"
+#include "testing/WindowEvents.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTreeWidget>
 #include <QWidget>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 namespace {
+
+using orvantest::PressKey;
+using orvantest::RightClick;
 
 std::string Texts(const TTreeNodes& Nodes)
 {
@@ -360,23 +361,6 @@ TEST(Forms, ACloseAnsweredWithCaFreeFreesTheFormLater)
   EXPECT_EQ(Owner->ComponentCount(), 0);
 }
 
-// Sends a key press to the window of Form, as the window system does.
-void PressKey(TForm& Form, Qt::Key Key, Qt::KeyboardModifiers Modifiers)
-{
-  QKeyEvent Event(QEvent::KeyPress, Key, Modifiers);
-  QCoreApplication::sendEvent(Form.Widget()->windowHandle(), &Event);
-}
-
-void RightClick(TForm& Form, const TControl& Control)
-{
-  QWidget* Window = Form.Widget();
-  const TPoint Screen = ControlClientToScreen(Control, {2, 2});
-  const QPointF Global(Screen.X, Screen.Y);
-  const QPointF Local = Window->mapFromGlobal(Global);
-  QMouseEvent Event(QEvent::MouseButtonPress, Local, Local, Global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(Window->windowHandle(), &Event);
-}
-
 TEST(AppHooks, ChainNewestFirstAndSwallowOnNonZero)
 {
   TObjectPtr<TForm> Form = CreateForm<TForm>(nullptr);
@@ -426,7 +410,7 @@ TEST(AppHooks, ChainNewestFirstAndSwallowOnNonZero)
     Pt = E.Pt;
     return 0;
   });
-  RightClick(*Form, *Panel);
+  RightClick(*Form, *Panel, {2, 2});
   EXPECT_EQ(Hit, Panel);
   EXPECT_EQ(Msg, WM_RBUTTONDOWN);
   EXPECT_EQ(ControlScreenToClient(*Panel, Pt), (TPoint{2, 2}));
