@@ -625,6 +625,36 @@ TEST_F(ObjInspector, CloseAllKeepsOnlyTheFirstPageAfterAsking)
   EXPECT_FALSE(W.mniCloseAll->Enabled());
 }
 
+TEST(ObjectsTree, ObjectsGoToTheIncludedOrTheExcludedTree)
+{
+  TEditForm::FormName = "Form1";
+  TObjectPtr<TEditForm> Form = CreateForm<TEditForm>(nullptr);
+  Form->LangForm1->LocalExcludeList().Add("Form1.Label1.Caption");
+  TObjectPtr<TForm> Holder = CreateForm<TForm>(nullptr);
+  auto* Included = TComponent::Create<TTreeView>(*Holder);
+  auto* Excluded = TComponent::Create<TTreeView>(*Holder);
+  TCustomObjectsTree Scan(&Included->Items(), &Excluded->Items());
+  const TPropertyKindRegistry Include = Form->LangForm1->DefaultIncludePropList();
+  const TPropertyKindRegistry Exclude = Form->LangForm1->DefaultExcludePropList();
+  for (int Run = 0; Run < 2; ++Run) // a second run starts from empty trees
+    Scan.Execute(Form.get(), &Form->LangForm1->LocalExcludeList(), LanguageExcludedTypeKinds, &Exclude, &Include,
+                 &Form->LangForm1->LocalIncludeList());
+  // A panel's caption and hint are skipped altogether; a property of the form's exclude list leads to the excluded
+  // tree; the button's properties lead through its panel.
+  EXPECT_EQ(Scan.IncludedNode(Form->Panel2), nullptr);
+  EXPECT_EQ(Scan.ExcludedNode(Form->Panel2), nullptr);
+  EXPECT_EQ(Scan.IncludedNode(Form->Label1), nullptr);
+  ASSERT_NE(Scan.ExcludedNode(Form->Label1), nullptr);
+  EXPECT_EQ(Scan.ExcludedNode(Form->Label1)->Parent(), Scan.ExcludedNode(Form.get()));
+  ASSERT_NE(Scan.IncludedNode(Form->Button1), nullptr);
+  EXPECT_EQ(Scan.IncludedNode(Form->Button1)->Parent(), Scan.IncludedNode(Form->Panel1));
+  EXPECT_EQ(Scan.IncludedNode(Form->Button1)->Data(), Form->Button1);
+  EXPECT_EQ(Included->Items().Count(), 4) << "Form1, Panel1, Button1, Memo1";
+  EXPECT_EQ(Excluded->Items().Count(), 2) << "Form1, Label1";
+  EXPECT_EQ(Scan.IncludedNode(Form->LangForm1), nullptr) << "an excluded class";
+  EXPECT_EQ(Scan.ExcludedNode(Form->LangForm1), nullptr);
+}
+
 TEST(LangEditProcs, TreeNodePathsSkipTheNodesBetweenRootAndComponent)
 {
   TObjectPtr<TForm> Holder = CreateForm<TForm>(nullptr);
