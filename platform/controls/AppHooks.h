@@ -4,9 +4,9 @@
 //
 // Hooks of one kind form a chain, the newest first; a hook passes the event on with CallNextHookEx, and a hook that
 // answers non-zero swallows the event. While at least one hook is installed one event filter sits on the Qt
-// application; it is removed with the last hook (and before that when the hooks are removed at unloading). Without a
-// Qt application hooks can be installed, but no event reaches them. Exceptions raised by a hook go to
-// Application->HandleException; the event then goes on.
+// application that exists when a hook is set; it is removed with the last hook, so a library that sets hooks must
+// remove them before it is unloaded. Hooks set while no Qt application exists are kept, but no event reaches them.
+// Exceptions raised by a hook go to Application->HandleException; the event then goes on.
 
 #include "Controls.h"
 

@@ -215,13 +215,18 @@ void TTreeNodes::Delete(TTreeNode* Node)
   if (It != List.end())
     List.erase(It);
   Changed();
-  if (SelectionGoes)
-    View.SetSelected(NewSelection);
+  if (SelectionGoes) {
+    View.FSelected = NewSelection;
+    View.SelectWidgetItem();
+    if (View.OnChange)
+      View.OnChange(&View, NewSelection);
+  }
 }
 
 void TTreeNodes::Clear()
 {
   BeginUpdate();
+  FOwner.SetSelected(nullptr);
   while (!FTop.empty())
     Delete(FTop.back().get());
   EndUpdate();
