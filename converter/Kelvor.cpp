@@ -2,6 +2,7 @@
 // caller's buffer.
 
 #include "HebDialogs.h"
+#include "fmObjectInspector.h"
 #include "KelvorConvert.h"
 #include "utLibUtils.h"
 
@@ -18,6 +19,14 @@ namespace {
 
 // Loading the library makes dialog items of message groups marked Hebrew build right-to-left dialogs.
 const bool HebDialogsInstalled = (HebDialogs::InstallHebDialogs(), true);
+
+// The translation editor's keyboard and mouse hooks live as long as the library is loaded; they go before the
+// library's code is unmapped.
+struct TObjInspectorHooks
+{
+  TObjInspectorHooks() { InstallObjInspectorHooks(); }
+  ~TObjInspectorHooks() { RemoveObjInspectorHooks(); }
+} ObjInspectorHooks;
 
 // Copies at most Size - 1 bytes of Text into Buf, cut at a character boundary, and a NUL behind them.
 void CopyErrorText(const std::string& Text, char* Buf, int32_t Size)
