@@ -29,19 +29,7 @@ struct TGraphSetup
   TGraphBoard& GB = *Graph->VBoard->GB();
 
   // Nothing drawn but what a test turns on.
-  void Bare()
-  {
-    GB.Grid()->X()->Major()->SetVisible(false);
-    GB.Grid()->Y()->Major()->SetVisible(false);
-    GB.Grid()->X()->Minor()->SetVisible(false);
-    GB.Grid()->Y()->Minor()->SetVisible(false);
-    GB.Notches()->Major()->SetVisibleX({});
-    GB.Notches()->Major()->SetVisibleY({});
-    GB.Notches()->Minor()->SetVisibleX({});
-    GB.Notches()->Minor()->SetVisibleY({});
-    GB.Scale()->SetVisibleX({});
-    GB.Scale()->SetVisibleY({});
-  }
+  void Bare() { ClearDecorations(GB); }
   // A measurement ruler as the report templates hold them: 162 x 16, ticks below, labels below.
   void Ruler(int32_t Width = 162, int32_t Height = 16)
   {
