@@ -763,7 +763,7 @@ void TVGraphs::PaintDC(TCanvas* aCanvas, long double X, long double Y, long doub
           B->SetDeviceSetup(aDeviceSetup);
         // The board's size in the scaled graph, in pixels of the target.
         B->ApplyMergin();
-        const bool Sides = B->DeviceSetup()->IncludeSides;
+        const bool Sides = B->DeviceSetup()->IncludeSides();
         const long double BX = X + G->Left() + B->Left() + (Sides ? 0 : B->VBoardLSideThick);
         const long double BY = Y + G->Top() + B->Top() + (Sides ? 0 : B->VBoardTSideThick);
         B->PaintDC(aCanvas, aFuctorX, aFuctorY, BX, BY, B->GetDrwWidth() - 1, B->GetDrwHeight() - 1,
