@@ -1,6 +1,7 @@
 // TVCustomBoard: construction, loading and destruction, the settings change handlers, published properties, the
 // curve list, paint locks and repaint requests.
 #include "VBoard.h"
+#include "VScopes.h"
 
 #include "VBoardGeometry.h"
 #include "VBoardTimer.h"
@@ -21,19 +22,6 @@ bool IsNumberText(const std::string& S)
 }
 
 TComponent* CurveObject(const TStringList& L, int32_t I) { return static_cast<TComponent*>(L.Objects(I)); }
-
-// Runs the remaining steps of a scope also when one of them raises.
-template <class F> class TFinally
-{
-public:
-  explicit TFinally(F Fn) : FFn(std::move(Fn)) {}
-  ~TFinally() { FFn(); }
-  TFinally(const TFinally&) = delete;
-  TFinally& operator=(const TFinally&) = delete;
-
-private:
-  F FFn;
-};
 
 [[maybe_unused]] const bool BoardClassesRegistered =
     (RegisterClasses({TVCustomBoard::ClassInfo(), TVCustomGraph::ClassInfo()}), true);
@@ -581,24 +569,36 @@ void TVCustomBoard::UnLockSetRange() { FSetRangeLocked = std::max(FSetRangeLocke
 
 void TVCustomBoard::EndRequestDraw() { FRequestDraw = std::max(FRequestDraw - 1, 0); }
 
-void TVCustomBoard::RepaintInBoard()
+void TVCustomBoard::RepaintBoard(bool WithGraph)
 {
   if (ComponentState().Has(csReading) || ComponentState().Has(csDestroying))
     return;
   const bool Resizing = FOnResizing || (VCustomGraph != nullptr && VCustomGraph->FOnResizing);
+  // The scroll ranges come first when the graph repaints too, else after the board.
+  if (WithGraph && FStructureChanged && !Resizing)
+    SetVerticalScrollBarsRange();
   if (ComponentState().Has(csDesigning))
     RepaintGraph();
-  BeginRequestDraw();
-  const TFinally End([this] { EndRequestDraw(); });
-  if (Showing() && CanPaint()) {
-    Paint();
-    CanvasChanged();
-  } else {
-    Invalidate();
+  {
+    BeginRequestDraw();
+    const TFinally End([this] { EndRequestDraw(); });
+    // A board on screen paints at once, with a forced redraw; a hidden one paints when it shows.
+    if (Showing() && CanPaint()) {
+      Paint();
+      CanvasChanged();
+    } else {
+      Invalidate();
+    }
   }
-  if (FStructureChanged && !Resizing)
+  if (!WithGraph && FStructureChanged && !Resizing)
     SetVerticalScrollBarsRange();
+  if (WithGraph && !ComponentState().Has(csDesigning))
+    RepaintGraph();
 }
+
+void TVCustomBoard::RepaintInBoard() { RepaintBoard(false); }
+
+void TVCustomBoard::RepaintAll() { RepaintBoard(true); }
 
 void TVCustomBoard::RepaintGraph()
 {
@@ -610,25 +610,4 @@ void TVCustomBoard::RepaintGraph()
   } else {
     VCustomGraph->Invalidate();
   }
-}
-
-void TVCustomBoard::RepaintAll()
-{
-  if (ComponentState().Has(csReading) || ComponentState().Has(csDestroying))
-    return;
-  const bool Resizing = FOnResizing || (VCustomGraph != nullptr && VCustomGraph->FOnResizing);
-  if (FStructureChanged && !Resizing)
-    SetVerticalScrollBarsRange();
-  if (ComponentState().Has(csDesigning))
-    RepaintGraph();
-  BeginRequestDraw();
-  const TFinally End([this] { EndRequestDraw(); });
-  if (Showing() && CanPaint()) {
-    Paint();
-    CanvasChanged();
-  } else {
-    Invalidate();
-  }
-  if (!ComponentState().Has(csDesigning))
-    RepaintGraph();
 }

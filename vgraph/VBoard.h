@@ -657,6 +657,8 @@ protected:
 private:
   friend class TVCustomGraph;
   void InstallSettingsHandlers();
+  // The board repaint of RepaintInBoard and (WithGraph) RepaintAll.
+  void RepaintBoard(bool WithGraph);
   void RelayoutSides();
   // One axis of CalcDivisionPixels.
   void CalcAxisPixels(bool XAxis);
@@ -664,6 +666,7 @@ private:
   bool ValidUnitX(long double ZoommScreen, double mmScreen, int32_t SubDivisions) const;
   bool ValidUnitY(long double ZoommScreen, double mmScreen, int32_t SubDivisions) const;
   void KeepAxesOnResize();
+  bool ApplyResizePercent(bool XAxis, bool Notify);
   void DrawDragRuler(const TPoint& P);
   // The drag's extent in millimetres of screen, positive to the right and downward.
   void DragDistance(long double& mmWidth, long double& mmHeight) const;

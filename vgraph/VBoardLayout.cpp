@@ -1,6 +1,7 @@
 // TVCustomBoard: real values to pixels and back, pixel units of the divisions, the layout of one size (side
 // thickness, drawing rectangle, axis positions), zoom, centring, scrolling, and the board's place in its graph panel.
 #include "VBoard.h"
+#include "VScopes.h"
 
 #include "VBoardGeometry.h"
 
@@ -18,19 +19,6 @@ int32_t BevelCount(TBevelCut Inner, TBevelCut Outer)
   return Counts(Inner) + Counts(Outer);
 }
 
-// Restores a flag when the scope ends.
-class TFlagScope
-{
-public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
-  ~TFlagScope() { FFlag = FSaved; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FSaved;
-};
 } // namespace
 
 // --- mapping
@@ -276,33 +264,26 @@ void TVCustomBoard::LocateFromPercentY(int32_t Size)
   A.SetFLocate(::LocateFromPercent(A.Percent(), VertScrollBar()->Position(), Size));
 }
 
-bool TVCustomBoard::ApplyResizePercentX(bool Notify)
+bool TVCustomBoard::ApplyResizePercent(bool XAxis, bool Notify)
 {
   long double V = 0;
-  if (!IsNumberText(FResizePercentX, V))
+  if (!IsNumberText(XAxis ? FResizePercentX : FResizePercentY, V))
     return false;
-  TAxisReference& A = *FGB->Structure()->X()->AxisReference();
+  TAxisReference& A = *(XAxis ? FGB->Structure()->X() : FGB->Structure()->Y())->AxisReference();
   if (Notify)
     A.SetPercent(V);
   else
     A.SetFPercent(V);
-  LocateFromPercentX(GetDrwWidth());
+  if (XAxis)
+    LocateFromPercentX(GetDrwWidth());
+  else
+    LocateFromPercentY(GetDrwHeight());
   return true;
 }
 
-bool TVCustomBoard::ApplyResizePercentY(bool Notify)
-{
-  long double V = 0;
-  if (!IsNumberText(FResizePercentY, V))
-    return false;
-  TAxisReference& A = *FGB->Structure()->Y()->AxisReference();
-  if (Notify)
-    A.SetPercent(V);
-  else
-    A.SetFPercent(V);
-  LocateFromPercentY(GetDrwHeight());
-  return true;
-}
+bool TVCustomBoard::ApplyResizePercentX(bool Notify) { return ApplyResizePercent(true, Notify); }
+
+bool TVCustomBoard::ApplyResizePercentY(bool Notify) { return ApplyResizePercent(false, Notify); }
 
 void TVCustomBoard::SyncAxes(bool FromPercent)
 {

@@ -75,7 +75,8 @@ void TVCustomBoard::DrawDragRuler(const TPoint& P)
   C.Pen().SetColor(clBlack);
   C.Pen().SetWidth(1);
   C.Pen().SetStyle(psDot);
-  C.Pen().SetMode(pmXor);
+  // A black dotted XOR pen shows on Windows through its opaque gaps; here the dots invert what lies under them.
+  C.Pen().SetMode(pmNotXor);
   C.MoveTo(GetLSideThick(), P.Y);
   C.LineTo(Width() - GetRSideThick(), P.Y);
   C.MoveTo(P.X, GetTSideThick());

@@ -2,6 +2,7 @@
 // board; the margin around the board is painted on the graph panel; on a device everything is drawn straight onto
 // the target canvas. Grid lines, notches and labels are placed by the walks of VBoardGeometry.
 #include "VBoard.h"
+#include "VScopes.h"
 
 #include "VBoardGeometry.h"
 
@@ -14,20 +15,6 @@
 
 namespace {
 bool IsStyled(TPenStyle S) { return S == psDash || S == psDot || S == psDashDot || S == psDashDotDot; }
-
-// Restores a flag when the scope ends.
-class TFlagScope
-{
-public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
-  ~TFlagScope() { FFlag = FSaved; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FSaved;
-};
 
 // Keeps a pen's settings and puts them back.
 class TPenKeeper

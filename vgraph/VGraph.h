@@ -50,37 +50,57 @@ class TDeviceSetup : public TPersistent
   // Every published value (the pen into FramePen), FirstCreate, ByBitmap, Left and Top; nullptr is ignored.
   void Assign(const TPersistent* Source) override;
 
-  TColor BevelHighlight = 16776960;
-  TColor BevelShadow = clBtnShadow;
+  TColor BevelHighlight() const { return FBevelHighlight; }
+  void SetBevelHighlight(TColor Value) { FBevelHighlight = Value; }
+  TColor BevelShadow() const { return FBevelShadow; }
+  void SetBevelShadow(TColor Value) { FBevelShadow = Value; }
   // Stretch a bitmap result to the device rectangle.
-  bool Stretch = true;
+  bool Stretch() const { return FStretch; }
+  void SetStretch(bool Value) { FStretch = Value; }
   // Clear the board rectangle on the target before drawing.
-  bool ClearDCRect = false;
-  long double FuctorX = 1.0L;
-  long double FuctorY = 1.0L;
+  bool ClearDCRect() const { return FClearDCRect; }
+  void SetClearDCRect(bool Value) { FClearDCRect = Value; }
+  long double FuctorX() const { return FFuctorX; }
+  void SetFuctorX(long double Value) { FFuctorX = Value; }
+  long double FuctorY() const { return FFuctorY; }
+  void SetFuctorY(long double Value) { FFuctorY = Value; }
   // Unit of positions, sizes and PxlPerUnitX/Y.
-  TMeasureUnit MeasureUnit = muSm;
+  TMeasureUnit MeasureUnit() const { return FMeasureUnit; }
+  void SetMeasureUnit(TMeasureUnit Value) { FMeasureUnit = Value; }
   // Device pixels per unit: 0 measure the target canvas, -1 the canvas drawn on, above 0 this value.
-  int32_t PxlPerUnitX = 0;
-  int32_t PxlPerUnitY = 0;
+  int32_t PxlPerUnitX() const { return FPxlPerUnitX; }
+  void SetPxlPerUnitX(int32_t Value) { FPxlPerUnitX = Value; }
+  int32_t PxlPerUnitY() const { return FPxlPerUnitY; }
+  void SetPxlPerUnitY(int32_t Value) { FPxlPerUnitY = Value; }
   // Target size: 0 the board's own size, -1 its own size times the zoom, above 0 this size.
-  long double UWidth = 0;
-  long double UHeight = 0;
+  long double UWidth() const { return FUWidth; }
+  void SetUWidth(long double Value) { FUWidth = Value; }
+  long double UHeight() const { return FUHeight; }
+  void SetUHeight(long double Value) { FUHeight = Value; }
   // Zoom reality while painting: above 0 this zoom, 0 the design zoom, below 0 the current zoom.
-  long double ZoomX = 0;
-  long double ZoomY = 0;
-  bool IncludeSides = false;
+  long double ZoomX() const { return FZoomX; }
+  void SetZoomX(long double Value) { FZoomX = Value; }
+  long double ZoomY() const { return FZoomY; }
+  void SetZoomY(long double Value) { FZoomY = Value; }
+  bool IncludeSides() const { return FIncludeSides; }
+  void SetIncludeSides(bool Value) { FIncludeSides = Value; }
   // Scroll positions to paint at; -1 keeps the current one.
-  int32_t ScrollPosV = -1;
-  int32_t ScrollPosH = -1;
-  TFrameStyle FrameStyle = fsNone;
-  bool FrameOut = false;
+  int32_t ScrollPosV() const { return FScrollPosV; }
+  void SetScrollPosV(int32_t Value) { FScrollPosV = Value; }
+  int32_t ScrollPosH() const { return FScrollPosH; }
+  void SetScrollPosH(int32_t Value) { FScrollPosH = Value; }
+  TFrameStyle FrameStyle() const { return FFrameStyle; }
+  void SetFrameStyle(TFrameStyle Value) { FFrameStyle = Value; }
+  bool FrameOut() const { return FFrameOut; }
+  void SetFrameOut(bool Value) { FFrameOut = Value; }
   // Owned; the setter assigns into it.
   TPen& FramePen() { return *FFramePen; }
   const TPen& FramePen() const { return *FFramePen; }
   void SetFramePen(const TPen& Value) { FFramePen->Assign(&Value); }
-  bool AsPercentX = false;
-  bool AsPercentY = false;
+  bool AsPercentX() const { return FAsPercentX; }
+  void SetAsPercentX(bool Value) { FAsPercentX = Value; }
+  bool AsPercentY() const { return FAsPercentY; }
+  void SetAsPercentY(bool Value) { FAsPercentY = Value; }
 
   bool FirstCreate() const { return FFirstCreate; }
   // True also resets the factors to 1, the sizes to 0 and the zooms to -1 (the current zoom).
@@ -94,6 +114,26 @@ class TDeviceSetup : public TPersistent
   int32_t Bottom = 0;
 
 private:
+  TColor FBevelHighlight = 16776960;
+  TColor FBevelShadow = clBtnShadow;
+  bool FStretch = true;
+  bool FClearDCRect = false;
+  long double FFuctorX = 1.0L;
+  long double FFuctorY = 1.0L;
+  TMeasureUnit FMeasureUnit = muSm;
+  int32_t FPxlPerUnitX = 0;
+  int32_t FPxlPerUnitY = 0;
+  long double FUWidth = 0;
+  long double FUHeight = 0;
+  long double FZoomX = 0;
+  long double FZoomY = 0;
+  bool FIncludeSides = false;
+  int32_t FScrollPosV = -1;
+  int32_t FScrollPosH = -1;
+  TFrameStyle FFrameStyle = fsNone;
+  bool FFrameOut = false;
+  bool FAsPercentX = false;
+  bool FAsPercentY = false;
   bool FFirstCreate = true;
   std::unique_ptr<TPen> FFramePen;
 };

@@ -35,27 +35,27 @@ void TDeviceSetup::Assign(const TPersistent* Source)
     TPersistent::Assign(Source);
     return;
   }
-  BevelHighlight = S->BevelHighlight;
-  BevelShadow = S->BevelShadow;
-  Stretch = S->Stretch;
-  ClearDCRect = S->ClearDCRect;
-  FuctorX = S->FuctorX;
-  FuctorY = S->FuctorY;
-  MeasureUnit = S->MeasureUnit;
-  PxlPerUnitX = S->PxlPerUnitX;
-  PxlPerUnitY = S->PxlPerUnitY;
-  UWidth = S->UWidth;
-  UHeight = S->UHeight;
-  ZoomX = S->ZoomX;
-  ZoomY = S->ZoomY;
-  IncludeSides = S->IncludeSides;
-  ScrollPosV = S->ScrollPosV;
-  ScrollPosH = S->ScrollPosH;
-  FrameStyle = S->FrameStyle;
-  FrameOut = S->FrameOut;
+  FBevelHighlight = S->BevelHighlight();
+  FBevelShadow = S->BevelShadow();
+  FStretch = S->Stretch();
+  FClearDCRect = S->ClearDCRect();
+  FFuctorX = S->FuctorX();
+  FFuctorY = S->FuctorY();
+  FMeasureUnit = S->MeasureUnit();
+  FPxlPerUnitX = S->PxlPerUnitX();
+  FPxlPerUnitY = S->PxlPerUnitY();
+  FUWidth = S->UWidth();
+  FUHeight = S->UHeight();
+  FZoomX = S->ZoomX();
+  FZoomY = S->ZoomY();
+  FIncludeSides = S->IncludeSides();
+  FScrollPosV = S->ScrollPosV();
+  FScrollPosH = S->ScrollPosH();
+  FFrameStyle = S->FrameStyle();
+  FFrameOut = S->FrameOut();
   FFramePen->Assign(S->FFramePen.get());
-  AsPercentX = S->AsPercentX;
-  AsPercentY = S->AsPercentY;
+  FAsPercentX = S->AsPercentX();
+  FAsPercentY = S->AsPercentY();
   FFirstCreate = S->FFirstCreate; // the field: the setter would reset what was just copied
   ByBitmap = S->ByBitmap;
   Left = S->Left;
@@ -67,12 +67,12 @@ void TDeviceSetup::SetFirstCreate(bool Value)
   FFirstCreate = Value;
   if (!Value)
     return;
-  FuctorX = 1.0L;
-  FuctorY = 1.0L;
-  UWidth = 0;
-  UHeight = 0;
-  ZoomX = -1.0L;
-  ZoomY = -1.0L;
+  FFuctorX = 1.0L;
+  FFuctorY = 1.0L;
+  FUWidth = 0;
+  FUHeight = 0;
+  FZoomX = -1.0L;
+  FZoomY = -1.0L;
 }
 
 // --- TVBoard

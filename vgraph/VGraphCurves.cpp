@@ -2,6 +2,7 @@
 // lower), the curve requests and messages, live adding of points, point information for calipers, the scroll ranges
 // the curves need and fitting the curves into the board.
 #include "VGraph.h"
+#include "VScopes.h"
 
 #include "VBoardGeometry.h"
 
@@ -15,19 +16,6 @@
 namespace {
 constexpr int32_t FlagEndAdd = 2;
 
-// Restores a flag when the scope ends.
-class TFlagScope
-{
-public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
-  ~TFlagScope() { FFlag = FSaved; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FSaved;
-};
 } // namespace
 
 // --- requests
@@ -838,47 +826,38 @@ void TVBoard::DoAlignCurves(TAlignCurves aOldAlignCurves)
       DY = HBar;
     }
   }
-  if (FAlignCurves.Has(acVertical)) {
-    if (!FAlignSavedY) {
-      FAlignSavedRealityY = ZY.Reality();
-      FAlignSavedLocateY = AY.Locate();
-      FAlignSavedY = true;
+  // One axis fitted: its zoom reality makes the extent fill the room, its axis puts the low end a margin in.
+  auto Fit = [this](bool Vertical, int32_t RoomPixels, int32_t Margin) {
+    TZoomXY& Z = Vertical ? *GB()->Zoom()->Y() : *GB()->Zoom()->X();
+    TAxisReference& A = Vertical ? *GB()->Structure()->Y()->AxisReference() : *GB()->Structure()->X()->AxisReference();
+    bool& Saved = Vertical ? FAlignSavedY : FAlignSavedX;
+    if (!Saved) {
+      (Vertical ? FAlignSavedRealityY : FAlignSavedRealityX) = Z.Reality();
+      (Vertical ? FAlignSavedLocateY : FAlignSavedLocateX) = A.Locate();
+      Saved = true;
     }
-    const long double Old = ZY.Reality();
-    ZY.SetFReality(1);
-    const TExtent E = VerticalExtent();
-    const long double Room = PxlToRealY(Height() + DY - 2 * FAlignCurvesMerginY - 2);
+    const long double Old = Z.Reality();
+    Z.SetFReality(1);
+    const TExtent E = Vertical ? VerticalExtent() : HorizontalExtent();
+    const long double Room = Vertical ? PxlToRealY(RoomPixels) : PxlToRealX(RoomPixels);
     const long double Span = E.Empty() ? 0 : E.High - E.Low;
     const long double Factor = Room > 0 && Span > 0 ? Room / Span : -1;
-    if (Factor > 0) {
-      ZY.SetFReality(Factor);
-      AY.SetFLocate(AddClamped(FAlignCurvesMerginY, -static_cast<int64_t>(RealToPxlY(E.Low - GetAxisValueY())), 1));
-      const int32_t P = Height() + DY - AY.Locate();
-      if (P != FPxlOfY0)
-        FStructureChanged = true;
-      FPxlOfY0 = P;
-    } else {
+    if (Factor <= 0) {
       // Nothing to fit: the zoom stays as it was.
-      ZY.SetFReality(Old);
+      Z.SetFReality(Old);
+      return false;
     }
+    Z.SetFReality(Factor);
+    const int32_t Low = Vertical ? RealToPxlY(E.Low - GetAxisValueY()) : RealToPxlX(E.Low - GetAxisValueX());
+    A.SetFLocate(AddClamped(Margin, -static_cast<int64_t>(Low), 1));
+    return true;
+  };
+  if (FAlignCurves.Has(acVertical) && Fit(true, Height() + DY - 2 * FAlignCurvesMerginY - 2, FAlignCurvesMerginY)) {
+    const int32_t P = Height() + DY - AY.Locate();
+    if (P != FPxlOfY0)
+      FStructureChanged = true;
+    FPxlOfY0 = P;
   }
-  if (FAlignCurves.Has(acHorizontal)) {
-    if (!FAlignSavedX) {
-      FAlignSavedRealityX = ZX.Reality();
-      FAlignSavedLocateX = AX.Locate();
-      FAlignSavedX = true;
-    }
-    const long double Old = ZX.Reality();
-    ZX.SetFReality(1);
-    const TExtent E = HorizontalExtent();
-    const long double Room = PxlToRealX(GetDrwWidth() + DX - 2 * FAlignCurvesMerginX - 2);
-    const long double Span = E.Empty() ? 0 : E.High - E.Low;
-    const long double Factor = Room > 0 && Span > 0 ? Room / Span : -1;
-    if (Factor > 0) {
-      ZX.SetFReality(Factor);
-      AX.SetFLocate(AddClamped(FAlignCurvesMerginX, -static_cast<int64_t>(RealToPxlX(E.Low - GetAxisValueX())), 1));
-    } else {
-      ZX.SetFReality(Old);
-    }
-  }
+  if (FAlignCurves.Has(acHorizontal))
+    Fit(false, GetDrwWidth() + DX - 2 * FAlignCurvesMerginX - 2, FAlignCurvesMerginX);
 }

@@ -61,7 +61,7 @@ void TVBoard::PaintDC(TCanvas* aCanvas, long double aFuctorX, long double aFucto
   auto Pixel = [&](long double V, bool InPixels, long double Factor, int32_t Dpi) {
     if (InPixels)
       return RoundClamped(V);
-    const long double P = static_cast<long double>(Round(Factor * Dpi / UnitDivisor(D.MeasureUnit)));
+    const long double P = static_cast<long double>(Round(Factor * Dpi / UnitDivisor(D.MeasureUnit())));
     return RoundClamped(V * P);
   };
   const int32_t PX = Pixel(X, aSizesModes.Has(smLeftPxl), aFuctorX, aCanvas->DeviceCaps().LogPixelsX);
@@ -73,8 +73,8 @@ void TVBoard::PaintDC(TCanvas* aCanvas, long double aFuctorX, long double aFucto
     D.Left = PX;
     D.Top = PY;
   }
-  const long double OldUWidth = D.UWidth;
-  const long double OldUHeight = D.UHeight;
+  const long double OldUWidth = D.UWidth();
+  const long double OldUHeight = D.UHeight();
   const long double OldFuctorX = FuctorX();
   const long double OldFuctorY = FuctorY();
   struct TRestore
@@ -83,14 +83,14 @@ void TVBoard::PaintDC(TCanvas* aCanvas, long double aFuctorX, long double aFucto
     long double UW, UH, FX, FY;
     ~TRestore()
     {
-      B->FDeviceSetup->UWidth = UW;
-      B->FDeviceSetup->UHeight = UH;
+      B->FDeviceSetup->SetUWidth(UW);
+      B->FDeviceSetup->SetUHeight(UH);
       B->SetFuctorX(FX);
       B->SetFuctorY(FY);
     }
   } Restore{this, OldUWidth, OldUHeight, OldFuctorX, OldFuctorY};
-  D.UWidth = aUWidth;
-  D.UHeight = aUHeight;
+  D.SetUWidth(aUWidth);
+  D.SetUHeight(aUHeight);
   SetFuctorX(aFuctorX);
   SetFuctorY(aFuctorY);
   TSizesModes Modes = aSizesModes;
@@ -99,7 +99,7 @@ void TVBoard::PaintDC(TCanvas* aCanvas, long double aFuctorX, long double aFucto
   if (Bitmap == nullptr)
     return;
   const TRect& R = FDeviceResult->DvcRect;
-  if (D.Stretch && (Bitmap->Width() != R.Width() || Bitmap->Height() != R.Height()))
+  if (D.Stretch() && (Bitmap->Width() != R.Width() || Bitmap->Height() != R.Height()))
     StretchBitmapToRect(*Bitmap, R);
   if (FDeviceResult->Success && !Bitmap->Empty())
     aCanvas->Draw(PX, PY, *Bitmap);
@@ -235,7 +235,7 @@ void TVBoard::DevicePaint(TCanvas* aCanvas, TBitmap* aBitmap, TSizesModes aSizes
   try {
     if (aBitmap != nullptr)
       D.ByBitmap = true;
-    const bool IncludeSides = D.IncludeSides && FVBoardSideThick > 0;
+    const bool IncludeSides = D.IncludeSides() && FVBoardSideThick > 0;
     SetResizePercentX("");
     SetResizePercentY("");
 
@@ -254,13 +254,13 @@ void TVBoard::DevicePaint(TCanvas* aCanvas, TBitmap* aBitmap, TSizesModes aSizes
     }
     if (aBitmap == nullptr) {
       FDirectDrwAll = true;
-      FClearDCBoardRect = D.ClearDCRect;
+      FClearDCBoardRect = D.ClearDCRect();
     }
     HorzScrollBar()->SetVisible(false);
     VertScrollBar()->SetVisible(false);
 
     // 5. The zoom of the painting.
-    ZoomExt(D.ZoomX, D.ZoomY, {}, zmReality);
+    ZoomExt(D.ZoomX(), D.ZoomY(), {}, zmReality);
     const long double ZX = G.Zoom()->X()->Reality();
     const long double ZY = G.Zoom()->Y()->Reality();
 
@@ -281,11 +281,11 @@ void TVBoard::DevicePaint(TCanvas* aCanvas, TBitmap* aBitmap, TSizesModes aSizes
       if (PerUnit == -1)
         return S0;
       if (PerUnit > 0)
-        return PerUnitToPerCm(PerUnit, D.MeasureUnit);
+        return PerUnitToPerCm(PerUnit, D.MeasureUnit());
       return T;
     };
-    FPxlPerSmX = Scale(D.PxlPerUnitX, S0x, Tx);
-    FPxlPerSmY = Scale(D.PxlPerUnitY, S0y, Ty);
+    FPxlPerSmX = Scale(D.PxlPerUnitX(), S0x, Tx);
+    FPxlPerSmY = Scale(D.PxlPerUnitY(), S0y, Ty);
     if (FPxlPerSmX <= 0 || FPxlPerSmY <= 0 || Tx <= 0 || Ty <= 0)
       throw EVBoardException(VGraphDeviceErrorText);
     if (Offset) {
@@ -298,11 +298,11 @@ void TVBoard::DevicePaint(TCanvas* aCanvas, TBitmap* aBitmap, TSizesModes aSizes
     // 8. Right and bottom pixels give the sizes.
     TSizesModes Modes = aSizesModes;
     if (Modes.Has(smRightPxl) && !Modes.Has(smWidthPxl)) {
-      D.UWidth = D.Right - D.Left + 1;
+      D.SetUWidth(D.Right - D.Left + 1);
       Modes.Include(smWidthPxl);
     }
     if (Modes.Has(smBottomPxl) && !Modes.Has(smHeightPxl)) {
-      D.UHeight = D.Bottom - D.Top + 1;
+      D.SetUHeight(D.Bottom - D.Top + 1);
       Modes.Include(smHeightPxl);
     }
 
@@ -321,13 +321,13 @@ void TVBoard::DevicePaint(TCanvas* aCanvas, TBitmap* aBitmap, TSizesModes aSizes
       else if (NearValue(U, 0) || U < 0)
         Cm = Own;
       else
-        Cm = ToCentimetres(U, D.MeasureUnit);
+        Cm = ToCentimetres(U, D.MeasureUnit());
       return RoundClamped(PerCm * Cm);
     };
     long double WC = 0;
     long double HC = 0;
-    int32_t W = Size(Modes.Has(smWidthPxl), D.UWidth, OwnW, ZX, FPxlPerSmX, WC);
-    int32_t H = Size(Modes.Has(smHeightPxl), D.UHeight, OwnH, ZY, FPxlPerSmY, HC);
+    int32_t W = Size(Modes.Has(smWidthPxl), D.UWidth(), OwnW, ZX, FPxlPerSmX, WC);
+    int32_t H = Size(Modes.Has(smHeightPxl), D.UHeight(), OwnH, ZY, FPxlPerSmY, HC);
 
     // 10. Where it lands, the bevels, the margins.
     FDeviceResult->OriginRect = Rect(D.Left, D.Top, D.Left + W - 1, D.Top + H - 1);
@@ -341,8 +341,8 @@ void TVBoard::DevicePaint(TCanvas* aCanvas, TBitmap* aBitmap, TSizesModes aSizes
     const bool FrameShift = aBitmap != nullptr && FrameStyle() != fsNone;
 
     // 11. The painted area on the target and on the screen.
-    FDeviceResult->DvcRect = Rect(0, 0, Modes.Has(smWidthPxl) ? RoundClamped(D.UWidth) : RoundClamped(WC * Tx),
-                                  Modes.Has(smHeightPxl) ? RoundClamped(D.UHeight) : RoundClamped(HC * Ty));
+    FDeviceResult->DvcRect = Rect(0, 0, Modes.Has(smWidthPxl) ? RoundClamped(D.UWidth()) : RoundClamped(WC * Tx),
+                                  Modes.Has(smHeightPxl) ? RoundClamped(D.UHeight()) : RoundClamped(HC * Ty));
     FDeviceResult->ScrRect = Rect(0, 0, RoundClamped(WC * Saved.PxlPerSmX), RoundClamped(HC * Saved.PxlPerSmY));
 
     // 12. Pixel units and the canvas tools.
@@ -355,13 +355,13 @@ void TVBoard::DevicePaint(TCanvas* aCanvas, TBitmap* aBitmap, TSizesModes aSizes
     CalcSideThick();
     SetBounds(Left(), Top(), std::max(W, 0), std::max(H, 0));
     CalcBoardRect();
-    if (D.AsPercentX) {
+    if (D.AsPercentX()) {
       AX.SetFPercent(Saved.PercentX);
       LocateFromPercentX(GetDrwWidth());
     } else {
       AX.SetFLocate(AddClamped(RealToPxlX(Saved.RealX0), RealToPxlX(AX.Value())));
     }
-    if (D.AsPercentY) {
+    if (D.AsPercentY()) {
       AY.SetFPercent(Saved.PercentY);
       LocateFromPercentY(GetDrwHeight());
     } else {
@@ -372,10 +372,10 @@ void TVBoard::DevicePaint(TCanvas* aCanvas, TBitmap* aBitmap, TSizesModes aSizes
       AX.IncFLocate(1);
       AY.IncFLocate(-1);
     }
-    if (D.ScrollPosV >= 0)
-      VertScrollBar()->SetPosition(D.ScrollPosV);
-    if (D.ScrollPosH >= 0)
-      HorzScrollBar()->SetPosition(D.ScrollPosH);
+    if (D.ScrollPosV() >= 0)
+      VertScrollBar()->SetPosition(D.ScrollPosV());
+    if (D.ScrollPosH() >= 0)
+      HorzScrollBar()->SetPosition(D.ScrollPosH());
 
     // 14. Drawing.
     const int32_t OriginX = D.Left - (IncludeSides ? 0 : VBoardLSideThick);
@@ -421,9 +421,9 @@ void TVBoard::DevicePaintDraw(TCanvas* aCanvas, TBitmap* aBitmap, bool IncludeSi
     DrawSigns(Drawn, Frame, {bmsOverFlow});
   TRect Final = Frame;
   auto DrawDeviceFrame = [&](TRect R) {
-    if (D.FrameStyle != fsSingle)
+    if (D.FrameStyle() != fsSingle)
       return R;
-    if (D.FrameOut)
+    if (D.FrameOut())
       R = InflateRect(R, 1, 1);
     if (aBitmap != nullptr)
       R = InflateRect(R, -1, -1);
@@ -442,8 +442,8 @@ void TVBoard::DevicePaintDraw(TCanvas* aCanvas, TBitmap* aBitmap, bool IncludeSi
   } else if (aBitmap == nullptr) {
     const TColor Hi = BevelHighlight();
     const TColor Sh = BevelShadow();
-    SetBevelHighlight(D.BevelHighlight);
-    SetBevelShadow(D.BevelShadow);
+    SetBevelHighlight(D.BevelHighlight());
+    SetBevelShadow(D.BevelShadow());
     DrawBorder(*aCanvas, OffsetRect(GetBorderRect(), OriginX, OriginY));
     SetBevelHighlight(Hi);
     SetBevelShadow(Sh);

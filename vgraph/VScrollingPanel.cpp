@@ -1,4 +1,5 @@
 #include "VScrollingPanel.h"
+#include "VScopes.h"
 
 #include "rtl/Math.h"
 #include "rtl/System.h"
@@ -7,20 +8,6 @@
 #include <vector>
 
 namespace {
-// Restores a flag when the scope ends, also on an exception.
-class TFlagScope
-{
-public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
-  ~TFlagScope() { FFlag = FSaved; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FSaved;
-};
-
 TScrollBarMode ModeOf(TScrollBarStyle Style)
 {
   switch (Style) {

@@ -1,6 +1,7 @@
 // TVGraphs and TOrganizer: graphs in order, their layout in rows or columns, the dominant graph's settings copied to
 // the others, and painting all of them onto a device.
 #include "Vgraphs.h"
+#include "VScopes.h"
 
 #include "DclUtils.h"
 #include "VGraph.h"
@@ -20,19 +21,6 @@ void ProcessMessages()
     Application->ProcessMessages();
 }
 
-// Restores a flag when the scope ends.
-class TFlagScope
-{
-public:
-  TFlagScope(bool& Flag, bool Value) : FFlag(Flag), FSaved(Flag) { FFlag = Value; }
-  ~TFlagScope() { FFlag = FSaved; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
-private:
-  bool& FFlag;
-  bool FSaved;
-};
 } // namespace
 
 // --- TOrganizer
@@ -419,30 +407,23 @@ void TVGraphs::CopyAllDominant(TVGraph* From)
   CopyDominantC(From);
 }
 
-namespace {
-// The dominant graph's board and every other board of the arrangement.
-template <class F> void ForOthers(const TVGraphs& V, TVGraph* From, const std::vector<TVGraph*>& Graphs, F&& Fn)
+void TVGraphs::ForOtherBoards(TVGraph* From, const std::function<void(TVBoard& S, TVBoard& D)>& Fn) const
 {
-  (void)V;
+  if (From == nullptr)
+    From = dynamic_cast<TVGraph*>(GetDominant());
   if (From == nullptr || From->VBoard == nullptr || !From->Organizer()->Dominant())
     return;
-  for (TVGraph* G : Graphs)
-    if (G != From && G->VBoard != nullptr)
+  for (int32_t I = 0; I < FGraphs.Count(); ++I)
+    if (TVGraph* G = GraphAt(I); G != From && G->VBoard != nullptr)
       Fn(*From->VBoard, *G->VBoard);
 }
-} // namespace
 
 void TVGraphs::CopyDominantA(TVGraph* From)
 {
   if (FDominantOptionsA.Empty())
     return;
-  if (From == nullptr)
-    From = dynamic_cast<TVGraph*>(GetDominant());
-  std::vector<TVGraph*> Graphs;
-  for (int32_t I = 0; I < FGraphs.Count(); ++I)
-    Graphs.push_back(GraphAt(I));
   const TDominantOptionsA O = FDominantOptionsA;
-  ForOthers(*this, From, Graphs, [&](TVBoard& S, TVBoard& D) {
+  ForOtherBoards(From, [&](TVBoard& S, TVBoard& D) {
     if (O.Has(dsBoardColor))
       D.SetColor(S.Color());
     if (O.Has(dsBoardBorderStyle))
@@ -477,13 +458,8 @@ void TVGraphs::CopyDominantB(TVGraph* From)
 {
   if (FDominantOptionsB.Empty())
     return;
-  if (From == nullptr)
-    From = dynamic_cast<TVGraph*>(GetDominant());
-  std::vector<TVGraph*> Graphs;
-  for (int32_t I = 0; I < FGraphs.Count(); ++I)
-    Graphs.push_back(GraphAt(I));
   const TDominantOptionsB O = FDominantOptionsB;
-  ForOthers(*this, From, Graphs, [&](TVBoard& S, TVBoard& D) {
+  ForOtherBoards(From, [&](TVBoard& S, TVBoard& D) {
     TGraphBoard& SG = *S.GB();
     TGraphBoard& DG = *D.GB();
     if (O.Has(dsGridXUnit))
@@ -513,13 +489,8 @@ void TVGraphs::CopyDominantC(TVGraph* From)
 {
   if (FDominantOptionsC.Empty())
     return;
-  if (From == nullptr)
-    From = dynamic_cast<TVGraph*>(GetDominant());
-  std::vector<TVGraph*> Graphs;
-  for (int32_t I = 0; I < FGraphs.Count(); ++I)
-    Graphs.push_back(GraphAt(I));
   const TDominantOptionsC O = FDominantOptionsC;
-  ForOthers(*this, From, Graphs, [&](TVBoard& S, TVBoard& D) {
+  ForOtherBoards(From, [&](TVBoard& S, TVBoard& D) {
     TGraphBoard& SG = *S.GB();
     TGraphBoard& DG = *D.GB();
     if (O.Has(dsScaleOptions)) {
@@ -792,7 +763,7 @@ void TVGraphs::PaintDC(TCanvas* aCanvas, long double X, long double Y, long doub
           B->SetDeviceSetup(aDeviceSetup);
         // The board's size in the scaled graph, in pixels of the target.
         B->ApplyMergin();
-        const bool Sides = B->DeviceSetup()->IncludeSides;
+        const bool Sides = B->DeviceSetup()->IncludeSides();
         const long double BX = X + G->Left() + B->Left() + (Sides ? 0 : B->VBoardLSideThick);
         const long double BY = Y + G->Top() + B->Top() + (Sides ? 0 : B->VBoardTSideThick);
         B->PaintDC(aCanvas, aFuctorX, aFuctorY, BX, BY, B->GetDrwWidth() - 1, B->GetDrwHeight() - 1,

@@ -227,6 +227,8 @@ private:
   void CopyDominantB(TVGraph* From);
   void CopyDominantC(TVGraph* From);
   void CopyAllDominant(TVGraph* From);
+  // Fn with the board of From (or the dominant graph) and each other board, when From is dominant.
+  void ForOtherBoards(TVGraph* From, const std::function<void(TVBoard& S, TVBoard& D)>& Fn) const;
 
   bool FActive = false;
   TOrderKind FOrderKind = okRowEquel;

@@ -117,6 +117,21 @@ inline std::vector<int> RunStartsDown(const QImage& Image, int Column, QRgb Back
   return Out;
 }
 
+// Grids, notches and labels off: the board draws nothing but what a test turns on.
+inline void ClearDecorations(TGraphBoard& GB)
+{
+  GB.Grid()->X()->Major()->SetVisible(false);
+  GB.Grid()->Y()->Major()->SetVisible(false);
+  GB.Grid()->X()->Minor()->SetVisible(false);
+  GB.Grid()->Y()->Minor()->SetVisible(false);
+  GB.Notches()->Major()->SetVisibleX({});
+  GB.Notches()->Major()->SetVisibleY({});
+  GB.Notches()->Minor()->SetVisibleX({});
+  GB.Notches()->Minor()->SetVisibleY({});
+  GB.Scale()->SetVisibleX({});
+  GB.Scale()->SetVisibleY({});
+}
+
 // Sets the screen's resolution for one test and puts it back.
 class TScreenDpi
 {

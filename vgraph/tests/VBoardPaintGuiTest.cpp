@@ -24,19 +24,7 @@ QRgb Rgb(TColor C)
 class BoardPaintTest : public ::testing::Test
 {
 protected:
-  void SetUp() override
-  {
-    GB.Grid()->X()->Major()->SetVisible(false);
-    GB.Grid()->Y()->Major()->SetVisible(false);
-    GB.Grid()->X()->Minor()->SetVisible(false);
-    GB.Grid()->Y()->Minor()->SetVisible(false);
-    GB.Notches()->Major()->SetVisibleX({});
-    GB.Notches()->Major()->SetVisibleY({});
-    GB.Notches()->Minor()->SetVisibleX({});
-    GB.Notches()->Minor()->SetVisibleY({});
-    GB.Scale()->SetVisibleX({});
-    GB.Scale()->SetVisibleY({});
-  }
+  void SetUp() override { ClearDecorations(GB); }
   QImage Picture()
   {
     B.Paint();

@@ -27,12 +27,7 @@ struct TCurveScene
     B.SetAlign(arNone);
     B.HorzScrollBar()->SetVisible(false);
     B.VertScrollBar()->SetVisible(false);
-    GB.Grid()->X()->Major()->SetVisible(false);
-    GB.Grid()->Y()->Major()->SetVisible(false);
-    GB.Notches()->Major()->SetVisibleX({});
-    GB.Notches()->Major()->SetVisibleY({});
-    GB.Scale()->SetVisibleX({});
-    GB.Scale()->SetVisibleY({});
+    ClearDecorations(GB);
     GB.Structure()->X()->OneDivision()->SetReality(1);
     GB.Structure()->Y()->OneDivision()->SetReality(1);
     Graph->SetBounds(0, 0, 500, 300);

@@ -29,19 +29,7 @@ struct TGraphSetup
   TGraphBoard& GB = *Graph->VBoard->GB();
 
   // Nothing drawn but what a test turns on.
-  void Bare()
-  {
-    GB.Grid()->X()->Major()->SetVisible(false);
-    GB.Grid()->Y()->Major()->SetVisible(false);
-    GB.Grid()->X()->Minor()->SetVisible(false);
-    GB.Grid()->Y()->Minor()->SetVisible(false);
-    GB.Notches()->Major()->SetVisibleX({});
-    GB.Notches()->Major()->SetVisibleY({});
-    GB.Notches()->Minor()->SetVisibleX({});
-    GB.Notches()->Minor()->SetVisibleY({});
-    GB.Scale()->SetVisibleX({});
-    GB.Scale()->SetVisibleY({});
-  }
+  void Bare() { ClearDecorations(GB); }
   // A measurement ruler as the report templates hold them: 162 x 16, ticks below, labels below.
   void Ruler(int32_t Width = 162, int32_t Height = 16)
   {
@@ -85,8 +73,8 @@ std::vector<std::string> StateOf(TVBoard& B)
           N("ZoomY", G.Zoom()->Y()->Reality()),
           N("FuctorX", B.FuctorX()),
           N("FuctorY", B.FuctorY()),
-          N("UWidth", B.DeviceSetup()->UWidth),
-          N("UHeight", B.DeviceSetup()->UHeight),
+          N("UWidth", B.DeviceSetup()->UWidth()),
+          N("UHeight", B.DeviceSetup()->UHeight()),
           N("PxlPerSmX", B.PxlPerSmX()),
           N("PxlPerSmY", B.PxlPerSmY()),
           N("LocateX", G.Structure()->X()->AxisReference()->Locate()),
@@ -180,8 +168,8 @@ TEST(VGraphDevice, SizesAndPlacesOnTheDevice)
     TGraphSetup S;
     S.Ruler();
     TDeviceSetup& D = *S.B.DeviceSetup();
-    D.MeasureUnit = C.Unit;
-    D.PxlPerUnitX = C.PxlPerUnitX;
+    D.SetMeasureUnit(C.Unit);
+    D.SetPxlPerUnitX(C.PxlPerUnitX);
     S.GB.Zoom()->X()->SetReality(C.Zoom);
     auto P = Page(2600, 300, 600);
     S.B.PaintDC(&P->Canvas(), 1, 1, C.X, 0, C.UWidth, 0, C.Modes, C.ByBitmap);
@@ -261,35 +249,35 @@ TEST(VGraphDevice, ARulerOnARecordedPictureForThePrinter)
 TEST(VGraphDevice, DeviceSetupDefaultsAndCopies)
 {
   TDeviceSetup D;
-  EXPECT_EQ(D.BevelHighlight, 16776960);
-  EXPECT_EQ(D.BevelShadow, -16777200);
-  EXPECT_TRUE(D.Stretch);
-  EXPECT_EQ(D.ZoomX, 0);
-  EXPECT_EQ(D.ScrollPosV, -1);
+  EXPECT_EQ(D.BevelHighlight(), 16776960);
+  EXPECT_EQ(D.BevelShadow(), -16777200);
+  EXPECT_TRUE(D.Stretch());
+  EXPECT_EQ(D.ZoomX(), 0);
+  EXPECT_EQ(D.ScrollPosV(), -1);
   EXPECT_TRUE(D.FirstCreate());
-  D.FuctorX = 3;
-  D.UWidth = 5;
+  D.SetFuctorX(3);
+  D.SetUWidth(5);
   D.SetFirstCreate(true);
-  EXPECT_EQ(D.FuctorX, 1);
-  EXPECT_EQ(D.UWidth, 0);
-  EXPECT_EQ(D.ZoomX, -1);
+  EXPECT_EQ(D.FuctorX(), 1);
+  EXPECT_EQ(D.UWidth(), 0);
+  EXPECT_EQ(D.ZoomX(), -1);
   D.SetFirstCreate(false);
-  D.FuctorY = 2;
-  D.MeasureUnit = muMm;
+  D.SetFuctorY(2);
+  D.SetMeasureUnit(muMm);
   D.FramePen().SetColor(clRed);
   D.Left = 7;
   D.Right = 9;
   TDeviceSetup C;
   C.Assign(&D);
-  EXPECT_EQ(C.FuctorY, 2);
-  EXPECT_EQ(C.MeasureUnit, muMm);
+  EXPECT_EQ(C.FuctorY(), 2);
+  EXPECT_EQ(C.MeasureUnit(), muMm);
   EXPECT_EQ(C.FramePen().Color(), clRed);
   EXPECT_FALSE(C.FirstCreate());
-  EXPECT_EQ(C.ZoomX, -1);
+  EXPECT_EQ(C.ZoomX(), -1);
   EXPECT_EQ(C.Left, 7);
   EXPECT_EQ(C.Right, 0);
   C.Assign(nullptr);
-  EXPECT_EQ(C.FuctorY, 2);
+  EXPECT_EQ(C.FuctorY(), 2);
 }
 
 TEST(VGraphDevice, SettingsHelpers)

@@ -36,7 +36,7 @@ TEST(VGraphPanel, AGraphMadeAtRunTimeHasItsBoard)
   EXPECT_EQ(G->Height(), 150);
   EXPECT_TRUE(B.Ready());
   EXPECT_TRUE(B.SelfCreat);
-  EXPECT_EQ(B.DeviceSetup()->ZoomX, -1); // made with FirstCreate
+  EXPECT_EQ(B.DeviceSetup()->ZoomX(), -1); // made with FirstCreate
   EXPECT_EQ(G->Organizer()->VBoard, &B);
   EXPECT_TRUE(G->HasBoard());
 
