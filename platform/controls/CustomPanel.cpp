@@ -40,19 +40,29 @@ TCustomPanel::~TCustomPanel() = default;
 void TCustomPanel::SetBevelOuter(TBevelCut Value)
 {
   FBevelOuter = Value;
+  Realign();
   Invalidate();
 }
 
 void TCustomPanel::SetBevelInner(TBevelCut Value)
 {
   FBevelInner = Value;
+  Realign();
   Invalidate();
 }
 
 void TCustomPanel::SetBevelWidth(int32_t Value)
 {
   FBevelWidth = std::max(Value, 1);
+  Realign();
   Invalidate();
+}
+
+void TCustomPanel::AdjustClientRect(TRect& Rect)
+{
+  TCustomControl::AdjustClientRect(Rect);
+  const int32_t Bevels = (FBevelOuter != bvNone ? FBevelWidth : 0) + (FBevelInner != bvNone ? FBevelWidth : 0);
+  Rect = InflateRect(Rect, -(FBorderWidth + Bevels), -(FBorderWidth + Bevels));
 }
 
 void TCustomPanel::SetBorderWidth(int32_t Value)

@@ -69,6 +69,8 @@ class TCustomPanel : public TCustomControl
 
 protected:
   void Resize() override;
+  // Aligned children stay inside the border and the bevels.
+  void AdjustClientRect(TRect& Rect) override;
 
 private:
   TBevelCut FBevelOuter = bvRaised;

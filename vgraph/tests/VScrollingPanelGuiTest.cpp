@@ -339,10 +339,11 @@ TEST_F(ScrollingPanelTest, ScrollingMovesTheChildrenAndTheClientRectangle)
   H().SetPosition(40);
   EXPECT_EQ(Free->Left(), -20);
   EXPECT_EQ(Free->Top(), 30);
-  // The client rectangle starts at minus the positions and spans at least the ranges.
-  EXPECT_EQ(Fill->Left(), -40);
-  EXPECT_EQ(Fill->Width(), 300);
-  EXPECT_EQ(Fill->Height(), Panel->ClientHeight());
+  // The client rectangle starts at minus the positions and spans at least the ranges; the panel's own adjustment
+  // then keeps aligned children inside its bevel (one pixel).
+  EXPECT_EQ(Fill->Left(), -40 + 1);
+  EXPECT_EQ(Fill->Width(), 300 - 2);
+  EXPECT_EQ(Fill->Height(), Panel->ClientHeight() - 2);
   H().SetPosition(0);
   EXPECT_EQ(Free->Left(), 20);
 }

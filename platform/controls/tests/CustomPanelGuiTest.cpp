@@ -39,6 +39,22 @@ TEST(CustomPanel, PaintsItsColourAndBevels)
   EXPECT_TRUE(P->HasBorder());
 }
 
+TEST(CustomPanel, AlignedChildrenStayInsideBorderAndBevels)
+{
+  auto Root = TComponent::Create<TComponent>();
+  auto* P = TComponent::Create<TCustomPanel>(*Root);
+  P->SetBounds(0, 0, 100, 56);
+  P->SetBevelOuter(bvNone);
+  P->SetBorderWidth(3);
+  auto* C = TComponent::Create<TCustomPanel>(*Root);
+  C->SetParent(P);
+  C->SetAlign(alClient);
+  EXPECT_EQ(Bounds(C->Left(), C->Top(), C->Width(), C->Height()), Bounds(3, 3, 94, 50));
+  P->SetBevelInner(bvRaised);
+  P->SetBevelWidth(2);
+  EXPECT_EQ(Bounds(C->Left(), C->Top(), C->Width(), C->Height()), Bounds(5, 5, 90, 46));
+}
+
 TEST(CustomPanel, Frame3DShrinksTheRectangle)
 {
   auto Root = TComponent::Create<TComponent>();
