@@ -222,7 +222,8 @@ private:
   std::unique_ptr<TCanvas> FCanvas;
 };
 
-// A user interface whose printer is an information printer of the given resolution.
+// A user interface whose printer is an information printer of the given resolution; a resolution of 0 stands for a
+// machine with no printer installed.
 class TPrinterOnlyInterface : public TppUserInterface
 {
 public:
@@ -231,10 +232,17 @@ public:
   TPrinterOnlyInterface(const TPrinterOnlyInterface&) = delete;
   TPrinterOnlyInterface& operator=(const TPrinterOnlyInterface&) = delete;
 
-  std::vector<std::string> PrinterNames() override { return {"Test"}; }
-  std::string DefaultPrinterName() override { return "Test"; }
+  std::vector<std::string> PrinterNames() override
+  {
+    if (FDpi == 0)
+      return {};
+    return {"Test"};
+  }
+  std::string DefaultPrinterName() override { return FDpi != 0 ? "Test" : ""; }
   std::unique_ptr<TppPrinter> CreatePrinter(const TppPrinterSetup&, const std::string&) override
   {
+    if (FDpi == 0)
+      return nullptr;
     return std::make_unique<TppPrinter>(FDpi, FDpi);
   }
   bool ExecutePrintDialog(TppReport&, TppPrintRequest&) override { return true; }
@@ -335,6 +343,19 @@ TEST(PGraphOutput, PreviewShowsThePictureLaidOutForThePrinterAtGeneration)
   K.Graph->PGraph()->RemoveAllSeries();
   K.Graph->BorderOuter().Pen().SetColor(clRed);
   EXPECT_EQ(Screen->RenderPage(0, FileDpi), Preview);
+}
+
+// Without a printer the preview laid the graph out against the screen inside a picture sized for a 600-dpi printer,
+// so the graph came out at 96 / 600 of its size.
+TEST(PGraphOutput, PreviewWithoutAPrinterKeepsTheScale)
+{
+  TPrinterOnlyInterface NoPrinter(0);
+  TGraphReport K;
+  ASSERT_EQ(K.Report->Printer(), nullptr);
+  TObjectPtr<TppScreenDevice> Screen = TComponent::Create<TppScreenDevice>();
+  K.Generate({Screen.get()});
+  ASSERT_EQ(Screen->PageCount(), 1);
+  ExpectGraphPlaced(Screen->RenderPage(0, FileDpi), FileDpi);
 }
 
 } // namespace
