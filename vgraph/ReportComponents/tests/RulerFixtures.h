@@ -1,0 +1,191 @@
+#pragma once
+// Rulers and devices for the tests of the board report components: rulers made as the report templates make them, a
+// printer whose pages are images, a user interface with or without a printer, and measurements of drawn notches.
+
+#include "../ppVGraph.h"
+
+#include "classes/ComponentLoader.h"
+#include "report/ppPrinter.h"
+#include "report/ppUserInterface.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rulerfixtures {
+
+// The millimetre ruler of the shared footer: 10 mm hold 10 units, a major notch every 10 mm and one every millimetre.
+inline const TRulerTemplate MillimetreRuler{10, 10, 10, 1, arClient, 120, 16};
+
+// A ruler as a template holds it: the component and right after it its graph control, made while Owner loads; once
+// loaded, its board is aligned arNone and sized from its graph, as the report module does.
+inline TppVGraph* LoadRuler(TComponent& Owner, const std::string& Name, const TRect& Microns,
+                            const TRulerTemplate& T = MillimetreRuler)
+{
+  TppVGraph* Ruler = nullptr;
+  {
+    TComponentLoader Loader(Owner);
+    Ruler = TComponent::Create<TppVGraph>(Owner);
+    Ruler->SetName(Name);
+    Ruler->SetmmBounds(Microns.Left, Microns.Top, Microns.Width(), Microns.Height());
+    CreateRulerControl(*Ruler, T);
+    Loader.Finish();
+  }
+  TVGraph* Graph = Ruler->VGraph();
+  Graph->VBoard->SetAlign(arNone);
+  Graph->VBoard->SetHeight(Graph->Height());
+  Graph->VBoard->SetWidth(Graph->Width());
+  return Ruler;
+}
+
+// A printer whose pages are images, one per page.
+class TImagePrinter : public TppPrinter
+{
+public:
+  explicit TImagePrinter(int32_t Dpi) : TppPrinter(Dpi, Dpi) {}
+  std::vector<QImage> Pages;
+
+  void BeginDoc() override
+  {
+    SetPrinting(true);
+    StartPage();
+  }
+  void NewPage() override
+  {
+    EndPage();
+    StartPage();
+  }
+  void EndDoc() override
+  {
+    EndPage();
+    TppPrinter::EndDoc();
+  }
+
+private:
+  void StartPage()
+  {
+    const TDeviceCaps Caps = DeviceCaps();
+    FPage = QImage(Caps.HorzRes, Caps.VertRes, QImage::Format_RGB32);
+    FPage.fill(Qt::white);
+    FPainter = std::make_unique<QPainter>(&FPage);
+    FCanvas = std::make_unique<TCanvas>(FPainter.get(), Caps);
+    SetCanvas(FCanvas.get());
+  }
+  void EndPage()
+  {
+    SetCanvas(nullptr);
+    FCanvas->Detach();
+    FPainter->end();
+    Pages.push_back(FPage);
+  }
+
+  QImage FPage;
+  std::unique_ptr<QPainter> FPainter;
+  std::unique_ptr<TCanvas> FCanvas;
+};
+
+// A user interface whose printer is an information printer of Dpi; 0 stands for a machine without a printer.
+class TPrinterInterface : public TppUserInterface
+{
+public:
+  explicit TPrinterInterface(int32_t Dpi) : FDpi(Dpi) { ppSetUserInterface(this); }
+  ~TPrinterInterface() override { ppSetUserInterface(nullptr); }
+  TPrinterInterface(const TPrinterInterface&) = delete;
+  TPrinterInterface& operator=(const TPrinterInterface&) = delete;
+
+  std::vector<std::string> PrinterNames() override
+  {
+    if (FDpi == 0)
+      return {};
+    return {"Test"};
+  }
+  std::string DefaultPrinterName() override { return FDpi != 0 ? "Test" : ""; }
+  std::unique_ptr<TppPrinter> CreatePrinter(const TppPrinterSetup&, const std::string&) override
+  {
+    if (FDpi == 0)
+      return nullptr;
+    return std::make_unique<TppPrinter>(FDpi, FDpi);
+  }
+  bool ExecutePrintDialog(TppReport&, TppPrintRequest&) override { return true; }
+  std::unique_ptr<TppCancelDialogHandle> ShowCancelDialog(TppReport&) override { return nullptr; }
+  void Preview(TppReport&) override {}
+
+private:
+  int32_t FDpi;
+};
+
+inline bool IsInk(QRgb C) { return qGray(C) < 160; }
+
+// The bounding box of the dark pixels of Image inside Area (the whole image when Area is null).
+inline QRect InkBox(const QImage& Image, QRect Area = {})
+{
+  if (Area.isNull())
+    Area = Image.rect();
+  QRect Box;
+  for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+    for (int X = Area.left(); X <= Area.right(); ++X)
+      if (IsInk(Image.pixel(X, Y)))
+        Box = Box.united(QRect(X, Y, 1, 1));
+  return Box;
+}
+
+// The first columns of the runs of dark pixels along row Y of Image.
+inline std::vector<int> InkColumns(const QImage& Image, int Y)
+{
+  std::vector<int> Starts;
+  bool In = false;
+  for (int X = 0; X < Image.width(); ++X) {
+    const bool Ink = IsInk(Image.pixel(X, Y));
+    if (Ink && !In)
+      Starts.push_back(X);
+    In = Ink;
+  }
+  return Starts;
+}
+
+// The notches of a ruler drawn in Image inside Area: their columns along the last row of ink (every notch reaches
+// down to the axis there).
+inline std::vector<int> NotchColumns(const QImage& Image, const QRect& Area = {})
+{
+  const QRect Box = InkBox(Image, Area);
+  if (Box.isNull())
+    return {};
+  return InkColumns(Image.copy(Box), Box.height() - 1);
+}
+
+// Whether Count pixels of Image from From on, Step apart, are all black.
+inline bool BlackLine(const QImage& Image, QPoint From, QPoint Step, int Count)
+{
+  for (int N = 0; N < Count; ++N, From += Step)
+    if (!Image.valid(From) || Image.pixel(From) != qRgb(0, 0, 0))
+      return false;
+  return true;
+}
+
+// The mean distance between neighbouring entries.
+inline double MeanPitch(const std::vector<int>& Columns)
+{
+  if (Columns.size() < 2)
+    return 0;
+  return static_cast<double>(Columns.back() - Columns.front()) / static_cast<double>(Columns.size() - 1);
+}
+
+// Graphic drawn at Scale times its frame onto a white image with a margin of Margin pixels.
+inline QImage Rendered(const TGraphic& Graphic, int32_t Scale, int32_t Margin = 0)
+{
+  const int32_t W = Graphic.Width() * Scale;
+  const int32_t H = Graphic.Height() * Scale;
+  QImage Image(W + 2 * Margin, H + 2 * Margin, QImage::Format_RGB32);
+  Image.fill(Qt::white);
+  QPainter Painter(&Image);
+  TCanvas Canvas(&Painter, TDeviceCaps::Make(Image.width(), Image.height(), 96 * Scale, 96 * Scale));
+  Canvas.StretchDraw(Bounds(Margin, Margin, W, H), Graphic);
+  Canvas.Detach();
+  return Image;
+}
+
+} // namespace rulerfixtures
