@@ -166,6 +166,32 @@ inline bool BlackLine(const QImage& Image, QPoint From, QPoint Step, int Count)
   return true;
 }
 
+// The centres of the scale labels of a ruler drawn in Image inside Box (the ruler's ink): the groups of columns with
+// ink above the minor notches (whose tops the notch at column MinorNotch gives), apart by more than Gap pixels.
+inline std::vector<double> LabelCentres(const QImage& Image, const QRect& Box, int MinorNotch, int Gap)
+{
+  int NotchTop = Box.bottom();
+  while (NotchTop > Box.top() && IsInk(Image.pixel(MinorNotch, NotchTop - 1)))
+    --NotchTop;
+  std::vector<double> Centres;
+  int First = -1;
+  int Last = -1;
+  for (int X = Box.left(); X <= Box.right() + Gap + 1; ++X) {
+    bool Ink = false;
+    for (int Y = Box.top(); Y < NotchTop - 1 && X <= Box.right() && !Ink; ++Y)
+      Ink = IsInk(Image.pixel(X, Y));
+    if (Ink) {
+      if (First < 0)
+        First = X;
+      Last = X;
+    } else if (First >= 0 && X - Last > Gap) {
+      Centres.push_back((First + Last) / 2.0);
+      First = -1;
+    }
+  }
+  return Centres;
+}
+
 // The mean distance between neighbouring entries.
 inline double MeanPitch(const std::vector<int>& Columns)
 {
