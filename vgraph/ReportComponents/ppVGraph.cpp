@@ -151,18 +151,6 @@ void SetUpMadeGraph(TVGraph& Graph)
   S.Y()->AxisReference()->SetPercent(50);
 }
 
-// Binds Control to Value as its streaming parent: an old parent of class TComponentClass that holds Control lets it
-// go, a new one holds it.
-template <class TComponentClass> void BindStreamingParent(TVGraph& Control, TComponent*& Field, TComponent* Value)
-{
-  if (Value == Field)
-    return;
-  if (auto* Old = dynamic_cast<TComponentClass*>(Field); Old != nullptr && Old->HeldGraph() == &Control)
-    Old->SetGraphProperty(nullptr);
-  ppSetReference(Control, Field, Value);
-  if (auto* New = dynamic_cast<TComponentClass*>(Value))
-    New->SetGraphProperty(&Control);
-}
 } // namespace
 
 // TppHeldGraph
@@ -254,40 +242,6 @@ bool TppDrawVGraph::Draw(TppDevice* aDevice)
   }
   // The file devices draw Picture themselves.
   return true;
-}
-
-// TVGraphControl
-
-TVGraphControl::TVGraphControl(TComponent* AOwner) : TVGraph(AOwner) {}
-
-TVGraphControl::~TVGraphControl() { SetStreamingParent(nullptr); }
-
-void TVGraphControl::SetStreamingParent(TComponent* Value)
-{
-  BindStreamingParent<TppVGraph>(*this, FStreamingParent, Value);
-}
-
-void TVGraphControl::ReadState(TComponent* ReaderParent)
-{
-  if (Is<TppVGraph>(ReaderParent))
-    SetStreamingParent(ReaderParent);
-}
-
-void TVGraphControl::SetParentComponent(TComponent* Value)
-{
-  if (Is<TppVGraph>(Value))
-    SetStreamingParent(Value);
-}
-
-void TVGraphControl::Notification(TComponent* AComponent, TOperation Operation)
-{
-  TVGraph::Notification(AComponent, Operation);
-  if (Operation != opRemove || AComponent == nullptr)
-    return;
-  if (AComponent == FStreamingParent)
-    FStreamingParent = nullptr;
-  else if (AComponent == this)
-    SetStreamingParent(nullptr); // leaving its owner, the control no longer hears of its parent
 }
 
 // TppVGraph
@@ -494,40 +448,6 @@ bool TppDrawVDBGraph::Draw(TppDevice* aDevice)
   return false;
 }
 
-// TVDBGraphControl
-
-TVDBGraphControl::TVDBGraphControl(TComponent* AOwner) : TVGraph(AOwner) {}
-
-TVDBGraphControl::~TVDBGraphControl() { SetStreamingParent(nullptr); }
-
-void TVDBGraphControl::SetStreamingParent(TComponent* Value)
-{
-  BindStreamingParent<TppVDBGraph>(*this, FStreamingParent, Value);
-}
-
-void TVDBGraphControl::ReadState(TComponent* ReaderParent)
-{
-  if (Is<TppVDBGraph>(ReaderParent))
-    SetStreamingParent(ReaderParent);
-}
-
-void TVDBGraphControl::SetParentComponent(TComponent* Value)
-{
-  if (Is<TppVDBGraph>(Value))
-    SetStreamingParent(Value);
-}
-
-void TVDBGraphControl::Notification(TComponent* AComponent, TOperation Operation)
-{
-  TVGraph::Notification(AComponent, Operation);
-  if (Operation != opRemove || AComponent == nullptr)
-    return;
-  if (AComponent == FStreamingParent)
-    FStreamingParent = nullptr;
-  else if (AComponent == this)
-    SetStreamingParent(nullptr); // leaving its owner, the control no longer hears of its parent
-}
-
 // TppVDBGraph
 
 TppVDBGraph::TppVDBGraph(TComponent* AOwner) : TppCustomComponent(AOwner), FPassword(LeadBlobPassword)
@@ -710,6 +630,51 @@ void TppVDBGraph::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand)
   Command->SetDirectDraw(true);
   SetGenerationPicture(*Command, *Board, spWidth(), spHeight(), Command->BorderStyle() == bsSingle);
 }
+
+// TppBoundGraphControl
+
+template <class TComponentClass> TppBoundGraphControl<TComponentClass>::~TppBoundGraphControl()
+{
+  SetStreamingParent(nullptr);
+}
+
+template <class TComponentClass> void TppBoundGraphControl<TComponentClass>::SetStreamingParent(TComponent* Value)
+{
+  if (Value == FStreamingParent)
+    return;
+  if (auto* Old = dynamic_cast<TComponentClass*>(FStreamingParent); Old != nullptr && Old->HeldGraph() == this)
+    Old->SetGraphProperty(nullptr);
+  ppSetReference(*this, FStreamingParent, Value);
+  if (auto* New = dynamic_cast<TComponentClass*>(Value))
+    New->SetGraphProperty(this);
+}
+
+template <class TComponentClass> void TppBoundGraphControl<TComponentClass>::ReadState(TComponent* ReaderParent)
+{
+  if (Is<TComponentClass>(ReaderParent))
+    SetStreamingParent(ReaderParent);
+}
+
+template <class TComponentClass> void TppBoundGraphControl<TComponentClass>::SetParentComponent(TComponent* Value)
+{
+  if (Is<TComponentClass>(Value))
+    SetStreamingParent(Value);
+}
+
+template <class TComponentClass>
+void TppBoundGraphControl<TComponentClass>::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TVGraph::Notification(AComponent, Operation);
+  if (Operation != opRemove || AComponent == nullptr)
+    return;
+  if (AComponent == FStreamingParent)
+    FStreamingParent = nullptr;
+  else if (AComponent == this)
+    SetStreamingParent(nullptr); // leaving its owner, the control no longer hears of its parent
+}
+
+template class TppBoundGraphControl<TppVGraph>;
+template class TppBoundGraphControl<TppVDBGraph>;
 
 // Registration
 

@@ -106,26 +106,26 @@ private:
   TBorderStyle FBorderStyle = bsSingle;
 };
 
-// The graph control a TppVGraph holds.
-class TVGraphControl : public TVGraph
+// A graph control bound to a report component of class TComponentClass, its streaming parent. The classes below use
+// it with the two components.
+template <class TComponentClass> class TppBoundGraphControl : public TVGraph
 {
-  ORVAN_COMPONENT_CLASS(TVGraphControl, TVGraph)
+public:
+  explicit TppBoundGraphControl(TComponent* AOwner) : TVGraph(AOwner) {}
+  ~TppBoundGraphControl() override;
 
-  explicit TVGraphControl(TComponent* AOwner);
-  ~TVGraphControl() override;
-
-  // The TppVGraph the control belongs to; not owned, forgotten when it goes or when the control leaves its owner.
-  // Setting unbinds the old TppVGraph (when it holds this control) and binds a new TppVGraph to the control.
+  // The component the control belongs to; not owned, forgotten when it goes or when the control leaves its owner.
+  // Setting unbinds the old component (when it holds this control) and binds a new one of TComponentClass to the
+  // control.
   TComponent* StreamingParent() const { return FStreamingParent; }
   void SetStreamingParent(TComponent* Value);
   // Before a resource reader reads the control's values: binds the control to ReaderParent (the component the
-  // reader reads it for) when that is a TppVGraph.
+  // reader reads it for) when that is of TComponentClass.
   void ReadState(TComponent* ReaderParent);
 
-  TComponent* GetStreamingParent() override { return FStreamingParent; }
   bool HasParent() const override { return true; }
   TComponent* GetParentComponent() const override { return FStreamingParent; }
-  // Binds to Value when it is a TppVGraph; anything else is ignored.
+  // Binds to Value when it is of TComponentClass; anything else is ignored.
   void SetParentComponent(TComponent* Value);
 
 protected:
@@ -133,6 +133,16 @@ protected:
 
 private:
   TComponent* FStreamingParent = nullptr;
+};
+
+// The graph control a TppVGraph holds; it names its component to its board (VGraphName).
+class TVGraphControl : public TppBoundGraphControl<TppVGraph>
+{
+  ORVAN_COMPONENT_CLASS(TVGraphControl, TVGraph)
+
+  explicit TVGraphControl(TComponent* AOwner) : TppBoundGraphControl(AOwner) {}
+
+  TComponent* GetStreamingParent() override { return StreamingParent(); }
 };
 
 // A measurement ruler on a report page.
@@ -232,27 +242,11 @@ private:
 };
 
 // The graph control a TppVDBGraph holds; VGraphName of its board stays empty.
-class TVDBGraphControl : public TVGraph
+class TVDBGraphControl : public TppBoundGraphControl<TppVDBGraph>
 {
   ORVAN_COMPONENT_CLASS(TVDBGraphControl, TVGraph)
 
-  explicit TVDBGraphControl(TComponent* AOwner);
-  ~TVDBGraphControl() override;
-
-  // As TVGraphControl's, for a TppVDBGraph.
-  TComponent* StreamingParent() const { return FStreamingParent; }
-  void SetStreamingParent(TComponent* Value);
-  void ReadState(TComponent* ReaderParent);
-
-  bool HasParent() const override { return true; }
-  TComponent* GetParentComponent() const override { return FStreamingParent; }
-  void SetParentComponent(TComponent* Value);
-
-protected:
-  void Notification(TComponent* AComponent, TOperation Operation) override;
-
-private:
-  TComponent* FStreamingParent = nullptr;
+  explicit TVDBGraphControl(TComponent* AOwner) : TppBoundGraphControl(AOwner) {}
 };
 
 // A board that draws the lead blob of a field of its data pipeline.
@@ -311,6 +305,9 @@ private:
   TppDataPipeline* FChainedPipeline = nullptr; // whose OnDataChange is chained
   TNotifyEvent FSavedDataChange;
 };
+
+extern template class TppBoundGraphControl<TppVGraph>;
+extern template class TppBoundGraphControl<TppVDBGraph>;
 
 // The values of one measurement ruler of the report templates that differ from ruler to ruler.
 struct TRulerTemplate

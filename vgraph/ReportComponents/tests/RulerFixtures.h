@@ -1,12 +1,11 @@
 #pragma once
-// Rulers and devices for the tests of the board report components: rulers made as the report templates make them, a
-// printer whose pages are images, a user interface with or without a printer, and measurements of drawn notches.
+// Rulers for the tests of the board report components: rulers made as the report templates make them, and
+// measurements of drawn notches and labels. The printers come from the report engine's test kit.
 
 #include "../ppVGraph.h"
 
 #include "classes/ComponentLoader.h"
-#include "report/ppPrinter.h"
-#include "report/ppUserInterface.h"
+#include "report/tests/PrinterTestKit.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,6 +16,8 @@
 #include <vector>
 
 namespace rulerfixtures {
+
+using namespace reporttest;
 
 // The millimetre ruler of the shared footer: 10 mm hold 10 units, a major notch every 10 mm and one every millimetre.
 inline const TRulerTemplate MillimetreRuler{10, 10, 10, 1, arClient, 120, 16};
@@ -41,82 +42,6 @@ inline TppVGraph* LoadRuler(TComponent& Owner, const std::string& Name, const TR
   Graph->VBoard->SetWidth(Graph->Width());
   return Ruler;
 }
-
-// A printer whose pages are images, one per page.
-class TImagePrinter : public TppPrinter
-{
-public:
-  explicit TImagePrinter(int32_t Dpi) : TppPrinter(Dpi, Dpi) {}
-  std::vector<QImage> Pages;
-
-  void BeginDoc() override
-  {
-    SetPrinting(true);
-    StartPage();
-  }
-  void NewPage() override
-  {
-    EndPage();
-    StartPage();
-  }
-  void EndDoc() override
-  {
-    EndPage();
-    TppPrinter::EndDoc();
-  }
-
-private:
-  void StartPage()
-  {
-    const TDeviceCaps Caps = DeviceCaps();
-    FPage = QImage(Caps.HorzRes, Caps.VertRes, QImage::Format_RGB32);
-    FPage.fill(Qt::white);
-    FPainter = std::make_unique<QPainter>(&FPage);
-    FCanvas = std::make_unique<TCanvas>(FPainter.get(), Caps);
-    SetCanvas(FCanvas.get());
-  }
-  void EndPage()
-  {
-    SetCanvas(nullptr);
-    FCanvas->Detach();
-    FPainter->end();
-    Pages.push_back(FPage);
-  }
-
-  QImage FPage;
-  std::unique_ptr<QPainter> FPainter;
-  std::unique_ptr<TCanvas> FCanvas;
-};
-
-// A user interface whose printer is an information printer of Dpi; 0 stands for a machine without a printer.
-class TPrinterInterface : public TppUserInterface
-{
-public:
-  explicit TPrinterInterface(int32_t Dpi) : FDpi(Dpi) { ppSetUserInterface(this); }
-  ~TPrinterInterface() override { ppSetUserInterface(nullptr); }
-  TPrinterInterface(const TPrinterInterface&) = delete;
-  TPrinterInterface& operator=(const TPrinterInterface&) = delete;
-
-  std::vector<std::string> PrinterNames() override
-  {
-    if (FDpi == 0)
-      return {};
-    return {"Test"};
-  }
-  std::string DefaultPrinterName() override { return FDpi != 0 ? "Test" : ""; }
-  std::unique_ptr<TppPrinter> CreatePrinter(const TppPrinterSetup&, const std::string&) override
-  {
-    if (FDpi == 0)
-      return nullptr;
-    return std::make_unique<TppPrinter>(FDpi, FDpi);
-  }
-  bool ExecutePrintDialog(TppReport&, TppPrintRequest&) override { return true; }
-  std::unique_ptr<TppCancelDialogHandle> ShowCancelDialog(TppReport&) override { return nullptr; }
-  void Preview(TppReport&) override {}
-
-private:
-  int32_t FDpi;
-};
 
 inline bool IsInk(QRgb C) { return qGray(C) < 160; }
 

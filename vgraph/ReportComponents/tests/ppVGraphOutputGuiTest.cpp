@@ -38,14 +38,7 @@ struct TRulerReport
 
   TRulerReport()
   {
-    Report->SetUnits(utMillimeters);
-    TppPrinterSetup& S = Report->PrinterSetup();
-    S.SetPaperName("A4");
-    S.SetOrientation(poPortrait);
-    S.SetmmMarginTop(ppMM(MarginMM));
-    S.SetmmMarginBottom(ppMM(MarginMM));
-    S.SetmmMarginLeft(ppMM(MarginMM));
-    S.SetmmMarginRight(ppMM(MarginMM));
+    SetA4Page(*Report, MarginMM);
     TppBand* Detail = Report->CreateBand(bkDetail);
     Detail->SetmmHeight(ppMM(60));
     Ruler = LoadRuler(*Module, "Common_MM_VGraph", Bounds(ppMM(LeftMM), ppMM(TopMM), ppMM(WidthMM), ppMM(HeightMM)));

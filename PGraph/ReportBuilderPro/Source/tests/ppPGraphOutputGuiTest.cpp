@@ -9,13 +9,15 @@
 #include "report/ppPDFDevice.h"
 #include "report/ppPrinter.h"
 #include "report/ppReport.h"
-#include "report/ppUserInterface.h"
+#include "report/tests/PrinterTestKit.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+using namespace reporttest;
 
 namespace {
 
@@ -100,14 +102,7 @@ struct TGraphReport
 
   TGraphReport()
   {
-    Report->SetUnits(utMillimeters);
-    TppPrinterSetup& S = Report->PrinterSetup();
-    S.SetPaperName("A4");
-    S.SetOrientation(poPortrait);
-    S.SetmmMarginTop(ppMM(MarginMM));
-    S.SetmmMarginBottom(ppMM(MarginMM));
-    S.SetmmMarginLeft(ppMM(MarginMM));
-    S.SetmmMarginRight(ppMM(MarginMM));
+    SetA4Page(*Report, MarginMM);
     TppBand* Detail = Report->CreateBand(bkDetail);
     Detail->SetmmHeight(ppMM(120));
     Graph = TComponent::Create<TppPGraph>(*Root);
@@ -174,83 +169,6 @@ struct TGraphReport
     Canvas.Detach();
     return Page;
   }
-};
-
-// A printer whose pages are images, one per page.
-class TImagePrinter : public TppPrinter
-{
-public:
-  explicit TImagePrinter(int32_t Dpi) : TppPrinter(Dpi, Dpi) {}
-  std::vector<QImage> Pages;
-
-  void BeginDoc() override
-  {
-    SetPrinting(true);
-    StartPage();
-  }
-  void NewPage() override
-  {
-    EndPage();
-    StartPage();
-  }
-  void EndDoc() override
-  {
-    EndPage();
-    TppPrinter::EndDoc();
-  }
-
-private:
-  void StartPage()
-  {
-    const TDeviceCaps Caps = DeviceCaps();
-    FPage = QImage(Caps.HorzRes, Caps.VertRes, QImage::Format_RGB32);
-    FPage.fill(Qt::white);
-    FPainter = std::make_unique<QPainter>(&FPage);
-    FCanvas = std::make_unique<TCanvas>(FPainter.get(), Caps);
-    SetCanvas(FCanvas.get());
-  }
-  void EndPage()
-  {
-    SetCanvas(nullptr);
-    FCanvas->Detach();
-    FPainter->end();
-    Pages.push_back(FPage);
-  }
-
-  QImage FPage;
-  std::unique_ptr<QPainter> FPainter;
-  std::unique_ptr<TCanvas> FCanvas;
-};
-
-// A user interface whose printer is an information printer of the given resolution; a resolution of 0 stands for a
-// machine with no printer installed.
-class TPrinterOnlyInterface : public TppUserInterface
-{
-public:
-  explicit TPrinterOnlyInterface(int32_t Dpi) : FDpi(Dpi) { ppSetUserInterface(this); }
-  ~TPrinterOnlyInterface() override { ppSetUserInterface(nullptr); }
-  TPrinterOnlyInterface(const TPrinterOnlyInterface&) = delete;
-  TPrinterOnlyInterface& operator=(const TPrinterOnlyInterface&) = delete;
-
-  std::vector<std::string> PrinterNames() override
-  {
-    if (FDpi == 0)
-      return {};
-    return {"Test"};
-  }
-  std::string DefaultPrinterName() override { return FDpi != 0 ? "Test" : ""; }
-  std::unique_ptr<TppPrinter> CreatePrinter(const TppPrinterSetup&, const std::string&) override
-  {
-    if (FDpi == 0)
-      return nullptr;
-    return std::make_unique<TppPrinter>(FDpi, FDpi);
-  }
-  bool ExecutePrintDialog(TppReport&, TppPrintRequest&) override { return true; }
-  std::unique_ptr<TppCancelDialogHandle> ShowCancelDialog(TppReport&) override { return nullptr; }
-  void Preview(TppReport&) override {}
-
-private:
-  int32_t FDpi;
 };
 
 // The share of ink pixels of A inside R with no pixel of nearly the same colour within Radius pixels in B.
@@ -324,7 +242,7 @@ TEST(PGraphOutput, PrinterGetsTheGraphDrawnAtItsResolution)
 
 TEST(PGraphOutput, PreviewShowsThePictureLaidOutForThePrinterAtGeneration)
 {
-  TPrinterOnlyInterface Interface(FileDpi);
+  TPrinterInterface Interface(FileDpi);
   TGraphReport K;
   TObjectPtr<TppScreenDevice> Screen = TComponent::Create<TppScreenDevice>();
   K.Generate({Screen.get()});
@@ -349,7 +267,7 @@ TEST(PGraphOutput, PreviewShowsThePictureLaidOutForThePrinterAtGeneration)
 // so the graph came out at 96 / 600 of its size.
 TEST(PGraphOutput, PreviewWithoutAPrinterKeepsTheScale)
 {
-  TPrinterOnlyInterface NoPrinter(0);
+  TPrinterInterface NoPrinter(0);
   TGraphReport K;
   ASSERT_EQ(K.Report->Printer(), nullptr);
   TObjectPtr<TppScreenDevice> Screen = TComponent::Create<TppScreenDevice>();
