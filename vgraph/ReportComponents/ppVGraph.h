@@ -4,8 +4,9 @@
 //
 // Each component holds a graph control (TVGraphControl, TVDBGraphControl: a TVGraph with its TVBoard) that is owned by
 // the component's owner, so that it is found by name as the component's child in a form resource, but freed by the
-// component: in its destructor and when its owner goes. A control that goes first is forgotten, so it is never freed
-// twice, whatever the order in which the owner frees its components.
+// component: in its destructor and when its owner goes (the control's board stays with the owner, which frees it). A
+// control that goes first is forgotten, so it is never freed twice, whatever the order in which the owner frees its
+// components. TppVDBGraph chains its pipeline's OnDataChange and gives it back when it leaves the pipeline or goes.
 //
 // At page generation the component hands the engine a draw command that refers to the live graph and carries a
 // vector picture of the board drawn against the screen. The command draws the board as vectors straight onto a
@@ -22,7 +23,7 @@
 // to a callback, as the designer walks a component's children.
 //
 // Errors: TppVDBGraph::SetVCurve raises Exception "Only TVCurve is supported!" for any class other than TVCurve; the
-// board's drawing errors pass through.
+// board's drawing errors and the zip errors of a blob that does not open with the component's Password pass through.
 
 #include "report/ppComponent.h"
 #include "report/ppDrawCmd.h"
