@@ -190,14 +190,14 @@ TVGraph* TppHeldGraph::ChangeOwner(TComponent* NewOwner)
     for (int32_t I = 0; I < Graph->ControlCount(); ++I)
       if (TControl* Board = Graph->Controls(I); Is<TVBoard>(Board) && Board->Owner() == OldOwner)
         Boards.push_back(Board);
-    // Leaving the old owner unbinds the graph: it is held again before it moves on.
+    // Leaving the old owner unbinds the graph: it is held again before it moves on. Without a new owner the graph
+    // owns its boards.
     OldOwner->RemoveComponent(Graph);
     Set(Graph);
-    if (NewOwner != nullptr) {
+    if (NewOwner != nullptr)
       NewOwner->InsertComponent(Graph);
-      for (TComponent* Board : Boards)
-        NewOwner->InsertComponent(Board);
-    }
+    for (TComponent* Board : Boards)
+      (NewOwner != nullptr ? NewOwner : Graph)->InsertComponent(Board);
     Moved = Graph;
   }
   FComponent.TppComponent::ChangeOwner(NewOwner);

@@ -233,17 +233,34 @@ TEST(VGraphOwnership, TheControlMovesWithItsComponent)
   TObjectPtr<TComponent> OldForm = TComponent::Create<TComponent>();
   TObjectPtr<TComponent> NewForm = TComponent::Create<TComponent>();
   auto* C = TComponent::Create<TppVGraph>(*OldForm);
+  C->SetName("Ruler");
   TVGraph* G = C->VGraph();
   C->ChangeOwner(NewForm.get());
   EXPECT_EQ(C->Owner(), NewForm.get());
   EXPECT_EQ(G->Owner(), NewForm.get());
+  EXPECT_EQ(G->VBoard->Owner(), NewForm.get());
   EXPECT_EQ(C->HeldGraph(), G);
+  EXPECT_EQ(G->VBoard->VGraphName(), "Ruler");
   C->ChangeOwner(NewForm.get());
   EXPECT_EQ(C->HeldGraph(), G);
   // The old owner going leaves the moved control alone; the new one frees both.
   OldForm.reset();
   EXPECT_EQ(C->HeldGraph(), G);
+  EXPECT_EQ(G->VBoard->VGraphName(), "Ruler");
   NewForm.reset();
+
+  // Without a new owner the component and its control belong to nobody, and the control keeps its board.
+  TObjectPtr<TComponent> Form = TComponent::Create<TComponent>();
+  auto* Moving = TComponent::Create<TppVGraph>(*Form);
+  TVGraph* Graph = Moving->VGraph();
+  Moving->ChangeOwner(nullptr);
+  TObjectPtr<TppVGraph> Alone(Moving);
+  EXPECT_EQ(Graph->Owner(), nullptr);
+  EXPECT_EQ(Graph->VBoard->Owner(), Graph);
+  EXPECT_EQ(Alone->HeldGraph(), Graph);
+  EXPECT_EQ(Form->ComponentCount(), 0);
+  Form.reset();
+  Alone.reset();
 }
 
 TEST(VGraphOwnership, AComponentWithoutOwnerFreesItsControl)
