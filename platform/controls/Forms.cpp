@@ -195,6 +195,14 @@ void TForm::SetFormStyle(TFormStyle Value)
   UpdateWidget();
 }
 
+void TForm::SetWindowState(TWindowState Value)
+{
+  FWindowState = Value;
+  if (Value == wsMaximized)
+    TControl::SetBounds(0, 0, Screen->Width(), Screen->Height());
+  UpdateWidget();
+}
+
 void TForm::SetModalResult(TModalResult Value)
 {
   FModalResult = Value;
@@ -279,6 +287,11 @@ void TForm::UpdateWidget()
   }
   W->setWindowTitle(QString::fromStdString(Caption()));
   TWinControl::UpdateWidget();
+  const Qt::WindowStates States = FWindowState == wsMaximized   ? Qt::WindowMaximized
+                                  : FWindowState == wsMinimized ? Qt::WindowMinimized
+                                                                : Qt::WindowNoState;
+  if (W->windowState() != States)
+    W->setWindowState(States);
 }
 
 void TForm::TextChanged()
@@ -324,6 +337,8 @@ void TForm::PlaceOnShow()
   default:
     break;
   }
+  if (FWindowState == wsMaximized)
+    TControl::SetBounds(0, 0, Screen->Width(), Screen->Height());
 }
 
 void TForm::Show()

@@ -51,6 +51,13 @@ enum TCloseAction : uint8_t
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 
+enum TWindowState : uint8_t
+{
+  wsNormal,
+  wsMinimized,
+  wsMaximized
+};
+
 class TForm : public TWinControl
 {
   ORVAN_COMPONENT_CLASS(TForm, TWinControl)
@@ -75,6 +82,9 @@ class TForm : public TWinControl
   void SetBorderStyle(TFormBorderStyle Value);
   TFormStyle FormStyle() const { return FFormStyle; }
   void SetFormStyle(TFormStyle Value);
+  // A maximised form takes the whole screen, now and when it shows.
+  TWindowState WindowState() const { return FWindowState; }
+  void SetWindowState(TWindowState Value);
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool Value) { FKeyPreview = Value; }
   // The font the form's controls measure and draw with, once set; until then the application font is used and Font
@@ -151,6 +161,7 @@ private:
   TPosition FPosition = poDesigned;
   TFormBorderStyle FBorderStyle = bsSizeable;
   TFormStyle FFormStyle = fsNormal;
+  TWindowState FWindowState = wsNormal;
   TFont FFont;
   bool FFontSet = false;
   bool FKeyPreview = false;
