@@ -29,12 +29,10 @@ TVBoard* BoardOf(const TVGraph* Graph)
   return nullptr;
 }
 
-// A length of a command in micrometres as whole pixels of the device a picture is laid out against: Printer, or the
-// screen without one.
-int32_t ReferencePixels(int32_t Microns, TppResolutionType Resolution, const TppPrinter* Printer)
+// A length of a command in micrometres as whole pixels of Printer.
+int32_t PrinterPixels(int32_t Microns, TppResolutionType Resolution, const TppPrinter* Printer)
 {
-  return static_cast<int32_t>(
-      ppFromMMThousandths(Microns, Printer != nullptr ? utPrinterPixels : utScreenPixels, Resolution, Printer));
+  return static_cast<int32_t>(ppFromMMThousandths(Microns, utPrinterPixels, Resolution, Printer));
 }
 
 void FillWithBoardColor(TCanvas& Canvas, const TVBoard& Board, const TRect& R)
@@ -93,22 +91,25 @@ void DrawOnPrinter(TppPrinterDevice& Device, TppDrawImage& Command, TVBoard& Boa
 }
 
 // The board on a graphics device: laid out on a picture of the command's size in pixels of the current printer (of
-// the screen when none is installed), against that device, and stretched into the command's rectangle.
+// a 300-dpi information printer when none is installed), against that device, and stretched into the command's
+// rectangle.
 void DrawOnScreen(TppGraphicsDevice& Device, TppDrawImage& Command, TVBoard& Board, bool Framed)
 {
   Device.ScaleVertices(Command);
   TCanvas* Target = Device.Canvas();
   if (Target == nullptr)
     return;
-  TppPrinter* Printer = ppCurrentPrinter();
-  if (Printer != nullptr && Command.Page() != nullptr)
+  // Without a printer installed the picture is laid out against a 300-dpi information printer, so that the
+  // preview keeps the paper's scale and fine steps.
+  TppPrinter Information(PreviewReferenceDpi, PreviewReferenceDpi);
+  TppPrinter* Printer = ppCurrentPrinter() != nullptr ? ppCurrentPrinter() : &Information;
+  if (Command.Page() != nullptr)
     Printer->SetPrinterSetup(Command.Page()->PrinterSetup());
-  const HDC ReferenceDC = Printer != nullptr ? Printer->DC() : nullptr;
-  const int32_t W = ReferencePixels(Command.Width(), pprtHorizontal, Printer);
-  const int32_t H = ReferencePixels(Command.Height(), pprtVertical, Printer);
+  const int32_t W = PrinterPixels(Command.Width(), pprtHorizontal, Printer);
+  const int32_t H = PrinterPixels(Command.Height(), pprtVertical, Printer);
   TMetafile Metafile;
   {
-    TMetafileCanvas Canvas(Metafile, ReferenceDC);
+    TMetafileCanvas Canvas(Metafile, Printer->DC());
     FillWithBoardColor(Canvas, Board, Rect(0, 0, W, H));
     PaintBoard(Board, Canvas, 0, 0);
   }

@@ -10,9 +10,10 @@
 //
 // At page generation the component hands the engine a draw command that refers to the live graph and carries a
 // vector picture of the board drawn against the screen. The command draws the board as vectors straight onto a
-// printer, as a fresh picture laid out against the current printer (the screen's resolution when none is installed)
-// and stretched into its rectangle on the screen preview, and leaves its picture to the file devices (PDF, page
-// images). The engine asks a command to draw while its page is generated, so nothing keeps the graph for later.
+// printer, as a fresh picture laid out against the current printer (a 300-dpi information printer when none
+// is installed) and stretched into its rectangle on the screen preview, and leaves its picture to the file devices
+// (PDF, page images). The engine asks a command to draw while its page is generated, so nothing keeps the graph for
+// later.
 //
 // CreateRulerControl builds the graph control of a template ruler as the templates' resource holds it.
 // RegisterppVGraph makes the classes known for streaming and to the designer's palette when the program starts;

@@ -17,12 +17,10 @@ constexpr double PointsPerScreenPixel = 4.0 / 3.0;
 constexpr int32_t GraphOversize = 6;
 constexpr int32_t DefaultSizeScreenPixels = 200;
 
-// A length of the command in micrometres as pixels of the device a picture is laid out against: Printer, or the
-// screen without one.
-int32_t ReferencePixels(int32_t Microns, TppResolutionType Resolution, const TppPrinter* Printer)
+// A length of the command in micrometres as pixels of Printer.
+int32_t PrinterPixels(int32_t Microns, TppResolutionType Resolution, const TppPrinter* Printer)
 {
-  return Nearest(
-      ppFromMMThousandths(Microns, Printer != nullptr ? utPrinterPixels : utScreenPixels, Resolution, Printer));
+  return Nearest(ppFromMMThousandths(Microns, utPrinterPixels, Resolution, Printer));
 }
 
 const std::vector<std::string>& GraphUnitNames()
@@ -80,18 +78,19 @@ bool TppDrawPGraph::Draw(TppDevice* aDevice)
     PrinterDevice->CalcDrawPosition(*this);
     Canvas->SetCopyMode(SRCCOPY);
     Canvas->Brush().SetStyle(bsClear);
-    const int32_t W = ReferencePixels(Width(), pprtHorizontal, Printer);
-    const int32_t H = ReferencePixels(Height(), pprtVertical, Printer);
+    const int32_t W = PrinterPixels(Width(), pprtHorizontal, Printer);
+    const int32_t H = PrinterPixels(Height(), pprtVertical, Printer);
     FPrGraph->DrawOnCanvas(*Canvas, ::Rect(DrawLeft(), DrawTop(), DrawLeft() + W, DrawTop() + H));
   } else if (auto* Graphics = dynamic_cast<TppGraphicsDevice*>(aDevice)) {
     Graphics->ScaleVertices(*this);
     TppReport* Report = Graphics->Report();
-    TppPrinter* Printer = Report != nullptr ? Report->Printer() : nullptr;
-    if (Printer != nullptr && Page() != nullptr)
+    // Without a printer installed the picture is laid out against a 300-dpi information printer, so that the
+    // preview keeps the paper's scale and the grid its fine steps.
+    TppPrinter Information(PreviewReferenceDpi, PreviewReferenceDpi);
+    TppPrinter* Printer = Report != nullptr && Report->Printer() != nullptr ? Report->Printer() : &Information;
+    if (Page() != nullptr)
       Printer->SetPrinterSetup(Page()->PrinterSetup());
-    // Without a printer the screen is the reference (a null DC stands for it).
-    const HDC ReferenceDC = Printer != nullptr ? Printer->DC() : nullptr;
-    DrawToMetafile(Printer, *Graphics, ReferenceDC, FPrGraph);
+    DrawToMetafile(Printer, *Graphics, Printer->DC(), FPrGraph);
   }
   // The file devices draw Picture themselves.
   return true;
@@ -105,8 +104,8 @@ void TppDrawPGraph::DrawToMetafile(const TppPrinter* Printer, TppGraphicsDevice&
   TCanvas* Target = Device.Canvas();
   if (Target == nullptr)
     return;
-  const int32_t W = ReferencePixels(Width(), pprtHorizontal, Printer);
-  const int32_t H = ReferencePixels(Height(), pprtVertical, Printer);
+  const int32_t W = PrinterPixels(Width(), pprtHorizontal, Printer);
+  const int32_t H = PrinterPixels(Height(), pprtVertical, Printer);
   TMetafile Metafile;
   {
     TMetafileCanvas Canvas(Metafile, ReferenceDC);
@@ -115,7 +114,7 @@ void TppDrawPGraph::DrawToMetafile(const TppPrinter* Printer, TppGraphicsDevice&
     Canvas.FillRect(::Rect(0, 0, W, H));
     Graph->DrawOnCanvas(Canvas, ::Rect(0, 0, W, H));
   }
-  // The frame is the W x H pixels at the reference device's resolution (the screen's without a printer).
+  // The frame is the W x H pixels at the reference device's resolution.
   Metafile.SetWidth(W);
   Metafile.SetHeight(H);
   Target->SetCopyMode(SRCCOPY);

@@ -4,8 +4,9 @@
 // TppPGraph creates its TPGraph on first use (PGraph) and owns it; the graph is set up entirely in code (units,
 // scale, grid, axes, borders, series). At page generation the component hands the engine a TppDrawPGraph that refers
 // to the live graph and carries a vector picture of it drawn against the screen. The command draws the graph as
-// vectors straight onto a printer, as a fresh picture laid out against the report's printer (the screen without one)
-// on the screen preview, and leaves its picture to the file devices (PDF, page images).
+// vectors straight onto a printer, as a fresh picture laid out against the report's printer (a 300-dpi
+// information printer without one) on the screen preview, and leaves its picture to the file devices (PDF, page
+// images).
 //
 // RegisterppPGraph makes the classes known for streaming, to the designer's palette and to the report language; it
 // runs when the program starts, and UnRegisterppPGraph undoes it.
@@ -45,7 +46,7 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-  // Lays Graph out on a picture against ReferenceDC at Printer's resolution (the screen's without a printer) and
+  // Lays Graph out on a picture against ReferenceDC at Printer's resolution (the information printer's without one) and
   // stretches it into DrawRect on Device's canvas.
   void DrawToMetafile(const TppPrinter* Printer, TppGraphicsDevice& Device, HDC ReferenceDC, TPGraph* Graph);
 
