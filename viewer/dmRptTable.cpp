@@ -2,6 +2,9 @@
 
 #include "utUtils.h"
 
+#include "VGraph.h"
+#include "ppVGraph.h"
+
 TdtmRptTable::TdtmRptTable(TComponent* AOwner) : TDataModule(AOwner) {}
 
 TdtmRptTable::~TdtmRptTable() = default;
@@ -11,6 +14,9 @@ void TdtmRptTable::CreateComponents()
   SetName("dtmRptTable");
   CreateTables();
   CreateSettings();
+  CreateMessages();
+  CreateReportData();
+  CreateTemplates();
   OnCreate = [this](TObject* Sender) { DataModule_Create(Sender); };
   OnDestroy = [this](TObject* Sender) { DataModule_Destroy(Sender); };
 }
@@ -88,8 +94,15 @@ void TdtmRptTable::DataModule_Create(TObject* /*Sender*/)
 
 void TdtmRptTable::FixVBoards()
 {
-  // The report rulers are components of the report templates; each one's board takes alignment none and its graph's
-  // height and width here once the templates are part of the module. The module holds no ruler yet.
+  for (int32_t I = 0; I < ComponentCount(); ++I) {
+    auto* Ruler = dynamic_cast<TppVGraph*>(Components(I));
+    TVGraph* Graph = Ruler != nullptr ? Ruler->HeldGraph() : nullptr;
+    if (Graph == nullptr || Graph->VBoard == nullptr)
+      continue;
+    Graph->VBoard->SetAlign(arNone);
+    Graph->VBoard->SetHeight(Graph->Height());
+    Graph->VBoard->SetWidth(Graph->Width());
+  }
 }
 
 void TdtmRptTable::DataModule_Destroy(TObject* /*Sender*/)
@@ -99,7 +112,6 @@ void TdtmRptTable::DataModule_Destroy(TObject* /*Sender*/)
     dtmZip = nullptr;
     TObjectDeleter()(Zip);
   }
-  // The report engine's child report and PDF export components are freed here once the templates exist.
   CloseMemTables();
 }
 

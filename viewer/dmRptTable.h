@@ -26,6 +26,7 @@
 #include "classes/Classes.h"
 #include "controls/FileDialogs.h"
 #include "data/DB.h"
+#include "report/ppReport.h"
 #include "rtl/StringList.h"
 
 #include <array>
@@ -36,6 +37,35 @@
 
 // The class of the report tables: in the viewer it is the memory dataset of the data layer.
 using TTessalyMemData = TdxMemData;
+
+class TDbVCurve;
+class TMessageGroup;
+class TPDBLineYSeries;
+class TPGraph;
+class TppDBPipeline;
+class TppPGraph;
+class TppVGraph;
+class TVBuffer;
+class TVCurve;
+namespace tpl {
+struct THandlers;
+}
+
+// Renders the report of a run itself (the page image saves); neither argument is owned.
+using TDeviceCallback = std::function<void(TppReport* Report, TReportAttributes* RepAttr)>;
+// The graphs of a report type, in layout order; not owned.
+using TPGraphsDaynamicArray = std::vector<TppPGraph*>;
+// The series of a run, in graph order; not owned.
+using TSeriesList = std::vector<TPDBLineYSeries*>;
+
+// A scale given to the graph set-up in place of the Detail row's.
+struct TGraphScale
+{
+  double MmViewPerDivisionX = 0;
+  double MmViewPerDivisionY = 0;
+  double MmPerSecondX = 0;
+  double MmPerMvY = 0;
+};
 
 // Number of lead slots, and so of lead tables.
 inline constexpr int32_t LeadSlotCount = 13;
@@ -109,10 +139,126 @@ class TdtmRptTable : public TDataModule
   // Whether the template components CompanyLabel_ and CommercialNameDBText_ print for the loaded report.
   bool CompanyComponentsVisible() const { return FCompanyComponentsVisible; }
 
-  // The report run of a loaded report: template choice, lead placement and layout, then preview or print. The run
-  // may ask for another file through AnotherReportFileName and OpenAnotherReport. While unset, a loaded report ends
-  // with the load.
+  // Runs the loaded report in place of InitReport when set (a seam for tests of loading). The run may ask for
+  // another file through AnotherReportFileName and OpenAnotherReport.
   std::function<void(TdtmRptTable& Module, TReportAttributes& RepAttr)> OnReportRun;
+
+  // --- the report run
+  // One run of the loaded report: divides long leads, chooses the template by Detail ReportType, moves the shared
+  // bands into it and prints, previews, renders a PDF to TextFileName (device type "PDF") or hands the report to
+  // DeviceCallback. Returns the template that ran; not owned by the caller. An unsupported type raises
+  // OrvanReportException "Report type is not supported."; every error gets "At: TdtmRptTable.InitReport(<type>)".
+  TppReport* InitReport(const std::string& PrinterName, const std::string& TextFileName,
+                        const TDeviceCallback& DeviceCallback, bool ExportRun, TReportAttributes* RepAttr);
+  // Every shared band back in its home donor (or in none), as FullCombinedName says.
+  void ResetSharedBands();
+  // The header, summary and footer bands of the run into Report.
+  void AttachSharedBands(TppReport* Report, int32_t HeaderType, int32_t ReportType);
+  void AttachCompareHeader(TppReport* Report);
+  // The second channel's marks show exactly when Detail ChanelCountPerRec is neither 0 nor 1.
+  void ShowSecondChannelMarks();
+  // Summary visibility and the engine's device settings of the run.
+  void PrepareReportRun(TppReport* Report, const std::string& PrinterName, const TReportAttributes& RepAttr);
+  // Sets the printer name of Setup, once more when the first try raises EStringListError (a second failure is
+  // raised); whether Setup now carries exactly that name.
+  static bool TryChangePrinterNameTwice(TppPrinterSetup& Setup, const std::string& PrinterName);
+  // Whether any of Fields holds at least one byte.
+  static bool AnyMemoHasText(std::initializer_list<const TField*> Fields);
+  TReportHeaderType GetReportHeaderType() const;
+
+  // --- lead placement
+  // The slot (1 .. 13, 0 for none) of the Position-th Leads row for Purpose 0 (lead table), 1 (series), 2 (graph)
+  // or 3 (lead-name text), by Detail ReportType.
+  int32_t MapLeadSlot(int32_t Position, int32_t Purpose, const TReportAttributes& RepAttr) const;
+  // The parts of a slot, or nullptr; not owned by the caller.
+  TdxMemData* GetLeadTable(int32_t Position, const TReportAttributes& RepAttr) const;
+  TPDBLineYSeries* GetLeadSeries(int32_t Index, bool Mapped, const TReportAttributes& RepAttr) const;
+  TppPGraph* GetLeadGraph(int32_t Position, const TReportAttributes& RepAttr) const;
+  TppComponent* GetLeadNameText(int32_t Position, const TReportAttributes& RepAttr) const;
+  // The 13-lead graphs and lead names of empty lead tables hidden; all shown again.
+  void HideEmptyLeads(const TReportAttributes& RepAttr);
+  void ShowAllLeads(const TReportAttributes& RepAttr);
+  // Copies every Leads row into the lead table of its slot and sets its series' offset, pen width and inversion.
+  // The lead tables are emptied first; rows without a slot are skipped (and logged).
+  void DistributeCurves(bool Comparison, bool SecondOffset, const TReportAttributes& RepAttr, int32_t ReportType);
+  // Divides every Leads row whose DivideTo is above 1 into that many rows.
+  void DivideLeads(TReportAttributes& RepAttr);
+  // Divides the current Leads row into N rows (pieces of a page's samples, or equal pieces), which take its place;
+  // a failure leaves the row as it was.
+  void MultipleCurrentLeedBy(int32_t N, TReportAttributes& RepAttr);
+  // The samples of LinesPerPage rows of PGraph's width at the run's paper speed; EZeroDivide for a zero speed.
+  static int32_t CalculatePointCountPerPage(TppPGraph* PGraph, const TReportAttributes& RepAttr, int32_t LinesPerPage);
+  // Count samples of the divider curve from Start as a new Leads row before the current one, with Columns' values;
+  // moves Start on and answers the new row's bookmark.
+  TBookmark AppendLeadPiece(int32_t& Start, int32_t Count, const std::vector<std::pair<TField*, Variant>>& Columns);
+  // Buffer as the curve's Y values (no X values), written into its blob field.
+  static void WriteCurveToField(TVBuffer* Buffer, TDbVCurve* Curve);
+  // Moves Table to record RecNo when that differs and the table has that many records.
+  static void SetRecNoIfDifferent(TDataSet* Table, int32_t RecNo);
+
+  // --- graph layout
+  TPGraphsDaynamicArray GetReportGraphs(int32_t ReportType) const;
+  // The X divisions of the three rulers from the Detail row's paper speed and gain.
+  void SetupRulers(TppVGraph* MMRuler, TppVGraph* SecRuler, TppVGraph* MVRuler);
+  // TMessageException "Graphs number and series number mismatch." when Series is shorter than Graphs.
+  void CheckGraphsAndSeries(const TPGraphsDaynamicArray& Graphs, const TSeriesList& Series) const;
+  void NextGraphIndex(int32_t SeriesIndex, int32_t& GraphIndex, int32_t ReportType) const;
+  void SetupGraphs(const TPGraphsDaynamicArray& Graphs, const TReportAttributes& RepAttr, int32_t ReportType,
+                   const TGraphScale* Scale, bool Colour, const TField* Centring, bool Wrapping,
+                   const TSeriesList& Series);
+  void SetupGraphAndSeries(TPGraph& Graph, TPDBLineYSeries& Series, const TReportAttributes& RepAttr,
+                           int32_t ReportType, const TGraphScale* Scale, bool Colour, bool Centring, bool Wrapping);
+  void AddSeriesToGraphs(const TPGraphsDaynamicArray& Graphs, int32_t ReportType, const TSeriesList& Series);
+  static void AddSeriesToGraph(TPGraph& Graph, TPDBLineYSeries& Series);
+  void RemoveSeriesFromGraphs(const TPGraphsDaynamicArray& Graphs, int32_t ReportType, const TSeriesList& Series);
+
+  // --- printing and preview
+  TppReport* PrintStandardReport(const TPGraphsDaynamicArray& Graphs, const TDeviceCallback& DeviceCallback,
+                                 bool ExportRun, TReportAttributes& RepAttr, int32_t ReportType, int32_t HeaderType,
+                                 bool HideEmpty, const std::string& TextFileName, const std::string& PrinterName,
+                                 TppReport* Report, const TField* Centring, bool Wrapping);
+  // The run of one template; everything it changes on shared components is taken back on every path.
+  TppReport* PrintReportEx(const TPGraphsDaynamicArray& Graphs, const TDeviceCallback& DeviceCallback, bool ExportRun,
+                           bool Colour, TReportAttributes& RepAttr, int32_t ReportType, int32_t HeaderType,
+                           bool HideEmpty, const std::string& TextFileName, const std::string& PrinterName,
+                           TppReport* Report, const TField* Centring, bool Wrapping, const TSeriesList& Series);
+  // Hands Report to its output: DeviceCallback when set, else the PDF rendering or the engine's Print.
+  TppReport* DoPrintReport(TppReport* Report, const std::string& TextFileName, const TDeviceCallback& DeviceCallback,
+                           TReportAttributes& RepAttr);
+  void ApplyMainGridColor(TppReport* Report, const TReportAttributes& RepAttr);
+  void ApplyReportFonts(TppReport* Report);
+  // The preview form maximised, captioned by Detail PreviewFormCaption (else "Orvan Reporter"), whole-page zoom.
+  void SetupPreviewForm(TppReport* Report);
+  // Black major grid, no minor divisions and series in Detail SeriesColor when Report prints on a printer without
+  // colour; undone by RestoreAfterPrint.
+  void PrepareBlackAndWhitePrint(TppReport* Report);
+  void RestoreAfterPrint();
+  // Renders Report as the PDF of its text file name.
+  void RenderPdfDocument(TppReport* Report);
+  // The engine's Print of Report.
+  static void PrintProducer(TppReport* Report);
+
+  // --- header fitting and the expanding summary
+  void LayoutExpandingSummary(TppReport* Report, bool Scaled, float Factor);
+  // The distance the header of Report was moved to follow the graph of ReportType (0 when not fitted).
+  double FitHeaderToGraph(TppReport* Report, int32_t ReportType);
+  void UndoHeaderFit(TppReport* Report, int32_t ReportType, double Distance);
+
+  // The module's component of that name and class, or nullptr; not owned by the caller.
+  template <class T> T* Find(std::string_view Name) const { return dynamic_cast<T*>(FindComponent(Name)); }
+  // The same, raising EComponentError when there is none.
+  template <class T> T& Need(std::string_view Name) const
+  {
+    if (T* C = Find<T>(Name))
+      return *C;
+    MissingComponent(Name);
+  }
+  // The module's own message group (msgInvalidFileFormat, txtGraphsNumberDiffSeriesesNumber); owned by the module.
+  TMessageGroup* MessageGroup = nullptr;
+  // The multi-report page counter of OnSysPageNumber_GetText; nothing in the viewer sets them.
+  bool UseMultiReportPageCount = false;
+  int32_t MultiReportPageNoOffset = 0;
+  int32_t MultiReportPageCount = 0;
 
   // Created by InitializeModule; owned by the module.
   TdtmZip* dtmZip = nullptr;
@@ -443,9 +589,18 @@ private:
   // Sets an empty FontCharSet of the Detail row to 1.
   void SetEmptyFontCharSet();
   void SetCompanyComponentsVisible(bool Value);
-  // The report run (OnReportRun).
-  void InitReport(const std::string& PrinterName, const std::string& TextFileName, bool ExportRun,
-                  TReportAttributes& RepAttr);
+  // Creates the message group, the data sources, pipelines, series and curves, and the templates.
+  void CreateMessages();
+  void CreateReportData();
+  void CreateTemplates();
+  // The handlers the templates name.
+  tpl::THandlers TemplateHandlers();
+  // The loaded report's run: OnReportRun when set, else InitReport.
+  void RunReport(TReportAttributes& RepAttr);
+  // The run of one template once InitReport chose it.
+  TppReport* RunTemplate(int32_t ReportType, int32_t HeaderType, const std::string& PrinterName,
+                         const std::string& TextFileName, const TDeviceCallback& DeviceCallback, bool ExportRun,
+                         TReportAttributes& RepAttr);
 
   int32_t FNumOfLeadPages = 0;
   std::unique_ptr<TStringList> FImageFileNames;
@@ -460,4 +615,58 @@ private:
 public:
   // The table list; the tables are owned by the module.
   const std::array<TDataSet*, 3 + LeadSlotCount>& MemoryTables() const { return FMemoryTables; }
+
+  // Data components of the templates; owned by the module.
+  TDataSource* dtsRptDetail = nullptr;
+  TDataSource* dtsRptLeads = nullptr;
+  std::array<TDataSource*, LeadSlotCount> dtsLeads{}; // dtsLead1 .. dtsLead13
+  TppDBPipeline* PipelineDetail = nullptr;
+  std::array<TppDBPipeline*, LeadSlotCount> LeadPipelines{}; // PipelineLead1_ .. PipelineLead13_
+  std::array<TPDBLineYSeries*, LeadSlotCount> SlotSeries{};  // Series1 .. Series13
+  TDbVCurve* DBVCurveDivider = nullptr;
+  TVCurve* VCurveTemp = nullptr;
+
+  // --- template handlers
+  // Caption rules: Text takes Field's text when that is not empty (ComSetText with ":" appended, SetBracketsText in
+  // brackets, SetTextAddColon with ":" for the detailed header).
+  static void SetText(const TField* Field, std::string& Text);
+  static void ComSetText(const TField* Field, std::string& Text);
+  static void SetBracketsText(const TField* Field, std::string& Text);
+  static void SetFieldText(const TField* Field, std::string& Text);
+  void AddColon(std::string& Text) const;
+  void SetTextAddColon(const TField* Field, std::string& Text) const;
+  // Visibility rules for the page being generated; each acts on a report component that belongs to a report.
+  void SetVisibleOnFirstPage(TObject* Sender) const;
+  TppComponent* SetVisibleOnlyOnEcgsPages(TObject* Sender) const;
+  void SetppComponentVisible3(TObject* Sender) const;
+  void SetVisibleByField(TObject* Sender, const std::string& FieldAlias) const;
+  // The thirteen lead pipelines re-read their tables.
+  void UpdateLeadPipelines();
+  void dtsRptDetailDataChange(TObject* Sender, TField* Field);
+  void tblLead1_AfterScroll(TDataSet* DataSet);
+  void OnSysPageNumber_GetText(TObject* Sender, std::string& Text) const;
+  void lblDBAddressGetText(TObject* Sender, std::string& Text) const;
+  void OnFaxNumberLabel_GetText(TObject* Sender, std::string& Text) const;
+  void lblTransactionIDCom_GetText(TObject* Sender, std::string& Text) const;
+  void ComInvertedLabel_GetText(TObject* Sender, std::string& Text) const;
+  void lblCH1InvertedGetText(TObject* Sender, std::string& Text) const;
+  void lblDBEmergencyComGetText(TObject* Sender, std::string& Text) const;
+
+private:
+  [[noreturn]] static void MissingComponent(std::string_view Name);
+  // A line to the log of the run in progress, if any.
+  void RunLog(const std::string& Text) const;
+  // The attributes of the run in progress; not owned.
+  const TReportAttributes* FRunAttr = nullptr;
+  // What PrepareBlackAndWhitePrint changed on one graph, to put back after printing.
+  struct TBlackAndWhiteSaved
+  {
+    TPGraph* Graph = nullptr;
+    TColor XMajorColor = 0;
+    TColor YMajorColor = 0;
+    bool XMinorVisible = false;
+    bool YMinorVisible = false;
+    std::vector<std::pair<TPDBLineYSeries*, TColor>> SeriesColors;
+  };
+  std::vector<TBlackAndWhiteSaved> FBlackAndWhite;
 };

@@ -104,3 +104,10 @@ void CheckRepAttr(const TReportAttributes* RepAttr, const std::string& Where)
 {
   CheckArgumentNotNull(RepAttr, "RepAttr", Where);
 }
+
+TColor TOptionColorParameter::AsColor() const
+{
+  if (ParameterValueExists)
+    return ParameterValue;
+  return Ident != nullptr ? ReadColorIdent(*Ident, DefaultValue) : DefaultValue;
+}

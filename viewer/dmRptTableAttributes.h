@@ -55,6 +55,11 @@ struct TOptionColorParameter
   TColor ParameterValue = 0;
   TColor DefaultValue = 0;
   TRegIniIdentString* Ident = nullptr;
+
+  // ParameterValue when it exists, else the ident's text as a colour (DefaultValue when empty, no colour or without
+  // an ident); a failing read raises with the ident's name and the default added.
+  TColor AsColor() const;
+  int32_t AsInteger() const { return AsColor(); }
 };
 
 struct TOptionParameters

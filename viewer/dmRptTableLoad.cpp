@@ -67,7 +67,7 @@ void TdtmRptTable::LoadFromFile(std::string FileName, bool Preview, const TWrite
       } else {
         RepAttr->DeviceType = "Printer";
       }
-      InitReport("", "", false, *RepAttr);
+      RunReport(*RepAttr);
     }
     if (OpenAnotherReport)
       LoadFromFile(AnotherReportFileName, Preview, nullptr);
@@ -217,7 +217,7 @@ void TdtmRptTable::LoadCurrentReport(bool Preview, TReportAttributes* RepAttr)
     OpenAnotherReport = false;
     AnotherReportFileName.clear();
     RepAttr->DeviceType = Preview ? "Screen" : "Printer";
-    InitReport(RepAttr->PrinterName, "", false, *RepAttr);
+    RunReport(*RepAttr);
     if (OpenAnotherReport)
       LoadFromFile(AnotherReportFileName, Preview, nullptr);
   } catch (Exception& E) {
@@ -229,13 +229,4 @@ void TdtmRptTable::LoadCurrentReport(bool Preview, TReportAttributes* RepAttr)
 void TdtmRptTable::LoadCurrentReport(TRegIniIdent& Preview, TReportAttributes* RepAttr)
 {
   LoadCurrentReport(Preview.AsBoolean(), RepAttr);
-}
-
-void TdtmRptTable::InitReport(const std::string& /*PrinterName*/, const std::string& /*TextFileName*/,
-                              bool /*ExportRun*/, TReportAttributes& RepAttr)
-{
-  // The report run takes the loaded tables from here: template choice, lead division and placement, graph layout,
-  // then preview or print by RepAttr.DeviceType. Without it the load ends the run.
-  if (OnReportRun)
-    OnReportRun(*this, RepAttr);
 }

@@ -4,10 +4,14 @@
 #include "RegIniFiles.h"
 #include "dmRptTable.h"
 #include "fmPrintPreviewRB.h"
+#include "ppPGraph.h"
+#include "ppVGraph.h"
 #include "utExceptions.h"
 #include "utFileAssociation.h"
 #include "utUtils.h"
 #include "utWin.h"
+
+#include "report/ui/ppUserInterfaceQt.h"
 
 #include "graphics/GraphicsObjects.h"
 #include "rtl/FileUtils.h"
@@ -20,11 +24,18 @@ void InitializeViewerUnits()
   RegisterSettingsClasses();
   RegisterMessageClasses();
   // The platform's component object library needs no start-up here: nothing the viewer calls uses it.
+  ppInstallUserInterface();
+  RegisterppPGraph();
+  RegisterppVGraph();
   RegisterPreviewForm();
   ApplicationSource = 2;
 }
 
-void FinalizeViewerUnits() { UnregisterPreviewForm(); }
+void FinalizeViewerUnits()
+{
+  UnregisterPreviewForm();
+  ppRemoveUserInterface();
+}
 
 void LogLine(const std::string& Text)
 {

@@ -2,6 +2,7 @@
 // report that does not load, answered through the modal seam.
 
 #include "ReportFixtures.h"
+#include "SampleReport.h"
 #include "dmStrings.h"
 #include "fmMain.h"
 #include "fmPrintPreviewRB.h"
@@ -103,7 +104,8 @@ TEST_F(MainForm, StartUpPreparesTheViewersUnits)
 {
   InitializeViewerUnits();
   EXPECT_EQ(ApplicationSource, 2);
-  for (const char* Name : {"TRegIniIdentString", "TRegIniIdentInteger", "TRegIniIdentBool", "TMessageTextItem", "TMessageDialogItem"})
+  for (const char* Name :
+       {"TRegIniIdentString", "TRegIniIdentInteger", "TRegIniIdentBool", "TMessageTextItem", "TMessageDialogItem"})
     EXPECT_NE(GetClass(Name), nullptr) << Name;
 }
 
@@ -142,18 +144,20 @@ struct TRoad
 {
   const char* Name;
   std::vector<std::string> Params;
-  bool Dialog;            // the open dialog is shown
-  std::string InitialDir; // its folder
-  std::string DialogFile; // the file chosen there; empty: cancelled
-  std::string BoxEnd;     // the end of the error box's text; empty: no box
-  bool Registered;        // the file association is written
-  bool ModuleMade;        // a report data module ran (it creates the settings file)
+  bool Dialog;                // the open dialog is shown
+  std::string InitialDir;     // its folder
+  std::string DialogFile;     // the file chosen there; empty: cancelled
+  std::string BoxEnd;         // the end of the error box's text; empty: no box
+  bool Registered;            // the file association is written
+  bool ModuleMade;            // a report data module ran (it creates the settings file)
+  std::string RunWindow = {}; // the class of the window the report's run shows (closed at once); empty: none
 };
 
 TEST_F(MainForm, TheCommandLineChoosesTheRoad)
 {
   const std::string Folder = orvantest::MakeTempFolder("reports");
-  const std::string Report = WriteReport("road.tuq", [](TdtmRptTable& R) { AddDetail(R, [](TdtmRptTable&) {}); });
+  const std::string Report = Folder + "/road.tuq";
+  samplereport::WriteSampleReport(Report, 2);
   const std::string Missing = Folder + "/absent.tuq";
   const std::string FromDialog = " \r\nAt: TdtmRptTable.LoadFromFile() \r\nAt: TForm_Main.FormCreate() \r\n\r\n"
                                  "Exception Type: EZipArchiveError\r\n";
@@ -161,7 +165,7 @@ TEST_F(MainForm, TheCommandLineChoosesTheRoad)
                                       "\r\nAt: TForm_Main.FormCreate() \r\n\r\nException Type: EZipArchiveError\r\n";
   const TRoad Roads[] = {
       {"no parameter", {}, true, "", "", "", false, true},
-      {"no parameter, a file chosen", {}, true, "", Report, "", false, true},
+      {"no parameter, a file chosen", {}, true, "", Report, "", false, true, "TppPrintPreview"},
       {"registration", {"RegisterOnly"}, false, "", "", "", true, false},
       {"registration after a slash", {"/registeronly"}, false, "", "", "", true, false},
       {"registration after a minus", {"-REGISTERONLY"}, false, "", "", "", true, false},
@@ -169,8 +173,8 @@ TEST_F(MainForm, TheCommandLineChoosesTheRoad)
       {"the switch and another word", {"RegisterOnly", "x"}, true, "", "", "", false, true},
       {"a file and another word", {Missing, "show"}, true, Folder, "", "", false, true},
       {"a file and another word, a file chosen", {Missing, "show"}, true, Folder, Missing, FromDialog, false, true},
-      {"a report", {Report}, false, "", "", "", false, true},
-      {"a report to print", {Report, "PRINT", "ignored"}, false, "", "", "", false, true},
+      {"a report", {Report}, false, "", "", "", false, true, "TppPrintPreview"},
+      {"a report to print", {Report, "PRINT", "ignored"}, false, "", "", "", false, true, "TppPrintDialog"},
   };
   for (const TRoad& R : Roads) {
     FreshFolders();
@@ -183,13 +187,22 @@ TEST_F(MainForm, TheCommandLineChoosesTheRoad)
       });
       Script.PressButton(R.DialogFile.empty() ? "Cancel" : "&Open");
     }
+    std::string RunWindow;
+    if (!R.RunWindow.empty())
+      Script.Run([&](TForm& Window) {
+        RunWindow = Window.ClassName();
+        Window.Close();
+      });
     if (!R.BoxEnd.empty())
       Script.PressButton("OK");
 
     RunForm(R.Params);
 
     EXPECT_EQ(Script.Remaining(), 0u) << R.Name;
-    EXPECT_EQ(Script.Shown().size(), (R.Dialog ? 1u : 0u) + (R.BoxEnd.empty() ? 0u : 1u)) << R.Name;
+    EXPECT_EQ(Script.Shown().size(),
+              (R.Dialog ? 1u : 0u) + (R.RunWindow.empty() ? 0u : 1u) + (R.BoxEnd.empty() ? 0u : 1u))
+        << R.Name;
+    EXPECT_EQ(RunWindow, R.RunWindow) << R.Name;
     if (R.Dialog) {
       EXPECT_EQ(InitialDir, R.InitialDir) << R.Name;
     }

@@ -1,9 +1,10 @@
 // The built program, started the way a user or the desktop starts it, each run in a fresh home folder: the
-// registration run and the log of its parameters. Only runs that show no window are started here; the runs that end
-// in a box or a dialog are tested with the main form in the test process.
+// registration run, the log of its parameters and a report waiting in its preview. Runs that show a window are
+// stopped after a while; what happens in them is tested with the main form in the test process.
 
 #include "FileStamps.h"
 #include "ReportFixtures.h"
+#include "SampleReport.h"
 #include "utDesktopAssociation.h"
 #include "utUtils.h"
 
@@ -89,6 +90,38 @@ int32_t RunProgram(const std::string& Home, const std::vector<std::string>& Para
   return Code;
 }
 
+// Starts the program with Params and Home as its home folder, lets it run for Seconds and then stops it; false (and a
+// test failure) when it ended by itself before.
+bool RunsUntilStopped(const std::string& Home, const std::vector<std::string>& Params, int32_t Seconds)
+{
+  const TEnvironmentValue HomeValue("HOME", Home.c_str());
+  const TEnvironmentValue Config("XDG_CONFIG_HOME", nullptr);
+  const TEnvironmentValue Data("XDG_DATA_HOME", nullptr);
+  const TEnvironmentValue Path("PATH", orvantest::MakeTempFolder("bin").c_str());
+  std::vector<std::string> Argv{Program};
+  Argv.insert(Argv.end(), Params.begin(), Params.end());
+  int64_t Pid = 0;
+  if (const int32_t Error = OsStartProcess(Argv, Pid); Error != 0) {
+    ADD_FAILURE() << "cannot start " << Program << ": " << Error;
+    return false;
+  }
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+  int32_t Code = OsProcessExitCode(Pid);
+  while (Code == OsStillActive && std::chrono::steady_clock::now() < Deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Code = OsProcessExitCode(Pid);
+  }
+  const bool Running = Code == OsStillActive;
+  if (Running) {
+    ::kill(static_cast<pid_t>(Pid), SIGKILL);
+    OsWaitForProcess(Pid);
+  } else {
+    ADD_FAILURE() << "the program ended by itself with " << Code;
+  }
+  OsCloseProcess(Pid);
+  return Running;
+}
+
 std::string DataFolder(const std::string& Home) { return Home + "/.local/share"; }
 std::string ProgramFolder(const std::string& Home) { return DataFolder(Home) + "/Castrelo/OrvanReportViewer"; }
 
@@ -154,29 +187,37 @@ TEST(ViewerProgram, RegistrationWritesTheAssociationOnceInEverySpelling)
   }
 }
 
+std::string LogText(const std::string& Home)
+{
+  const std::vector<uint8_t> Log = ReadFileBytes(ProgramFolder(Home) + "/Logs/OrvanReportViewer.log");
+  if (Log.size() < 2 || Log[0] != 0xFF || Log[1] != 0xFE)
+    return "(no log with a byte-order mark)";
+  return MaskTimeStamps(DecodeTextAs(Log, teUtf16LE));
+}
+
 TEST(ViewerProgram, AStartLogsEachParameterWhenLoggingIsOn)
 {
-  const std::string Report = reportfixture::WriteReport("logged.tuq", [](TdtmRptTable& R) {
-    reportfixture::AddDetail(R, [](TdtmRptTable& D) { D.TblRptDetail_Partition_Name->SetAsString("P"); });
-  });
-  const std::vector<std::vector<std::string>> Runs = {
-      {"RegisterOnly"},
-      {Report},
-      {Report, "PRINT", "third word"},
-  };
+  const std::string Home = orvantest::MakeTempFolder("home");
+  OpenIniFileCreating(ProgramFolder(Home) + "/OrvanReportViewer.ini")->WriteString("General", "Log", "1");
+  ASSERT_EQ(RunProgram(Home, {"RegisterOnly"}), 0);
+  EXPECT_EQ(LogText(Home), "#: RegisterOnly\r\n");
+}
+
+// A report opened from the command line waits in its preview (or, to print, in the print dialog) until the user
+// closes it; the log holds the parameters and no error.
+TEST(ViewerProgram, AReportOpensIntoItsPreviewAndWaitsThere)
+{
+  const std::string Report = orvantest::MakeTempFolder("report") + "/sample.tuq";
+  samplereport::WriteSampleReport(Report, 2);
+  const std::vector<std::vector<std::string>> Runs = {{Report}, {Report, "open"}, {Report, "PRINT", "third word"}};
   for (const std::vector<std::string>& Params : Runs) {
     const std::string Home = orvantest::MakeTempFolder("home");
     OpenIniFileCreating(ProgramFolder(Home) + "/OrvanReportViewer.ini")->WriteString("General", "Log", "1");
-    ASSERT_EQ(RunProgram(Home, Params), 0) << Params[0];
-
-    const std::vector<uint8_t> Log = ReadFileBytes(ProgramFolder(Home) + "/Logs/OrvanReportViewer.log");
-    ASSERT_GE(Log.size(), 2u);
-    EXPECT_EQ(Log[0], 0xFF);
-    EXPECT_EQ(Log[1], 0xFE);
+    EXPECT_TRUE(RunsUntilStopped(Home, Params, 8)) << Params.size();
     std::string Expected;
     for (const std::string& P : Params)
       Expected += "#: " + P + "\r\n";
-    EXPECT_EQ(MaskTimeStamps(DecodeTextAs(Log, teUtf16LE)), Expected) << Params[0];
+    EXPECT_EQ(LogText(Home), Expected) << Params.size();
   }
 }
 

@@ -1,0 +1,209 @@
+// ECG graph layout of a run: the graphs of each report type, which series goes to which graph, every graph and series
+// setting made from the Detail row, and the rulers' divisions.
+
+#include "dmRptTable.h"
+
+#include "MessageGroup.h"
+#include "VGraph.h"
+#include "ppPGraph.h"
+#include "ppVGraph.h"
+#include "utExceptions.h"
+#include "utPSeriesDB.h"
+
+#include "rtl/SysUtils.h"
+
+#include <cmath>
+
+namespace {
+
+// The graphs of each report type, in layout order.
+struct TTypeGraphs
+{
+  int32_t ReportType;
+  const char* Prefix; // graphs Prefix1 .. PrefixCount, or the one graph Prefix when Count is 0
+  int32_t Count;
+};
+
+constexpr TTypeGraphs TypeGraphs[] = {
+    {1, "PGraphPrePost", 0},  {2, "PGraph13_", 13},        {5, "PGraph3_", 3},     {6, "PGraph2_", 2},
+    {7, "PGraph8_", 8},       {8, "PGraph5_", 5},          {9, "PGraph9_", 9},     {10, "PGraph_LeadReport", 0},
+    {11, "PGraph_Comp2_", 2}, {15, "PGraphMultiCurve", 0}, {16, "P12iGraph_1", 0},
+};
+
+// The pen style of a GridStyle value: its low byte as the platform's pen style; a value that is none draws solid.
+TPenStyle GridPenStyle(int32_t GridStyle)
+{
+  const auto Style = static_cast<uint8_t>(GridStyle);
+  return Style <= psInsideFrame ? static_cast<TPenStyle>(Style) : psSolid;
+}
+
+} // namespace
+
+TPGraphsDaynamicArray TdtmRptTable::GetReportGraphs(int32_t ReportType) const
+{
+  TPGraphsDaynamicArray Graphs;
+  for (const TTypeGraphs& T : TypeGraphs) {
+    if (T.ReportType != ReportType)
+      continue;
+    if (T.Count == 0) {
+      if (auto* G = Find<TppPGraph>(T.Prefix))
+        Graphs.push_back(G);
+    } else {
+      for (int32_t I = 1; I <= T.Count; ++I)
+        if (auto* G = Find<TppPGraph>(std::string(T.Prefix) + std::to_string(I)))
+          Graphs.push_back(G);
+    }
+  }
+  return Graphs;
+}
+
+void TdtmRptTable::SetupRulers(TppVGraph* MMRuler, TppVGraph* SecRuler, TppVGraph* MVRuler)
+{
+  // A paper speed or gain that is no positive number leaves the ruler as the template has it.
+  const auto Init = [this](TppVGraph* Ruler, const char* What, double mmScreen, long double Base, long double Reality) {
+    TVGraph* Graph = Ruler != nullptr ? Ruler->HeldGraph() : nullptr;
+    if (Graph == nullptr || Graph->VBoard == nullptr)
+      return;
+    if (!std::isfinite(mmScreen) || mmScreen <= 0) {
+      RunLog(Ruler->Name() + " keeps its divisions: " + What + " " + FloatToStr(mmScreen) + " is no paper scale.");
+      return;
+    }
+    Graph->VBoard->GraphBoard()->Structure()->X()->OneDivision()->Init(mmScreen, Base, Reality);
+  };
+  Init(MMRuler, "", 10, 10, 10);
+  Init(SecRuler, "XmmToSec", TblRptDetail_XmmToSec->AsFloat(), 1, 1);
+  Init(MVRuler, "YmmToSec", TblRptDetail_YmmToSec->AsFloat(), 1, 1);
+}
+
+void TdtmRptTable::CheckGraphsAndSeries(const TPGraphsDaynamicArray& Graphs, const TSeriesList& Series) const
+{
+  if (Series.size() < Graphs.size())
+    static_cast<TMessageTextItem&>(Need<TCustomMessageItem>("txtGraphsNumberDiffSeriesesNumber")).RaiseException();
+}
+
+void TdtmRptTable::NextGraphIndex(int32_t SeriesIndex, int32_t& GraphIndex, int32_t ReportType) const
+{
+  if (ReportType == 16)
+    return;
+  const int32_t PerGraph = TblRptDetail_ChanelCountPerRec->AsInteger();
+  if (PerGraph <= 0 || (SeriesIndex + 1) % PerGraph == 0)
+    ++GraphIndex;
+}
+
+namespace {
+
+// Calls Step(graph, series) for each series with the graph it goes to; a graph index past the list takes the last
+// graph (the multi-curve page with one channel per record has one graph for two series).
+template <class TStep>
+void ForEachSeries(const TdtmRptTable& M, const TPGraphsDaynamicArray& Graphs, int32_t ReportType,
+                   const TSeriesList& Series, TStep&& Step)
+{
+  M.CheckGraphsAndSeries(Graphs, Series);
+  if (Graphs.empty())
+    return;
+  int32_t GraphIndex = 0;
+  for (size_t I = 0; I < Series.size(); ++I) {
+    const size_t G = std::min(static_cast<size_t>(std::max(GraphIndex, 0)), Graphs.size() - 1);
+    Step(*Graphs[G]->PGraph(), *Series[I]);
+    M.NextGraphIndex(static_cast<int32_t>(I), GraphIndex, ReportType);
+  }
+}
+
+} // namespace
+
+void TdtmRptTable::SetupGraphs(const TPGraphsDaynamicArray& Graphs, const TReportAttributes& RepAttr,
+                               int32_t ReportType, const TGraphScale* Scale, bool Colour, const TField* Centring,
+                               bool Wrapping, const TSeriesList& Series)
+{
+  const bool Centre = Centring != nullptr && Centring->AsBoolean();
+  ForEachSeries(*this, Graphs, ReportType, Series, [&](TPGraph& Graph, TPDBLineYSeries& S) {
+    SetupGraphAndSeries(Graph, S, RepAttr, ReportType, Scale, Colour, Centre, Wrapping);
+  });
+}
+
+void TdtmRptTable::SetupGraphAndSeries(TPGraph& Graph, TPDBLineYSeries& Series, const TReportAttributes& RepAttr,
+                                       int32_t ReportType, const TGraphScale* Scale, bool Colour, bool Centring,
+                                       bool Wrapping)
+{
+  // Grid options.
+  TPGrid& Grid = Graph.Grid();
+  Grid.MillimetersColor = TblRptDetail_MillimetersColor->AsInteger();
+  Grid.ReportMainGridColor = TblRptDetail_ReportMainGridColor->AsInteger();
+  Grid.SetDrawMillimetreDivisions(TblRptDetail_DrawMillimeterDivision->AsBoolean());
+  Grid.SetDrawMillimetreDots(TblRptDetail_MillimetreAsDots->AsBoolean());
+  const int32_t GridStyle = TblRptDetail_GridStyle->AsInteger();
+  Grid.XLine().Major().Pen().SetStyle(GridPenStyle(GridStyle));
+  Grid.YLine().Major().Pen().SetStyle(GridPenStyle(GridStyle));
+  TPAxisX& AxisX = Graph.Axes().AxisX();
+  TPAxisY& AxisY = Graph.Axes().AxisY();
+  AxisX.Pen().SetStyle(GridStyle == 5 ? psClear : psSolid);
+
+  Graph.SetWrapping(Wrapping);
+  AxisY.SetReferenceType(rtPercent);
+  AxisY.SetReferenceValue(0);
+  Series.SetRowSpace(RepAttr.RowSpace);
+  if (ReportType == 16) {
+    Series.CentrilizeOnY = false;
+    AxisX.SetReferenceType(rtPercent);
+    AxisX.SetReferenceValue(5.172414F);
+  } else if (Wrapping) {
+    Series.CentrilizeOnY = true;
+    AxisX.SetReferenceType(rtAbsolute);
+    AxisX.SetReferenceValue(RepAttr.ReferenceValueX);
+  } else {
+    Series.CentrilizeOnY = Centring;
+    AxisX.SetReferenceType(rtPercent);
+    AxisX.SetReferenceValue(50);
+  }
+  const int32_t BoardPenWidth = TblRptDetail_BoardPenWidth->AsInteger();
+  const int32_t MajorWidth = BoardPenWidth >= 1 && BoardPenWidth <= 20 ? BoardPenWidth : 1;
+  Grid.XLine().Major().Pen().SetWidth(MajorWidth);
+  Grid.YLine().Major().Pen().SetWidth(MajorWidth);
+  Graph.BorderInner().SetVisible(false);
+  Graph.BorderOuter().SetVisible(true);
+  Graph.BorderOuter().SetWidth(1);
+  Graph.BorderOuter().Pen().SetWidth(1);
+  Graph.SetUnits(guInch);
+  if (Colour)
+    Series.Pen().SetColor(TblRptDetail_SeriesColor->AsInteger());
+
+  TPStructure& Structure = Graph.Structure();
+  if (Scale != nullptr) {
+    Structure.SetMmPerMvY(Scale->MmPerMvY);
+    Structure.SetMmPerSecondX(Scale->MmPerSecondX);
+    Structure.SetMmViewPerDivisionX(Scale->MmViewPerDivisionX);
+    Structure.SetMmViewPerDivisionY(Scale->MmViewPerDivisionY);
+  } else {
+    Structure.SetMmPerMvY(TblRptDetail_YmmToSec->AsFloat());
+    Structure.SetMmPerSecondX(TblRptDetail_XmmToSec->AsFloat());
+    const double Division = std::fabs(RepAttr.OpticalZoom) <= 0.01 ? 5.0 : 5.0 * RepAttr.OpticalZoom;
+    Structure.SetMmViewPerDivisionX(Division);
+    Structure.SetMmViewPerDivisionY(Division);
+  }
+  Series.SetPointsPerSecond(RepAttr.CurveSetup.SamplesPerSecond);
+  const double Adu =
+      TblRptDetail_Adu->IsNull() || std::fabs(TblRptDetail_Adu->AsFloat()) <= 1e-12 ? 0.0 : TblRptDetail_Adu->AsFloat();
+  Series.SetAduAmplitudeRangeBitsResolution(Adu, RepAttr.CurveSetup.Amp_Range, RepAttr.CurveSetup.ResolutionPerMv);
+  Series.MinMaxFromSeconds = TblRptDetail_Min_Max_From_Seconds->AsFloat();
+}
+
+void TdtmRptTable::AddSeriesToGraphs(const TPGraphsDaynamicArray& Graphs, int32_t ReportType, const TSeriesList& Series)
+{
+  ForEachSeries(*this, Graphs, ReportType, Series,
+                [](TPGraph& Graph, TPDBLineYSeries& S) { AddSeriesToGraph(Graph, S); });
+}
+
+void TdtmRptTable::AddSeriesToGraph(TPGraph& Graph, TPDBLineYSeries& Series)
+{
+  // A series of an empty lead table shows no trace of an earlier run.
+  if (TDataSource* Source = Series.DataSource();
+      Source != nullptr && Source->DataSet() != nullptr && Source->DataSet()->RecordCount() == 0)
+    Series.Reset();
+  Graph.AddSeries(&Series);
+}
+
+void TdtmRptTable::RemoveSeriesFromGraphs(const TPGraphsDaynamicArray& Graphs, int32_t ReportType,
+                                          const TSeriesList& Series)
+{
+  ForEachSeries(*this, Graphs, ReportType, Series, [](TPGraph& Graph, TPDBLineYSeries& S) { Graph.RemoveSeries(&S); });
+}

@@ -1,0 +1,285 @@
+// Lead placement: which template slot each Leads row goes to, the copy of the rows into the lead tables of the
+// slots, the hiding of empty slots, and the division of long leads into page-sized pieces.
+
+#include "dmRptTable.h"
+
+#include "BuffersBlobFormat.h"
+#include "VCurve.h"
+#include "ppPGraph.h"
+#include "utExceptions.h"
+#include "utFinally.h"
+#include "utPSeriesDB.h"
+
+#include "rtl/Math.h"
+#include "rtl/SysUtils.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The 13-lead page's slots of positions 1 .. 13: the rhythm strip first, then the leads by columns.
+constexpr int32_t ThirteenLeadSlots[] = {13, 1, 5, 9, 2, 6, 10, 3, 7, 11, 4, 8, 12};
+
+// Pieces a lead may be divided into; far above a day of ten-second pages.
+constexpr int32_t MaxDivideTo = 100000;
+
+int32_t SlotIfWithin(int32_t Position, int32_t Last) { return Position >= 1 && Position <= Last ? Position : 0; }
+
+} // namespace
+
+int32_t TdtmRptTable::MapLeadSlot(int32_t Position, int32_t Purpose, const TReportAttributes& RepAttr) const
+{
+  switch (TblRptDetail_ReportType->AsInteger()) {
+  case 1:
+    return Position >= 1 && Position <= 13 ? 1 : 0;
+  case 10:
+    return 1;
+  case 2:
+    return Position >= 1 && Position <= 13 ? ThirteenLeadSlots[Position - 1] : 0;
+  case 5:
+    return SlotIfWithin(Position, 3);
+  case 6:
+  case 11:
+    return SlotIfWithin(Position, 2);
+  case 7:
+    return SlotIfWithin(Position, 8);
+  case 8:
+    return SlotIfWithin(Position, 5);
+  case 9:
+    return SlotIfWithin(Position, 9);
+  case 12:
+    return Position >= 1 ? ThirteenLeadSlots[(Position - 1) % 13] : 0;
+  case 15:
+    if (Purpose == 0)
+      return TblRptLeads_ChanelNo->AsInteger();
+    if (Purpose == 1)
+      return Position >= 1 && Position <= 16 ? TblRptLeads_ChanelNo->AsInteger() : 0;
+    return Position >= 1 && Position <= 13 ? 1 : 0;
+  case 16:
+    return RepAttr.Divisor > 0 && Position >= 1 ? (Position - 1) % RepAttr.Divisor + 1 : 0;
+  default:
+    return 0;
+  }
+}
+
+TdxMemData* TdtmRptTable::GetLeadTable(int32_t Position, const TReportAttributes& RepAttr) const
+{
+  const int32_t Slot = MapLeadSlot(Position, 0, RepAttr);
+  return Slot >= 1 && Slot <= LeadSlotCount ? LeadTable(Slot) : nullptr;
+}
+
+TPDBLineYSeries* TdtmRptTable::GetLeadSeries(int32_t Index, bool Mapped, const TReportAttributes& RepAttr) const
+{
+  const int32_t Slot = Mapped ? MapLeadSlot(Index, 1, RepAttr) : Index;
+  return Slot >= 1 && Slot <= LeadSlotCount ? SlotSeries[static_cast<size_t>(Slot - 1)] : nullptr;
+}
+
+TppPGraph* TdtmRptTable::GetLeadGraph(int32_t Position, const TReportAttributes& RepAttr) const
+{
+  const int32_t Slot = MapLeadSlot(Position, 2, RepAttr);
+  return Slot >= 1 && Slot <= LeadSlotCount ? Find<TppPGraph>("PGraph13_" + std::to_string(Slot)) : nullptr;
+}
+
+TppComponent* TdtmRptTable::GetLeadNameText(int32_t Position, const TReportAttributes& RepAttr) const
+{
+  const int32_t Slot = MapLeadSlot(Position, 3, RepAttr);
+  return Slot >= 1 && Slot <= LeadSlotCount ? Find<TppComponent>("lblDBLeadName13_" + std::to_string(Slot) + "_")
+                                            : nullptr;
+}
+
+void TdtmRptTable::HideEmptyLeads(const TReportAttributes& RepAttr)
+{
+  for (int32_t Position = 1; Position <= LeadSlotCount; ++Position) {
+    TdxMemData* Table = GetLeadTable(Position, RepAttr);
+    if (Table == nullptr || Table->RecordCount() > 0)
+      continue;
+    if (TppPGraph* Graph = GetLeadGraph(Position, RepAttr))
+      Graph->SetVisible(false);
+    if (TppComponent* Name = GetLeadNameText(Position, RepAttr))
+      Name->SetVisible(false);
+  }
+}
+
+void TdtmRptTable::ShowAllLeads(const TReportAttributes& RepAttr)
+{
+  for (int32_t Position = 1; Position <= LeadSlotCount; ++Position) {
+    if (TppPGraph* Graph = GetLeadGraph(Position, RepAttr))
+      Graph->SetVisible(true);
+    if (TppComponent* Name = GetLeadNameText(Position, RepAttr))
+      Name->SetVisible(true);
+  }
+}
+
+void TdtmRptTable::DistributeCurves(bool Comparison, bool SecondOffset, const TReportAttributes& RepAttr,
+                                    int32_t ReportType)
+{
+  try {
+    // The lead tables hold one run's leads: a second run of the same load starts from empty tables.
+    for (int32_t Slot = 1; Slot <= LeadSlotCount; ++Slot)
+      EmptyMemTable(LeadTable(Slot));
+    TblRptLeads_->DisableControls();
+    RunFinally(
+        [&] {
+          TblRptLeads_->First();
+          int32_t Position = 1;
+          while (!TblRptLeads_->Eof()) {
+            TdxMemData* Table = GetLeadTable(Position, RepAttr);
+            if (Table == nullptr) {
+              RepAttr.WriteToLogFile("Lead " + IntToStr(Position) + " (" + TblRptLeads_LeadName->AsString() +
+                                     ") has no place in report type " + IntToStr(ReportType) + "; it is left out.");
+            } else {
+              Table->DisableControls();
+              RunFinally(
+                  [&] {
+                    Table->Append();
+                    try {
+                      Table->FieldByName("Lead_Data")->SetAsBytes(TblRptLeads_Lead_Data->AsBytes());
+                      Table->FieldByName("LeadName")->SetAsString(TblRptLeads_LeadName->AsString());
+                      if (ReportType == 16) {
+                        Table->FieldByName("MarkerRealTop")->SetAsInteger(TblRptLeads_MarkerRealTop->AsInteger());
+                        Table->FieldByName("MarkerRealBottom")->SetAsInteger(TblRptLeads_MarkerRealBottom->AsInteger());
+                      }
+                      Table->Post();
+                    } catch (...) {
+                      Table->Cancel();
+                      throw;
+                    }
+                  },
+                  [&] { Table->EnableControls(); });
+            }
+            if (TPDBLineYSeries* S = GetLeadSeries(Position, true, RepAttr)) {
+              int32_t Offset = 0;
+              if (Comparison && Position == 2 && SecondOffset) {
+                const double Clip = TblRptDetail_ClipOffsetComp->AsFloat();
+                if (!std::isfinite(Clip) || std::fabs(Clip) > std::numeric_limits<int32_t>::max())
+                  throw ERangeError("ClipOffsetComp " + FloatToStr(Clip) + " is out of range");
+                Offset = static_cast<int32_t>(std::nearbyint(Clip));
+              }
+              S->SetDrawTopOffset(Offset);
+              const int32_t PenWidth = TblRptDetail_CurvePenWidth->AsInteger();
+              S->Pen().SetWidth(PenWidth >= 1 && PenWidth <= 50 ? PenWidth : 1);
+              S->SetDrawNegative(TblRptLeads_IsInverted->AsBoolean());
+            }
+            TblRptLeads_->Next();
+            ++Position;
+          }
+        },
+        [&] { TblRptLeads_->EnableControls(); });
+    UpdateLeadPipelines();
+  } catch (Exception& E) {
+    AddExceptionContext(E, "DistributeCurves(" + BoolToText(Comparison) + ", " + BoolToText(SecondOffset) + ")", true);
+    throw;
+  }
+}
+
+void TdtmRptTable::SetRecNoIfDifferent(TDataSet* Table, int32_t RecNo)
+{
+  if (Table != nullptr && Table->RecNo() != RecNo && Table->RecordCount() >= RecNo)
+    Table->SetRecNo(RecNo);
+}
+
+void TdtmRptTable::DivideLeads(TReportAttributes& RepAttr)
+{
+  try {
+    TblRptLeads_->First();
+    while (!TblRptLeads_->Eof()) {
+      if (TblRptLeads_DivideTo->AsInteger() > 1)
+        MultipleCurrentLeedBy(TblRptLeads_DivideTo->AsInteger(), RepAttr);
+      TblRptLeads_->Next();
+    }
+  } catch (Exception& E) {
+    AddExceptionContext(E, "TdtmRptTable.DivideLeads()", true);
+    throw;
+  }
+}
+
+void TdtmRptTable::MultipleCurrentLeedBy(int32_t N, TReportAttributes& RepAttr)
+{
+  try {
+    if (N > MaxDivideTo)
+      throw ERangeError("A lead cannot be divided into " + IntToStr(N) + " pieces");
+    const TPGraphsDaynamicArray Graphs = GetReportGraphs(TblRptDetail_ReportType->AsInteger());
+    const int32_t SampleCount = DBVCurveDivider->YValues()->Count();
+    int32_t PieceLength = SampleCount / N;
+    if (!Graphs.empty() && !TblRptDetail_LinesPerPage->IsNull() && TblRptDetail_LinesPerPage->AsInteger() > 0)
+      PieceLength = CalculatePointCountPerPage(Graphs[0], RepAttr, TblRptDetail_LinesPerPage->AsInteger());
+    // Every column of the undivided row goes into its pieces but the samples and the division.
+    std::vector<std::pair<TField*, Variant>> Columns;
+    for (TField* F : TblRptLeads_->Fields())
+      if (F != TblRptLeads_Lead_Data && F != TblRptLeads_DivideTo && F->FieldKind() == fkData)
+        Columns.emplace_back(F, F->Value());
+    const TBookmark Undivided = TblRptLeads_->GetBookmark();
+    std::vector<TBookmark> Pieces;
+    try {
+      int32_t Start = 0;
+      for (int32_t I = 1; I < N; ++I)
+        Pieces.push_back(AppendLeadPiece(Start, PieceLength, Columns));
+      Pieces.push_back(AppendLeadPiece(Start, DBVCurveDivider->YValues()->Count() - Start, Columns));
+    } catch (...) {
+      // The pieces made so far go again; the undivided row stays.
+      for (const TBookmark& B : Pieces) {
+        TblRptLeads_->GotoBookmark(B);
+        TblRptLeads_->Delete();
+      }
+      TblRptLeads_->GotoBookmark(Undivided);
+      throw;
+    }
+    TblRptLeads_->GotoBookmark(Undivided);
+    TblRptLeads_->Delete();
+    TblRptLeads_->Prior();
+  } catch (Exception& E) {
+    AddExceptionContext(E, "TdtmRptTable.MultipleCurrentLeedBy(" + IntToStr(N) + ")", true);
+    throw;
+  }
+}
+
+int32_t TdtmRptTable::CalculatePointCountPerPage(TppPGraph* PGraph, const TReportAttributes& RepAttr,
+                                                 int32_t LinesPerPage)
+{
+  try {
+    if (TppCustomReport* Report = PGraph->Report())
+      Report->SetUnits(utMillimeters);
+    const double Width = PGraph->Width();
+    const double MmPerSecond = RepAttr.CurveSetup.MmPerSecond;
+    if (MmPerSecond == 0)
+      throw EZeroDivide("Floating point division by zero");
+    const double PointsPerLine = Width * RepAttr.CurveSetup.SamplesPerSecond / MmPerSecond;
+    const double Points = static_cast<double>(LinesPerPage) * PointsPerLine;
+    if (!std::isfinite(Points) || std::fabs(Points) >= 2147483648.0)
+      throw EInvalidOp("Invalid floating point operation");
+    return static_cast<int32_t>(std::trunc(Points));
+  } catch (Exception& E) {
+    AddExceptionContext(E, "TdtmRptTable.CalculatePointCountPerPage(" + IntToStr(LinesPerPage) + ")", true);
+    throw;
+  }
+}
+
+TBookmark TdtmRptTable::AppendLeadPiece(int32_t& Start, int32_t Count,
+                                        const std::vector<std::pair<TField*, Variant>>& Columns)
+{
+  VCurveTemp->Reset();
+  if (Count > 0)
+    DBVCurveDivider->CopyTo(VCurveTemp, Start, Count, true);
+  TblRptLeads_->Insert();
+  try {
+    WriteCurveToField(VCurveTemp->YValues(), DBVCurveDivider);
+    for (const auto& [Field, Value] : Columns)
+      Field->SetValue(Value);
+    TblRptLeads_DivideTo->SetAsInteger(1);
+    TblRptLeads_->Post();
+  } catch (...) {
+    TblRptLeads_->Cancel();
+    throw;
+  }
+  const TBookmark Piece = TblRptLeads_->GetBookmark();
+  TblRptLeads_->Next();
+  Start += std::max(Count, 0);
+  return Piece;
+}
+
+void TdtmRptTable::WriteCurveToField(TVBuffer* Buffer, TDbVCurve* Curve)
+{
+  Curve->AssignValues(nullptr, Buffer);
+  Curve->WriteValues();
+}

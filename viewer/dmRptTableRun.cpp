@@ -1,0 +1,350 @@
+// The run of a loaded report: the template by report type, the per-type settings, the shared header, summary and
+// footer bands, and the engine's device settings.
+
+#include "dmRptTable.h"
+
+#include "dmStrings.h"
+#include "ppVGraph.h"
+#include "utExceptions.h"
+#include "utFinally.h"
+#include "utPSeriesDB.h"
+
+#include "report/ppCtrls.h"
+#include "rtl/SysUtils.h"
+
+#include <cmath>
+
+namespace {
+
+enum class TRunPath : uint8_t
+{
+  Standard,
+  Comparison,
+  MultiCurve,
+  TwelveLeadBoard
+};
+
+struct TRunType
+{
+  int32_t ReportType;
+  const char* Template;
+  TRunPath Path;
+  bool HideEmptyLeads;
+};
+
+constexpr TRunType RunTypes[] = {
+    {1, "rpt1LeadPerPage_", TRunPath::Standard, false},
+    {2, "rpt13LeadReport_", TRunPath::Standard, true},
+    {5, "rpt3LeadReport_", TRunPath::Standard, false},
+    {6, "rpt2LeadReport_", TRunPath::Standard, false},
+    {7, "rpt8LeadReport_", TRunPath::Standard, false},
+    {8, "rpt5LeadReport_", TRunPath::Standard, false},
+    {9, "rpt9LeadReport_", TRunPath::Standard, false},
+    {10, "rptLeadReport_", TRunPath::Standard, false},
+    {11, "rptCompare_", TRunPath::Comparison, false},
+    {15, "rpt1LeadPerMultiCurvesPage_", TRunPath::MultiCurve, false},
+    {16, "rptP12i_", TRunPath::TwelveLeadBoard, false},
+};
+
+const TRunType* FindRunType(int32_t ReportType)
+{
+  for (const TRunType& T : RunTypes)
+    if (T.ReportType == ReportType)
+      return &T;
+  return nullptr;
+}
+
+// Home donors of the shared bands: when FullCombinedName is false, and when it is true ("" for none).
+struct TBandHome
+{
+  const char* Band;
+  const char* Home;
+  const char* CombinedHome;
+};
+
+constexpr TBandHome BandHomes[] = {
+    {"CommonHeader_", "", ""},
+    {"CondensedHeader", "", ""},
+    {"FooterBandCommon", "", ""},
+    {"FooterBand_LeadReport_", "", ""},
+    {"SummaryCondensed", "", ""},
+    {"ExpandingSummaryBand_", "", ""},
+    {"HeaderBandCommon", "rptCommon_", ""},
+    {"SummaryBandCommon", "rptCommon_", ""},
+    {"FooterBandCommon_", "rptCommon_", ""},
+    {"HeaderBandCommon4", "rptCommon4", ""},
+    {"HeaderBandCommonDorvesh", "rptCommonDorvesh", ""},
+    {"HeaderBandCommon_Combined", "", "rptCommon_Combined"},
+    {"FooterBandCommon_Combined", "", "rptCommon_Combined"},
+    {"SummaryBandCommon_Combined", "", "rptCommon_Combined"}, // rptCommon4_Combined with ARefECG
+    {"HeaderBandCommon4Combined", "", "rptCommon4_Combined"},
+    {"HeaderBandCommonDorvesh_Combined", "", "rptCommonDorvesh_Combined"},
+    {"HeaderBand_Comm2", "rptCommon2", "rptCommon2"},
+    {"SummaryBandRef", "rptCommon2", "rptCommon2"},
+    {"HeaderBandCommon3", "rptCommon3", "rptCommon3"},
+    // Not in the homes the runs were designed with; without one it would stay in the last template it served.
+    {"ppCommonClinicalNotesSummary", "rptCommonClinicalNotes", "rptCommonClinicalNotes"},
+};
+
+} // namespace
+
+void TdtmRptTable::RunReport(TReportAttributes& RepAttr)
+{
+  if (OnReportRun)
+    OnReportRun(*this, RepAttr);
+  else
+    InitReport(RepAttr.PrinterName, "", nullptr, false, &RepAttr);
+}
+
+void TdtmRptTable::RunLog(const std::string& Text) const
+{
+  if (FRunAttr != nullptr)
+    FRunAttr->WriteToLogFile(Text);
+}
+
+TppReport* TdtmRptTable::InitReport(const std::string& PrinterName, const std::string& TextFileName,
+                                    const TDeviceCallback& DeviceCallback, bool ExportRun, TReportAttributes* RepAttr)
+{
+  int32_t ReportType = 0;
+  // The run's attributes are the log's while it lasts.
+  struct TRunScope
+  {
+    const TReportAttributes*& Current;
+    const TReportAttributes* Outer;
+    ~TRunScope() { Current = Outer; }
+  } Scope{FRunAttr, FRunAttr};
+  try {
+    CheckRepAttr(RepAttr, "TdtmRptTable.InitReport");
+    FRunAttr = RepAttr;
+    ReportType = TblRptDetail_ReportType->AsInteger();
+    const TRunType* Type = FindRunType(ReportType);
+    // A type without a template stops before the leads are divided, so that the loaded report stays as it was.
+    if (Type == nullptr || Find<TppReport>(Type->Template) == nullptr)
+      dtmStrings->expReportTypeNotSupported->RaiseException(OrvanReportException::Class());
+    DivideLeads(*RepAttr);
+    const int32_t HeaderType = TblRptDetail_ReportHeaderType->AsInteger();
+    ResetSharedBands();
+    SetupRulers(Find<TppVGraph>("Common_MM_VGraph"), Find<TppVGraph>("Common_Sec_VGraph"),
+                Find<TppVGraph>("Common_MV_VGraph"));
+    ShowSecondChannelMarks();
+    return RunTemplate(ReportType, HeaderType, PrinterName, TextFileName, DeviceCallback, ExportRun, *RepAttr);
+  } catch (Exception& E) {
+    AddExceptionContext(E, "TdtmRptTable.InitReport(" + ReportTypeToStr(static_cast<uint32_t>(ReportType)) + ")", true);
+    throw;
+  }
+}
+
+TppReport* TdtmRptTable::RunTemplate(int32_t ReportType, int32_t HeaderType, const std::string& PrinterName,
+                                     const std::string& TextFileName, const TDeviceCallback& DeviceCallback,
+                                     bool ExportRun, TReportAttributes& RepAttr)
+{
+  const TRunType& Type = *FindRunType(ReportType);
+  TppReport* Report = &Need<TppReport>(Type.Template);
+  const TPGraphsDaynamicArray Graphs = GetReportGraphs(ReportType);
+  const int32_t LeadRows = TblRptLeads_->RecordCount();
+  bool Wrapping = false;
+  switch (ReportType) {
+  case 1:
+  case 6:
+    Wrapping = true;
+    break;
+  case 10:
+    Wrapping = !TblRptDetail_CentralizeFirst_Comp->AsBoolean();
+    break;
+  default:
+    break;
+  }
+  FNumOfLeadPages = ReportType == 1 || ReportType == 10 ? LeadRows : 1;
+  if (ReportType == 10)
+    SetupRulers(Find<TppVGraph>("LeadReport_MM_VGraph"), Find<TppVGraph>("LeadReport_Sec_VGraph"),
+                Find<TppVGraph>("LeadReport_MV_VGraph"));
+
+  if (Type.Path != TRunPath::Standard)
+    dtmStrings->expReportTypeNotSupported->RaiseException(OrvanReportException::Class());
+
+  // Type 1 by monitor: the attribute values belong to this run; the series offset is set back afterwards.
+  bool Series1Offset = false;
+  if (ReportType == 1) {
+    switch (RepAttr.MonitorCode) {
+    case 1:
+    case 10:
+    case 14:
+      Series1Offset = true;
+      RepAttr.ReferenceValueX = 0.23F;
+      break;
+    case 23:
+      RepAttr.ReferenceValueX = 0.25F;
+      RepAttr.RowSpace = 50;
+      break;
+    default:
+      break;
+    }
+  }
+  TPDBLineYSeries& First = *SlotSeries[0];
+  return RunFinally(
+      [&] {
+        if (Series1Offset)
+          First.TopOffsetMM = 5.0;
+        return PrintStandardReport(Graphs, DeviceCallback, ExportRun, RepAttr, ReportType, HeaderType,
+                                   Type.HideEmptyLeads, TextFileName, PrinterName, Report,
+                                   TblRptDetail_IsoelectricLinePosition, Wrapping);
+      },
+      [&] {
+        if (Series1Offset)
+          First.TopOffsetMM = 0;
+      });
+}
+
+void TdtmRptTable::ResetSharedBands()
+{
+  const bool Combined = TblRptDetail_FullCombinedName->AsBoolean();
+  for (const TBandHome& H : BandHomes) {
+    auto* Band = Find<TppBand>(H.Band);
+    if (Band == nullptr)
+      continue;
+    std::string Home = Combined ? H.CombinedHome : H.Home;
+    if (Combined && std::string_view(H.Band) == "SummaryBandCommon_Combined" && TblRptDetail_ARefECG->AsBoolean())
+      Home = "rptCommon4_Combined";
+    Band->SetReport(Home.empty() ? nullptr : Find<TppCustomReport>(Home));
+  }
+}
+
+void TdtmRptTable::AttachSharedBands(TppReport* Report, int32_t HeaderType, int32_t ReportType)
+{
+  const bool Combined = TblRptDetail_FullCombinedName->AsBoolean();
+  const auto MoveIn = [&](const char* Band) { Need<TppBand>(Band).SetReport(Report); };
+  const auto Detach = [&](const char* Band) {
+    if (auto* B = Find<TppBand>(Band))
+      B->SetReport(nullptr);
+  };
+  switch (HeaderType) {
+  case htDetailed:
+    MoveIn(Combined ? "HeaderBandCommonDorvesh_Combined" : "HeaderBandCommonDorvesh");
+    break;
+  case htStandardQRST:
+    MoveIn(Combined ? "HeaderBandCommon4Combined" : "HeaderBandCommon4");
+    break;
+  case htCondensed:
+  case htExpanding:
+    MoveIn("CondensedHeader");
+    Need<TppShape>("MeasuredParametersShape_")
+        .Brush()
+        .SetColor(TblRptDetail_MeasuredParametersTitleBackGroundColor->AsInteger());
+    break;
+  default:
+    if (TblRptDetail_MedicalInfoOnFirstPage->AsBoolean())
+      MoveIn("HeaderBandCommon3");
+    else
+      MoveIn(Combined ? "HeaderBandCommon_Combined" : "HeaderBandCommon");
+    break;
+  }
+
+  if (HeaderType == htCondensed || HeaderType == htExpanding) {
+    for (const char* Band :
+         {"SummaryBandCommon", "SummaryBandCommon_Combined", "ppCommonClinicalNotesSummary", "SummaryBandRef"})
+      Detach(Band);
+    MoveIn(HeaderType == htCondensed ? "SummaryCondensed" : "ExpandingSummaryBand_");
+  } else if (TblRptDetail_SubstituteSummaryByClinicalNotes->AsBoolean()) {
+    MoveIn("ppCommonClinicalNotesSummary");
+  } else if (TblRptDetail_ARefECG->AsBoolean()) {
+    MoveIn("SummaryBandRef");
+  } else if (Combined) {
+    MoveIn("SummaryBandCommon_Combined");
+    Detach("SummaryBandCommon");
+  } else {
+    Detach("SummaryBandCommon_Combined");
+    MoveIn("SummaryBandCommon");
+  }
+
+  if (Combined) {
+    MoveIn(ReportType == 10 ? "FooterBand_LeadReport_" : "FooterBandCommon_Combined");
+  } else {
+    Detach("FooterBandCommon_Combined");
+    MoveIn(ReportType == 10 ? "FooterBand_LeadReport_" : "FooterBandCommon_");
+  }
+}
+
+void TdtmRptTable::AttachCompareHeader(TppReport* Report) { Need<TppBand>("HeaderBand_Comm2").SetReport(Report); }
+
+void TdtmRptTable::ShowSecondChannelMarks()
+{
+  const int32_t Channels = TblRptDetail_ChanelCountPerRec->AsInteger();
+  const bool Visible = Channels != 0 && Channels != 1;
+  for (const char* Name : {"chkCH2Inverted_", "ComCh2Label_", "chkCH2InvertedCombined", "lblCH2InvertedCombined"})
+    if (auto* C = Find<TppComponent>(Name); C != nullptr && C->Visible() != Visible)
+      C->SetVisible(Visible);
+}
+
+bool TdtmRptTable::AnyMemoHasText(std::initializer_list<const TField*> Fields)
+{
+  for (const TField* F : Fields)
+    if (const auto* Blob = dynamic_cast<const TBlobField*>(F);
+        Blob != nullptr ? Blob->BlobSize() > 0 : F != nullptr && !F->AsString().empty())
+      return true;
+  return false;
+}
+
+bool TdtmRptTable::TryChangePrinterNameTwice(TppPrinterSetup& Setup, const std::string& PrinterName)
+{
+  try {
+    Setup.SetPrinterName(PrinterName);
+  } catch (const EStringListError&) {
+    Setup.SetPrinterName(PrinterName);
+  }
+  return Setup.PrinterName() == PrinterName;
+}
+
+void TdtmRptTable::PrepareReportRun(TppReport* Report, const std::string& PrinterName, const TReportAttributes& RepAttr)
+{
+  if (TppBand* Summary = Report->SummaryBand()) {
+    const std::string Name = Summary->Name();
+    switch (static_cast<uint8_t>(TblRptDetail_PrintSummaryPage->AsInteger())) {
+    case 0:
+      Summary->SetVisible(true);
+      break;
+    case 2:
+      Summary->SetVisible(false);
+      break;
+    case 1:
+      if (Name == "SummaryCondensed")
+        Summary->SetVisible(AnyMemoHasText({TblRptDetail_Ecg_Referral, TblRptDetail_Symptoms, TblRptDetail_Medicines,
+                                            TblRptDetail_Diagnosis, TblRptDetail_Remarks}));
+      else if (Name == "ExpandingSummaryBand_")
+        Summary->SetVisible(true);
+      else if (Name == "SummaryBandCommon_" || Name == "SummaryBandCommon")
+        Summary->SetVisible(AnyMemoHasText({TblRptDetail_Ecg_Referral, TblRptDetail_Symptoms, TblRptDetail_Medicines,
+                                            TblRptDetail_Diagnosis, TblRptDetail_Remarks, TblRptDetail_Allergies_Hist,
+                                            TblRptDetail_Diseases_Hist, TblRptDetail_Medicines_Hist}));
+      else if (Name == "SummaryBandRef" && GetReportHeaderType() < htCondensed)
+        Summary->SetVisible(
+            AnyMemoHasText({TblRptDetail_Ecg_Referral, TblRptDetail_Diseases_Hist, TblRptDetail_Allergies_Hist,
+                            TblRptDetail_Medicines_Hist, TblRptDetail_Remarks}));
+      else
+        Summary->SetVisible(true);
+      break;
+    default:
+      break;
+    }
+  }
+  if (!RepAttr.DeviceType.empty())
+    Report->SetDeviceType(RepAttr.DeviceType);
+  Report->SetShowPrintDialog(false);
+  Report->SetShowCancelDialog(RepAttr.ShowCancelDialog);
+  if (RepAttr.PrintNow) {
+    Report->SetModalPreview(false);
+    Report->SetModalCancelDialog(false);
+    Report->SetShowCancelDialog(false);
+    Report->SetShowPrintDialog(false);
+    Report->SetShowAutoSearchDialog(false);
+    TryChangePrinterNameTwice(Report->PrinterSetup(), "Current");
+  } else {
+    Report->SetModalPreview(RepAttr.ModalPreview);
+    Report->SetModalCancelDialog(RepAttr.ModalCancelDialog);
+    Report->SetShowCancelDialog(RepAttr.ShowCancelDialog);
+    Report->SetShowPrintDialog(RepAttr.ShowPrintDialog);
+    Report->SetShowAutoSearchDialog(false);
+    Report->SetEnableProcessMessages(RepAttr.EnableProcessMessages);
+    if (!PrinterName.empty())
+      TryChangePrinterNameTwice(Report->PrinterSetup(), PrinterName);
+  }
+}

@@ -1,0 +1,279 @@
+#include "Templates.h"
+
+#include <string>
+#include <vector>
+
+namespace tpl {
+
+namespace {
+
+// Donors are Letter landscape; their bands print in the run templates' pages.
+TReportSpec Donor(const char* Name)
+{
+  TReportSpec R;
+  R.Name = Name;
+  R.Paper = "Letter";
+  return R;
+}
+
+// The standard header. Component names end in Suffix ("Com" in the header of rptCommon, which the runs use).
+std::vector<TRow> HeaderRows(TTexts& T, const std::string& Suffix)
+{
+  const auto N = [&](const char* Base) { return T(Base + Suffix); };
+  std::vector<TRow> Rows = {
+      Label(N("lblTransactionID"), 0, 0.5, 22, 4, "Transaction ID:").Get("lblTransactionIDCom_GetText"),
+      DBText(N("lblDBTransactionID"), 22, 0.5, 40, 4, "TransactionID").Print("lblDBTransactionIDComPrint"),
+      DBText(N("lblDBReportTitle"), 70, 0, 144, 7, "ReportTitle", "14BU").F(fCenter),
+      Label(N("lblPageNumber"), 232, 0.5, 12, 4.5, "Page:", "10B").Get("OnPageNumber_GetText"),
+      SysVar(N("lblSysPageNumber"), 245, 0.5, 36, 4.5, "PageSet", "10").Get("OnSysPageNumber_GetText"),
+      Label(N("lblFaxNumber"), 0, 6, 20, 4, "Send Fax To:").Get("OnFaxNumberLabel_GetText"),
+      DBText(N("lblDBFaxNumber"), 22, 6, 45, 4, "FaxNumber").Print("lblDBFaxNumberPrint"),
+      Label(N("lblEventNumber"), 232, 6, 12, 4.5, "Event:", "10B").Get("OnEventNumber_GetText"),
+      DBText(N("lblDBEventNumber"), 245, 6, 36, 4.5, "EventNumber", "10B"),
+  };
+  // A row of captioned boxes: the frame, the caption above the value, the value.
+  struct TBox
+  {
+    const char* Shape;
+    const char* Caption;
+    const char* Value;
+    const char* Text;
+    const char* Field;
+    const char* Handler;
+    double Left, Width;
+  };
+  const TBox Boxes[] = {
+      {"shpDBUserCode", "lblSubscriberNumber", "lblDBUserCode", "Subsciber #", "User_Code", "OnSubscriberNo_GetText", 0,
+       34},
+      {"shpDBPatientID", "lblPatientID", "lblDBPatientID", "ID #", "PatientID", "OnID_GetText", 35, 42},
+      {"shpDBFirstName", "lblFirstName", "lblDBFirstName", "First Name", "First_Name", "OnFirstName_GetText", 78, 52},
+      {"shpDBLastName", "lblLastName", "lblDBLastName", "Last Name", "Last_Name", "OnLastName_GetText", 131, 52},
+      {"shpDBSex", "lblSex", "lblDBSex", "Sex", "Sex", "OnSex_GetText", 184, 24},
+      {"shpDBAge", "lblAge", "lblDBAge", "Age", "Age", "OnAge_GetText", 209, 24},
+  };
+  for (const TBox& B : Boxes) {
+    Rows.push_back(Shape(N(B.Shape), B.Left, 12, B.Width, 10.5));
+    Rows.push_back(Label(N(B.Caption), B.Left + 1, 12.4, B.Width - 2, 3.5, B.Text, "7").Get(B.Handler));
+    Rows.push_back(DBText(N(B.Value), B.Left + 1, 16.6, B.Width - 2, 4.8, B.Field, "10B"));
+  }
+  const std::vector<TRow> Rest = {
+      // The signature box is the header's right edge.
+      Shape(N("shpDBInter_Physician_Signature"), 234, 12, 50.3, 29.5),
+      Label(N("lblInter_Physician_Signature"), 235, 12.4, 30, 3.5, "Signature:", "7")
+          .Get("PhysicianSignatureLabel_GetText"),
+      Row(TKind::DBImage, N("imgDBInter_Physician_Signature"), 235, 16.5, 48.3, 24.5, "Inter_Physician_Signature"),
+      Label(N("lblECGReferral"), 0, 23.5, 30, 3.8, "ECG referral", "8B")
+          .Get("lblECGReferralComGetText")
+          .Print("lblECGReferralPrint"),
+      Shape(N("shpEcgReferral"), 0, 27.6, 150, 14).Print("OnPrint_SetVisibleOnFirstPage"),
+      DBMemo(N("mmoDBEcgReferral"), 1, 28.1, 148, 13, "Ecg_Referral").Print("mmoDBEcgReferralPrint"),
+      Label(N("lblInter_Physician"), 152, 23.5, 40, 3.8, "Interpreting Physician:", "8B")
+          .Get("InterpretingPhysicianLabel_GetText"),
+      DBText(N("lblDBInter_Physician_Code"), 152, 28, 22, 4.5, "Inter_Physician_Code", "9"),
+      DBText(N("lblDBInter_Physician_First_Name"), 175, 28, 28, 4.5, "Inter_Physician_First_Name", "9"),
+      DBText(N("lblDBInter_Physician_Last_Name"), 204, 28, 29, 4.5, "Inter_Physician_Last_Name", "9"),
+      Label(N("lblAddress"), 152, 33, 14, 4, "Address:")
+          .F(fHidden)
+          .Get("lblAddressComGetText")
+          .Print("lblAddressPrint"),
+      DBText(N("lblDBAddress"), 166, 33, 67, 4, "Address1")
+          .F(fHidden)
+          .Get("lblDBAddressGetText")
+          .Print("lblDBAddressPrint"),
+      Label(N("lblMedicalInformation"), 152, 37.5, 40, 4, "Medical Information:")
+          .F(fHidden)
+          .Get("lblMedicalInformationComGetText")
+          .Print("lblMedicalInformationPrint"),
+  };
+  Rows.insert(Rows.end(), Rest.begin(), Rest.end());
+  return Rows;
+}
+
+// The standard footer: the three rulers with their units, the recording's facts and the filters.
+std::vector<TRow> FooterRows()
+{
+  constexpr const char* Ecg = "SetVisibleOnlyOnEcgsPages_OnPrint";
+  return {
+      VGraph("Common_MM_VGraph", 15.346, 0.265, 35.0, 4.232).Print(Ecg),
+      Label("lblMmCom_", 51, 0.6, 7, 3.5, "[mm]", "7").Get("MmLabel_GetText").Print(Ecg),
+      VGraph("Common_Sec_VGraph", 59.0, 0.265, 61.308, 4.232).Print(Ecg),
+      Label("lblSecCom_", 121, 0.6, 7, 3.5, "[sec]", "7").Get("SecLabel_GetText").Print(Ecg),
+      VGraph("Common_MV_VGraph", 127.5, 0.265, 29.0, 4.232).Print(Ecg),
+      Label("lblMvCom_", 157, 0.6, 7, 3.5, "[mv]", "7").Get("MvLabel_GetText").Print(Ecg),
+      Label("lblResolutionCom_", 166, 0.6, 16, 3.5, "Resolution:", "7")
+          .Get("ResolutionLabel_GetText")
+          .Print("lblResolutionPrint"),
+      DBText("lblDBResolutionCom_", 182, 0.6, 48, 3.5, "Resolution", "7B").Print("lblDBResolutionPrint"),
+      DBText("lblDBStatusExpressionCom_", 232, 0.6, 50, 3.5, "StatusExpression", "7").Print(Ecg),
+      Label("lblMonitorCom_", 0, 4.5, 11, 3.5, "Monitor:", "7").Get("MonitorLabel_GetText"),
+      DBText("lblDBMonitorExpressionCom_", 11, 4.5, 36, 3.5, "MonitorExpression", "7"),
+      Label("lblRecordedByCom_", 48, 4.5, 17, 3.5, "Recorded By:", "7").Get("RecordedByLabel_GetText"),
+      DBText("lblDBRecordedByCom_", 65, 4.5, 26, 3.5, "Recorded_By_O_Last_Name", "7"),
+      Label("lblEcgDateCom_", 92, 4.5, 13, 3.5, "Received:", "7").Get("EcgDateLabel_GetText"),
+      DBText("lblDBEcgDateCom_", 105, 4.5, 30, 3.5, "ECGDate", "7"),
+      Label("lblPrintDateCom_", 136, 4.5, 11, 3.5, "Printed:", "7").Get("lblPrintDateCom_GetText"),
+      SysVar("lblSysPrintDateCom_", 147, 4.5, 20, 3.5, "PrintDate", "7"),
+      Label("lblInvertedCom_", 168, 4.5, 12, 3.5, "Inverted:", "7").Get("ComInvertedLabel_GetText"),
+      Label("ComCh1Label_", 181, 4.5, 6, 3.5, "CH1", "7").Get("ComCh1Label_GetText"),
+      Row(TKind::DBCheckBox, "chkCH1Inverted_", 187, 4.6, 3.2, 3.2, "Chanell1Inverted"),
+      Label("ComCh2Label_", 192, 4.5, 6, 3.5, "CH2", "7").Get("ComCh2Label_GetText").Print("ComCh2Label_Print"),
+      Row(TKind::DBCheckBox, "chkCH2Inverted_", 198, 4.6, 3.2, 3.2, "Chanell2Inverted").Print("chkCH2InvertedPrint"),
+      Label("lblMainFilterCom_", 204, 4.5, 8, 3.5, "Main:", "7").Get("MainLabel_GetText").Print("OnPrint_Filter"),
+      DBText("lblDBMainFilterCom_", 212, 4.5, 14, 3.5, "MainFilter", "7").Print("OnPrint_Filter"),
+      Label("lblBaselineCom_", 227, 4.5, 13, 3.5, "Baseline:", "7")
+          .Get("BaselineLabel_GetText")
+          .Print("OnPrint_Filter"),
+      DBText("lblDBBaselineCom_", 240, 4.5, 14, 3.5, "Baseline", "7").Print("OnPrint_Filter"),
+      Label("lblEmgCom_", 255, 4.5, 8, 3.5, "EMG:", "7").Get("EmgLabel_GetText").Print("OnPrint_Filter"),
+      DBText("lblDBEmgCom_", 263, 4.5, 20, 3.5, "EMG", "7").Print("OnPrint_Filter"),
+  };
+}
+
+// The standard summary: the measurements, then framed memos one below the other, then the medical history.
+std::vector<TRow> SummaryRows(TTexts& T, const std::string& Suffix)
+{
+  const auto N = [&](const char* Base) { return T(Base + Suffix); };
+  struct TValue
+  {
+    const char* Caption;
+    const char* Text;
+    const char* Handler;
+    const char* Field;
+    const char* Unit;
+    const char* UnitHandler;
+  };
+  // Three columns of captioned values with their units.
+  const std::vector<std::vector<TValue>> Columns = {
+      {{"lblHR_Low", "HR Low:", "HR_Low_GetText", "HR_Low", "[BPM]", "BPM_GetText"},
+       {"lblHR_Average", "HR Average:", "lblHR_AverageComGetText", "HR_Average", "[BPM]", "BPM_GetText"},
+       {"lblHR_High", "HR High:", "HR_High_GetText", "HR_High", "[BPM]", "BPM_GetText"},
+       {"lblBP", "BP:", "lblBPComGetText", "BP", "[mmHg]", "lblmmHgComGetText"}},
+      {{"lblQTC", "QTc:", "OnQTc_GetText", "QTC", "[msec]", "lblMSec_GetText"},
+       {"lblQRS", "QRS:", "OnQRS_GetText", "QRS", "[msec]", "lblMSec_GetText"},
+       {"lblPR", "PR:", "OnPR_GetText", "PR", "[msec]", "lblMSec_GetText"},
+       {"lblQT", "QT:", "OnQT_GetText", "QT", "[msec]", "lblMSec_GetText"},
+       {"lblR_R", "R-R:", "OnR_R_GetText", "R_R", "[msec]", "lblMSec_GetText"},
+       {"lblST", "ST:", "lblSTComGetText", "ST", "[mm]", "lblMMComGetText"}}};
+  std::vector<TRow> Rows;
+  for (size_t C = 0; C < Columns.size(); ++C) {
+    const double X = 90.0 * static_cast<double>(C);
+    for (size_t I = 0; I < Columns[C].size(); ++I) {
+      const TValue& V = Columns[C][I];
+      const double Y = 1 + 6.0 * static_cast<double>(I);
+      const std::string Base = V.Caption;
+      Rows.push_back(Label(N(V.Caption), X, Y, 24, 4.5, V.Text, "10B").Get(V.Handler));
+      Rows.push_back(DBText(T("lblDB" + Base.substr(3) + Suffix), X + 25, Y, 20, 4.5, V.Field, "10"));
+      Rows.push_back(
+          Label(T(Base + "Unit" + Suffix), X + (V.Field == std::string("BP") ? 62 : 46), Y, 16, 4.5, V.Unit, "10")
+              .Get(V.UnitHandler));
+    }
+  }
+  const std::vector<TRow> Fixed = {
+      Label(N("lblSys_Dia"), 46, 19, 15, 4.5, "Sys / Dia", "10").Get("lblSys_DiaComGetText"),
+      Label(N("lblEmergency"), 180, 1, 40, 4.5, "Emergency:", "10B")
+          .Get("lblEmergencyComGetText")
+          .Print("lblEmergencyPrint"),
+      DBText(N("lblDBEmergency"), 222, 1, 30, 4.5, "Emergency", "10").Get("lblDBEmergencyComGetText"),
+      Label(N("lblAmbulance_Ordered"), 180, 7, 40, 4.5, "Ambulance Ordered:", "10B")
+          .Get("lblAmbulance_OrderedComGetText")
+          .Print("lblAmbulance_OrderedPrint"),
+      DBText(N("lblDBAmbulance_Ordered"), 222, 7, 30, 4.5, "Ambulance_Ordered", "10").Get("lblDBEmergencyComGetText"),
+      Label(N("lblNotify_Physician"), 180, 13, 40, 4.5, "Notify Physician:", "10B")
+          .Get("lblNotify_PhysicianComGetText")
+          .Print("lblNotify_PhysicianPrint"),
+      DBText(N("lblDBNotify_Physician"), 222, 13, 30, 4.5, "Notify_Physician", "10").Get("lblDBEmergencyComGetText"),
+  };
+  Rows.insert(Rows.end(), Fixed.begin(), Fixed.end());
+
+  // Framed memos, each pushed down by the one above it.
+  struct TMemoBox
+  {
+    const char* Region;
+    const char* Title;
+    const char* Text;
+    const char* Handler;
+    const char* Memo;
+    const char* Field;
+  };
+  const TMemoBox Memos[] = {
+      {"rgnEcgReferral", "lblEcgReferralTitle", "Ecg Referral:", "OnEcg_Referral_GetText", "mmoEcgReferral",
+       "Ecg_Referral"},
+      {"rgnMedicines", "lblMedicinesTitle", "Medications:", "OnMedicines_GetText", "mmoMedicines", "Medicines"},
+      {"rgnSymptoms", "lblSymptomsTitle", "Symptoms:", "OnSymptoms_GetText", "mmoSymptoms", "Symptoms"},
+      {"rgnDiagnosis", "lblDiagnosisTitle", "Diagnosis:", "OnDiagnosis_GetText", "mmoDiagnosis", "Diagnosis"},
+      {"rgnRemarks", "lblRemarksTitle", "Remarks:", "OnRemarks_GetText", "mmoRemarks", "Remarks"},
+  };
+  const char* Previous = "";
+  double Top = 38;
+  for (const TMemoBox& M : Memos) {
+    const char* Frame = N(M.Region);
+    TRow Box = Region(Frame, 0, Top, 284, 13).F(fStretch).Gap(2);
+    if (*Previous != '\0')
+      Box = Box.After(Previous);
+    Rows.push_back(Box);
+    Rows.push_back(Label(N(M.Title), 1.5, Top + 1, 60, 4.5, M.Text, "10B").Get(M.Handler).In(Frame));
+    Rows.push_back(DBMemo(N(M.Memo), 1.5, Top + 6.5, 281, 5, M.Field, "10").F(fStretch).In(Frame));
+    Previous = Frame;
+    Top += 15;
+  }
+  // The medical history box, hidden for Category 2: a row per history memo, each at least a line high and pushed
+  // down by the row above it.
+  const char* History = N("rgnMedicalHistory");
+  Rows.push_back(Region(History, 0, Top, 284, 26).F(fStretch).After(Previous).Print("shpMedicalHistoryPrint"));
+  Rows.push_back(Label(N("lblMedicalHistory"), 1.5, Top + 1, 60, 4.5, "Medical History:", "10B")
+                     .Get("lblMedicalHistoryComGetText")
+                     .In(History));
+  struct THistoryRow
+  {
+    const char* Row;
+    const char* Caption;
+    const char* Text;
+    const char* Handler;
+    const char* Memo;
+    const char* Field;
+  };
+  const THistoryRow HistoryRows[] = {
+      {"rgnAllergies_Hist", "lblAllergies", "Allergies:", "lblAllergiesComGetText", "mmoAllergies_Hist",
+       "Allergies_Hist"},
+      {"rgnDiseases_Hist", "lblDiseases", "Diseases:", "lblDiseasesComGetText", "mmoDiseases_Hist", "Diseases_Hist"},
+      {"rgnMedicines_Hist", "lblMedicines_Hist", "Medications:", "OnMedicines_GetText", "mmoMedicines_Hist",
+       "Medicines_Hist"},
+  };
+  const char* Above = "";
+  double RowTop = Top + 7;
+  for (const THistoryRow& H : HistoryRows) {
+    const char* RowRegion = N(H.Row);
+    TRow R = Region(RowRegion, 1, RowTop, 282, 5.5).F(fStretch | fNoFrame).In(History).Gap(0.5);
+    if (*Above != '\0')
+      R = R.After(Above);
+    Rows.push_back(R);
+    Rows.push_back(Label(N(H.Caption), 1.5, RowTop, 25, 4.5, H.Text, "10").Get(H.Handler).In(RowRegion));
+    Rows.push_back(DBMemo(N(H.Memo), 28, RowTop, 254, 5, H.Field, "10").F(fStretch).In(RowRegion));
+    Above = RowRegion;
+    RowTop += 6;
+  }
+  return Rows;
+}
+
+} // namespace
+
+void AddStandardDonors(TBuilder& B)
+{
+  TTexts T;
+  // rptCommon: the standard header and summary the runs use, without footer items.
+  B.AddReport(Donor("rptCommon"));
+  B.AddRows(*B.AddBand("rptCommon", bkHeader, "HeaderBandCommon", 42.6), HeaderRows(T, "Com"));
+  B.AddBand("rptCommon", bkDetail, "", 10);
+  B.AddBand("rptCommon", bkFooter, "", 8.2);
+  B.AddRows(*B.AddBand("rptCommon", bkSummary, "SummaryBandCommon", 140, bDynamic | bNewPage), SummaryRows(T, "Com"));
+
+  // rptCommon_: the standard set with the footer and its rulers.
+  B.AddReport(Donor("rptCommon_"));
+  B.AddRows(*B.AddBand("rptCommon_", bkHeader, "CommonHeader_", 42.6), HeaderRows(T, "Com_"));
+  B.AddBand("rptCommon_", bkDetail, "", 10);
+  B.AddRows(*B.AddBand("rptCommon_", bkFooter, "FooterBandCommon_", 8.2), FooterRows());
+  B.AddRows(*B.AddBand("rptCommon_", bkSummary, "SummaryBandCommon_", 140, bDynamic | bNewPage),
+            SummaryRows(T, "Com_"));
+}
+
+} // namespace tpl

@@ -1,0 +1,320 @@
+#include "TemplateBuilder.h"
+
+#include "ppPGraph.h"
+#include "ppVGraph.h"
+
+#include "report/ppDB.h"
+#include "report/ppRegion.h"
+#include "rtl/SysUtils.h"
+
+#include <cstring>
+
+namespace tpl {
+
+namespace {
+
+bool Empty(const char* S) { return S == nullptr || *S == '\0'; }
+
+// "<points>[B][I][U]" of Arial, or "<family>:<points>[B][I][U]".
+void ApplyFont(TFont& Font, const char* Spec)
+{
+  if (Empty(Spec))
+    return;
+  std::string Text = Spec;
+  std::string Family = "Arial";
+  if (const size_t Colon = Text.find(':'); Colon != std::string::npos) {
+    Family = Text.substr(0, Colon);
+    Text.erase(0, Colon + 1);
+  }
+  size_t Digits = 0;
+  while (Digits < Text.size() && (Text[Digits] >= '0' && Text[Digits] <= '9'))
+    ++Digits;
+  Font.SetName(Family);
+  Font.SetSize(StrToInt(Text.substr(0, Digits)));
+  TFontStyles Styles;
+  for (const char C : Text.substr(Digits)) {
+    if (C == 'B')
+      Styles.Include(fsBold);
+    else if (C == 'I')
+      Styles.Include(fsItalic);
+    else if (C == 'U')
+      Styles.Include(fsUnderline);
+    else
+      throw EComponentError(std::string("Unknown font style in \"") + Spec + "\"");
+  }
+  Font.SetStyle(Styles);
+  Font.SetColor(clBlack);
+}
+
+TppVarType VarTypeOf(const char* Name)
+{
+  static const std::map<std::string, TppVarType, std::less<>> Types = {{"PageSet", vtPageSet},
+                                                                       {"PageSetDesc", vtPageSetDesc},
+                                                                       {"PageNo", vtPageNo},
+                                                                       {"PageNoDesc", vtPageNoDesc},
+                                                                       {"PageCount", vtPageCount},
+                                                                       {"PrintDate", vtDate},
+                                                                       {"PrintDateTime", vtPrintDateTime},
+                                                                       {"Time", vtTime}};
+  const auto It = Types.find(Name);
+  if (It == Types.end())
+    throw EComponentError(std::string("Unknown system variable \"") + Name + "\"");
+  return It->second;
+}
+
+TppTextAlignment AlignmentOf(uint16_t Flags)
+{
+  if ((Flags & fRight) != 0)
+    return taRightJustified;
+  if ((Flags & fCenter) != 0)
+    return taCentered;
+  return taLeftJustified;
+}
+
+// The brush and pen of shapes and regions.
+template <class T> void SetFrameLook(T& C, const TRow& Row)
+{
+  C.Brush().SetColor(Row.Color);
+  if ((Row.Flags & fClearBrush) != 0)
+    C.Brush().SetStyle(bsClear);
+  C.Pen().SetWidth(Row.PenWidth);
+  if ((Row.Flags & fNoFrame) != 0)
+    C.Pen().SetStyle(psClear);
+}
+
+// The handler Name of Handlers; EComponentError when the module has none of that name.
+template <class TEvent>
+const TEvent& HandlerOf(const std::map<std::string, TEvent, std::less<>>& Handlers, const char* Name)
+{
+  const auto It = Handlers.find(Name);
+  if (It == Handlers.end())
+    throw EComponentError(std::string("The templates name the missing handler ") + Name);
+  return It->second;
+}
+
+template <class T> void SetTextLook(T& C, const TRow& Row)
+{
+  ApplyFont(C.Font(), Row.Font);
+  C.SetAlignment(AlignmentOf(Row.Flags));
+  C.SetTransparent((Row.Flags & fOpaque) == 0);
+  C.SetColor(Row.Color);
+}
+
+} // namespace
+
+void TBuilder::NotFound(std::string_view Name, const std::string& ClassName)
+{
+  throw EComponentError("The templates have no " + ClassName + " \"" + std::string(Name) + "\"");
+}
+
+void TBuilder::Name(TComponent& C, const char* AName)
+{
+  if (!Empty(AName)) {
+    if (FOwner.FindComponent(AName) != nullptr)
+      throw EComponentError(std::string("The template name \"") + AName + "\" is used twice");
+    C.SetName(AName);
+  } else if (auto* P = dynamic_cast<TppComponent*>(&C)) {
+    C.SetName(P->GetValidName(&C));
+  } else {
+    C.SetName(ppGetUniqueName(&FOwner, C.ClassName().substr(1)));
+  }
+}
+
+TNotifyEvent TBuilder::Notify(const char* AName) const
+{
+  if (Empty(AName))
+    return nullptr;
+  return HandlerOf(FHandlers.Notify, AName);
+}
+
+TppReportEx* TBuilder::AddReport(const TReportSpec& Spec)
+{
+  auto* R = TComponent::Create<TppReportEx>(FOwner);
+  Name(*R, Spec.Name);
+  R->SetUnits(utMillimeters);
+  TppPrinterSetup& S = R->PrinterSetup();
+  S.SetPrinterName("Default");
+  S.SetBinName("Default");
+  S.SetDocumentName("Report");
+  S.SetDuplex(dpNone);
+  S.SetSaveDeviceSettings(false);
+  S.SetPaperName(Spec.Paper);
+  S.SetOrientation(Spec.Orientation);
+  S.SetmmMarginLeft(ppMM(Spec.MarginLeft));
+  S.SetmmMarginTop(ppMM(Spec.MarginTop));
+  S.SetmmMarginRight(ppMM(Spec.MarginRight));
+  S.SetmmMarginBottom(ppMM(Spec.MarginBottom));
+  R->SetSavePrinterSetup(false);
+  R->SetDeviceType(ppDeviceScreen);
+  R->SetDefaultFileDeviceType(ppDevicePDF);
+  R->EmailSettings().ReportFormat = "PDF";
+  R->SetTextFileName("($MyDocuments)\\Report.pdf");
+  R->SetArchiveFileName("($MyDocuments)\\ReportArchive.raf");
+  R->SetLanguage("English (United States)");
+  R->OutlineSettings().Enabled = false;
+  R->ThumbnailSettings().Enabled = true;
+  R->ThumbnailSettings().DeadSpace = 30;
+  R->TextSearchSettings().Enabled = false;
+  TppPDFSettings& Pdf = R->PDFSettings();
+  Pdf.SetEmbedFontOptions(efEmbedSubsets);
+  Pdf.SetFontEncoding(feAnsi);
+  Pdf.SetImageCompressionLevel(25);
+  TppEncryptSettings& E = Pdf.EncryptSettings();
+  E.SetEnabled(false);
+  E.SetKeyLength(kl40Bit);
+  E.SetAllowCopy(true);
+  E.SetAllowInteract(true);
+  E.SetAllowModify(true);
+  E.SetAllowPrint(true);
+  if (!Empty(Spec.Pipeline)) {
+    R->SetDataPipeline(&Find<TppDataPipeline>(Spec.Pipeline));
+    R->SetAutoStop(true);
+  }
+  R->SetColumns(Spec.Columns);
+  if (Spec.ColumnWidth > 0)
+    R->SetmmColumnWidth(ppMM(Spec.ColumnWidth));
+  if (Spec.RunHandlers) {
+    R->BeforePrint = Notify("AllReports_BeforePrint");
+    R->AfterPrint = Notify("AllReport_AfterPrint");
+    R->OnPreviewFormCreate = Notify("AllReports_PreviewFormCreate");
+  }
+  R->OnStartPage = Notify(Spec.OnStartPage);
+  R->OnPrintingComplete = Notify(Spec.OnPrintingComplete);
+  return R;
+}
+
+TppBand* TBuilder::AddBand(const char* Report, TppBandKind Kind, const char* AName, double HeightMM, uint8_t Flags)
+{
+  auto& R = Find<TppCustomReport>(Report);
+  if (R.Band(Kind) != nullptr)
+    throw EComponentError(std::string("The template ") + Report + " has a " + ppBandKindName(Kind) + " band already");
+  TppBand* B = R.CreateBand(Kind);
+  if (!Empty(AName))
+    Name(*B, AName);
+  else
+    B->SetName(ppGetUniqueName(&FOwner, std::string(Report) + ppBandKindName(Kind) + "Band"));
+  B->SetmmHeight(ppMM(HeightMM));
+  B->SetPrintHeight((Flags & bDynamic) != 0 ? phDynamic : phStatic);
+  B->SetNewPage((Flags & bNewPage) != 0);
+  return B;
+}
+
+void TBuilder::AddRows(TppBand& Band, std::span<const TRow> Rows, const char* Pipeline)
+{
+  for (const TRow& Row : Rows)
+    Make(Row, Band, Pipeline);
+}
+
+TppComponent* TBuilder::Make(const TRow& Row, TppBand& Band, const char* Pipeline)
+{
+  TppComponent* C = nullptr;
+  switch (Row.Kind) {
+  case TKind::Label: {
+    auto* L = TComponent::Create<TppLabel>(FOwner);
+    L->SetCaption(Row.Text);
+    SetTextLook(*L, Row);
+    L->SetAutoSize((Row.Flags & fAutoSize) != 0);
+    L->SetWordWrap((Row.Flags & fWordWrap) != 0);
+    C = L;
+    break;
+  }
+  case TKind::DBText: {
+    auto* T = TComponent::Create<TppDBText>(FOwner);
+    SetTextLook(*T, Row);
+    T->SetAutoSize((Row.Flags & fAutoSize) != 0);
+    T->SetWordWrap((Row.Flags & fWordWrap) != 0);
+    C = T;
+    break;
+  }
+  case TKind::SysVar: {
+    auto* V = TComponent::Create<TppSystemVariable>(FOwner);
+    V->SetVarType(VarTypeOf(Row.Text));
+    SetTextLook(*V, Row);
+    V->SetAutoSize((Row.Flags & fAutoSize) != 0);
+    C = V;
+    break;
+  }
+  case TKind::Memo:
+  case TKind::DBMemo: {
+    TppCustomMemo* M = nullptr;
+    if (Row.Kind == TKind::Memo) {
+      auto* Plain = TComponent::Create<TppMemo>(FOwner);
+      Plain->Lines().SetText(Row.Text);
+      M = Plain;
+    } else {
+      M = TComponent::Create<TppDBMemo>(FOwner);
+    }
+    SetTextLook(*M, Row);
+    M->SetCharWrap((Row.Flags & fCharWrap) != 0);
+    C = M;
+    break;
+  }
+  case TKind::Shape: {
+    auto* S = TComponent::Create<TppShape>(FOwner);
+    SetFrameLook(*S, Row);
+    C = S;
+    break;
+  }
+  case TKind::Line: {
+    auto* L = TComponent::Create<TppLine>(FOwner);
+    L->Pen().SetWidth(Row.PenWidth);
+    C = L;
+    break;
+  }
+  case TKind::Image:
+    C = TComponent::Create<TppImage>(FOwner);
+    break;
+  case TKind::DBImage:
+    C = TComponent::Create<TppDBImage>(FOwner);
+    break;
+  case TKind::DBCheckBox:
+    C = TComponent::Create<TppDBCheckBox>(FOwner);
+    break;
+  case TKind::Region: {
+    auto* R = TComponent::Create<TppRegion>(FOwner);
+    SetFrameLook(*R, Row);
+    C = R;
+    break;
+  }
+  case TKind::PGraph:
+    C = TComponent::Create<TppPGraph>(FOwner);
+    break;
+  case TKind::VGraph:
+    C = MakeRuler(Row);
+    break;
+  }
+  Name(*C, Row.Name);
+  C->SetUserName(C->Name());
+  C->SetBand(&Band);
+  C->SetmmBounds(ppMM(Row.Left), ppMM(Row.Top), ppMM(Row.Width), ppMM(Row.Height));
+  if ((Row.Flags & fHidden) != 0)
+    C->SetVisible(false);
+  C->SetStretch((Row.Flags & fStretch) != 0);
+  if (C->IsDataAware()) {
+    C->SetDataPipeline(&Find<TppDataPipeline>(Empty(Row.Pipeline) ? Pipeline : Row.Pipeline));
+    C->SetDataField(Row.Text);
+  }
+  if (!Empty(Row.InRegion))
+    C->SetRegion(&Find<TppRegion>(Row.InRegion));
+  if (!Empty(Row.ShiftAfter))
+    C->SetShiftRelativeTo(&Find<TppComponent>(Row.ShiftAfter));
+  C->SetmmBottomOffset(ppMM(Row.BottomOffset));
+  C->OnPrint = Notify(Row.OnPrint);
+  if (!Empty(Row.OnGet)) {
+    if (auto* T = dynamic_cast<TppCustomText*>(C))
+      T->OnGetText = HandlerOf(FHandlers.GetText, Row.OnGet);
+    else if (auto* M = dynamic_cast<TppCustomMemo*>(C))
+      M->OnGetMemo = HandlerOf(FHandlers.GetMemo, Row.OnGet);
+    else
+      throw EComponentError(std::string("The template component ") + C->Name() + " has no text to get");
+  }
+  if (!Empty(Row.OnFormat)) {
+    auto* T = dynamic_cast<TppDBText*>(C);
+    if (T == nullptr)
+      throw EComponentError(std::string("The template component ") + C->Name() + " formats no value");
+    T->OnFormat = HandlerOf(FHandlers.Format, Row.OnFormat);
+  }
+  return C;
+}
+
+} // namespace tpl

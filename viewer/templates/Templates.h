@@ -1,0 +1,17 @@
+#pragma once
+// The template families of the report data module, each built into the module by the builder: the templates run by
+// report type, and the band donors whose header, footer and summary bands a run moves into its template.
+//
+// Every family expects the module's pipelines ("PipelineDetail", "PipelineLead1_" .. "PipelineLead13_", ...) to
+// exist; errors are the builder's.
+
+#include "TemplateBuilder.h"
+
+namespace tpl {
+
+// The run templates of the report types the viewer runs.
+void AddRunTemplates(TBuilder& B);
+// rptCommon and rptCommon_: the standard header, footer (with its rulers) and summary.
+void AddStandardDonors(TBuilder& B);
+
+} // namespace tpl
