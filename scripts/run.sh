@@ -12,4 +12,8 @@ if [ ! -x "$viewer" ]; then
   echo "The build did not make $viewer." >&2
   exit 1
 fi
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display to show the viewer on; to run it headless: QT_QPA_PLATFORM=offscreen $viewer $sample" >&2
+  exit 1
+fi
 exec "$viewer" "$sample" "$@"

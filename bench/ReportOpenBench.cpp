@@ -1,0 +1,113 @@
+// Opening a report the way the viewer does, to its preview with its pages generated, beside the floor of the same
+// work: unzipping the report file's entry and parsing its XML alone. Prints the ratio of the two.
+//
+// Arguments: the report file (default: the bundled 13-lead sample).
+
+#include "dmRptTable.h"
+#include "dmStrings.h"
+#include "fmMain.h"
+#include "utZip.h"
+
+#include "controls/ModalSeam.h"
+#include "report/ui/ppPreview.h"
+#include "zip/ZipReader.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+
+namespace {
+
+std::string& ReportFile()
+{
+  static std::string Name = ORVAN_SAMPLE_REPORT;
+  return Name;
+}
+
+double PeakMemoryMiB()
+{
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return static_cast<double>(Usage.ru_maxrss) / 1024.0;
+}
+
+// The viewer's road: the tables loaded, the template run, the pages generated into the preview, which then closes.
+void BM_OpenToPreview(benchmark::State& State)
+{
+  TObjectPtr<TdtmRptTable> Module = TComponent::Create<TdtmRptTable>();
+  Module->InitializeModule("/opt/orvan/OrvanReportViewer");
+  int64_t Pages = 0;
+  for (auto _ : State) {
+    TModalScript Script;
+    Script.Run([&](TForm& Form) {
+      Pages += dynamic_cast<TppCustomPreviewer&>(Form).Viewer()->AbsolutePageCount();
+      Form.Close();
+    });
+    Module->LoadFromFile(ReportFile(), true, nullptr);
+  }
+  State.counters["pages"] = static_cast<double>(Pages) / static_cast<double>(State.iterations());
+  State.counters["peak_MiB"] = PeakMemoryMiB();
+}
+
+// The floor: the report's XML entry unzipped and parsed, nothing more.
+void BM_UnzipAndParse(benchmark::State& State)
+{
+  for (auto _ : State) {
+    TZipReader Zip(ReportFile());
+    std::vector<uint8_t> Xml = Zip.ReadEntry(TuqXmlEntryName);
+    pugi::xml_document Doc;
+    benchmark::DoNotOptimize(Doc.load_buffer_inplace(Xml.data(), Xml.size()));
+  }
+  State.counters["peak_MiB"] = PeakMemoryMiB();
+}
+
+// Prints the usual table and keeps each benchmark's time per iteration.
+class TRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+  void ReportRuns(const std::vector<Run>& Runs) override
+  {
+    ConsoleReporter::ReportRuns(Runs);
+    for (const Run& R : Runs)
+      if (R.run_type == Run::RT_Iteration)
+        Times[R.run_name.function_name] = R.GetAdjustedRealTime();
+  }
+  std::map<std::string, double> Times;
+};
+
+} // namespace
+
+BENCHMARK(BM_OpenToPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QApplication App(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (argc > 2) {
+    std::cerr << "usage: ReportOpenBench [benchmark options] [report.tuq]\n";
+    return 1;
+  }
+  if (argc == 2)
+    ReportFile() = argv[1];
+  InitializeViewerUnits();
+  TObjectPtr<TdtmStrings> Strings = TComponent::Create<TdtmStrings>();
+  dtmStrings = Strings.get();
+  TRatioReporter Reporter;
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  const auto Open = Reporter.Times.find("BM_OpenToPreview");
+  const auto Floor = Reporter.Times.find("BM_UnzipAndParse");
+  if (Open != Reporter.Times.end() && Floor != Reporter.Times.end() && Floor->second > 0)
+    std::cout << "ratio open-to-preview / unzip-and-parse: " << Open->second / Floor->second << "\n";
+  dtmStrings = nullptr;
+  benchmark::Shutdown();
+  return 0;
+}
