@@ -1,5 +1,7 @@
 #include "utPGraph.h"
 
+#include "utPMarker.h"
+
 #include "graphics/Graphic.h"
 
 #include <gtest/gtest.h>
@@ -499,6 +501,32 @@ TEST(PGraphPaint, SelectionsAreDrawnOverTheirRange)
   const TRect Ink = Extent(S.Image(), clFuchsia);
   EXPECT_NEAR(Ink.Left, 1 + G->Structure().RealToPxlX(49, Lead.get()), 1);
   EXPECT_NEAR(Ink.Right, 1 + G->Structure().RealToPxlX(100, Lead.get()), 1);
+}
+
+// A selection kept its markers after they were freed; the next paint read them.
+TEST(PGraphPaint, SelectionWithAFreedMarker)
+{
+  TObjectPtr<TPGraph> G = ReportGraph();
+  G->Grid().SetDrawMillimetreDivisions(false);
+  TObjectPtr<TPLineYSeries> Lead = StepLead(0.1, 0.3, 0.5);
+  G->AddSeries(Lead.get());
+  Lead->AddSelection("R");
+  TPSeriesSelection* R = Lead->SelectionByName("R");
+  R->Pen().SetColor(clFuchsia);
+  R->SetStartIndex(50);
+  R->SetEndIndex(100);
+  TObjectPtr<TPCustomMarker> M1 = TComponent::Create<TPCustomMarker>();
+  TObjectPtr<TPCustomMarker> M2 = TComponent::Create<TPCustomMarker>();
+  R->SetMarker1(M1.get());
+  R->SetMarker2(M2.get());
+  M1.reset();
+  EXPECT_EQ(R->Marker1(), nullptr);
+  EXPECT_EQ(R->Marker2(), M2.get());
+  Sheet S(96, 300, 100);
+  G->DrawOnCanvas(S.C(), Rect(0, 0, 300, 100));
+  EXPECT_FALSE(Extent(S.Image(), clFuchsia).IsEmpty());
+  Lead->RemoveAllSelections();
+  M2.reset();
 }
 
 TEST(PGraphPaint, AnAntialiasedTraceCannotBeDrawnOnACanvas)
