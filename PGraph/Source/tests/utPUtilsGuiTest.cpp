@@ -83,11 +83,17 @@ TEST(PUtils, PerPixelAndMasterKernelsTakeTheSourceAlpha)
   EXPECT_EQ(E[0], 125);
 }
 
+// A white 32-bit image of W x H pixels.
+void MakeImage32(TBitmap& B, int32_t W, int32_t H)
+{
+  B.SetPixelFormat(pf32bit);
+  B.SetSize(W, H);
+}
+
 TEST(PUtils, BlendRectBlendsAColourIntoTheRectOnly)
 {
   TBitmap B;
-  B.SetPixelFormat(pf32bit);
-  B.SetSize(6, 4);
+  MakeImage32(B, 6, 4);
   BlendRect(nullptr, B.Canvas().Handle(), Rect(1, 1, 3, 3), clBlack, 128, 3, Point(0, 0));
   EXPECT_EQ(B.Canvas().Pixel(1, 1), RGB(127, 127, 127));
   EXPECT_EQ(B.Canvas().Pixel(2, 2), RGB(127, 127, 127));
@@ -101,8 +107,7 @@ TEST(PUtils, BlendRectBlendsAColourIntoTheRectOnly)
 TEST(PUtils, BlendRectStaysInsideTheImage)
 {
   TBitmap B;
-  B.SetPixelFormat(pf32bit);
-  B.SetSize(6, 4);
+  MakeImage32(B, 6, 4);
   BlendRect(nullptr, B.Canvas().Handle(), Rect(4, 2, 40, 30), clBlack, 128, 3, Point(0, 0));
   EXPECT_EQ(B.Canvas().Pixel(5, 3), RGB(127, 127, 127));
   EXPECT_EQ(B.Canvas().Pixel(3, 3), clWhite);
@@ -114,8 +119,7 @@ TEST(PUtils, BlendRectStaysInsideTheImage)
 
   // Source rows and target rows are kept inside their own images.
   TBitmap Source;
-  Source.SetPixelFormat(pf32bit);
-  Source.SetSize(3, 3);
+  MakeImage32(Source, 3, 3);
   Source.Canvas().Brush().SetColor(clBlack);
   Source.Canvas().FillRect(Rect(0, 0, 3, 3));
   BlendRect(Source.Canvas().Handle(), B.Canvas().Handle(), Rect(1, 1, 9, 9), 0, 256, 0, Point(4, 2));
