@@ -25,7 +25,6 @@ ORVAN_EXCEPTION_CLASS(TMessageExceptionFmt, TMessageException)
 
 using TMessageArgs = std::vector<TVarRec>;
 
-
 class TButtonCaptionsEx : public TPersistent
 {
   ORVAN_CLASS(TButtonCaptionsEx, TPersistent)
@@ -174,8 +173,8 @@ class TMessageTextItem : public TCustomMessageItem
   // on the screen and on top of other windows.
   TModalResult ShowMsg(const std::string& Caption, TMsgDlgButtons Buttons, TMsgDlgType DlgType) const;
 
-  // Dest's wide-string value := AsString (Dest is a field with SetAsWideString).
-  template <class TField> void CopyTo(TField& Dest) const { Dest.SetAsWideString(AsString()); }
+  // Dest's value := AsString (Dest is a wide-string field).
+  template <class TField> void CopyTo(TField& Dest) const { Dest.SetAsString(AsString()); }
 
   // TMessageException with the raw text.
   [[noreturn]] void RaiseException() const;

@@ -16,8 +16,15 @@
 
 namespace {
 
-[[noreturn]] void RaiseZipFailed() { throw EZipError(dtmStrings->expZipFailed->AsString()); }
-[[noreturn]] void RaiseUnZipFailed() { throw EZipError(dtmStrings->expUnZipFailed->AsString()); }
+// The texts of the message module, or the same texts when no message module exists.
+[[noreturn]] void RaiseZipFailed()
+{
+  throw EZipError(dtmStrings != nullptr ? dtmStrings->expZipFailed->AsString() : "Zip process failed.");
+}
+[[noreturn]] void RaiseUnZipFailed()
+{
+  throw EZipError(dtmStrings != nullptr ? dtmStrings->expUnZipFailed->AsString() : "UnZip process failed.");
+}
 
 // True when both names lead to one existing file.
 bool IsSameFile(const std::string& A, const std::string& B)

@@ -115,12 +115,14 @@ public:
   static std::string GetWindowText_(intptr_t WindowHandle);
   // OsCreateLockFile (os/OsApi.h): a lock file held with flock; the caller releases it with OsCloseLockFile.
   static intptr_t CreateMutex_(const std::string& AppName);
-  // Runs the command line through /bin/sh and waits; false when it cannot start (shell codes 126/127 included).
+  // Command lines and parameters are split into arguments as Windows splits a command line (blanks separate, double
+  // quotes group, a backslash escapes a double quote) and run without a shell, so no character in them is a command.
+  // Runs the command line (its first argument is the program) and waits; false when it cannot start.
   static bool CreateProcess_(const std::string& CommandLine);
   // gethostname (at most 15 characters) and the user's login name (at most 256); empty on failure.
   static std::string GetComputerName_();
   static std::string GetUserName_();
-  // Executables run directly with Parameters parsed by /bin/sh; documents open through xdg-open.
+  // Executables run directly with the arguments of Parameters; documents open through xdg-open.
   static bool ShellExecuteEx_(const std::string& AppName, const std::string& Parameters, int32_t ShowCmd,
                               TShellExecuteInfo& ExecInfo);
   static bool ExecuteProgramWithoutWaiting(const std::string& AppName, const std::string& Parameters, int32_t ShowCmd);

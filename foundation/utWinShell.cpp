@@ -1,5 +1,5 @@
-// TWin processes and shell execution: programs run through /bin/sh (the caller's parameters are a command line),
-// documents open through xdg-open.
+// TWin processes and shell execution: programs run directly with the arguments of a Windows-style command line (no
+// shell), documents open through xdg-open.
 #include "utWin.h"
 
 #include "os/OsProcess.h"
@@ -42,6 +42,53 @@ const ShellResult ShellResults[] = {
     {32, "The specified DLL was not found."},
 };
 
+// The arguments of a command line by the Windows rules: blanks and tabs separate arguments outside double quotes;
+// 2n backslashes before a double quote give n backslashes and the quote opens or closes a group, 2n + 1 give n
+// backslashes and a literal quote; other backslashes are literal. A quoted empty group is an empty argument.
+std::vector<std::string> SplitCommandLine(const std::string& Line)
+{
+  std::vector<std::string> Args;
+  std::string Arg;
+  bool InArg = false;
+  bool Quoted = false;
+  for (size_t I = 0; I < Line.size(); ++I) {
+    const char C = Line[I];
+    if (!Quoted && (C == ' ' || C == '\t')) {
+      if (InArg)
+        Args.push_back(std::move(Arg));
+      Arg.clear();
+      InArg = false;
+      continue;
+    }
+    InArg = true;
+    if (C == '\\') {
+      size_t N = 0;
+      while (I < Line.size() && Line[I] == '\\') {
+        ++N;
+        ++I;
+      }
+      if (I < Line.size() && Line[I] == '"') {
+        Arg.append(N / 2, '\\');
+        if (N % 2 == 1)
+          Arg += '"';
+        else
+          Quoted = !Quoted;
+      } else {
+        Arg.append(N, '\\');
+        --I;
+      }
+      continue;
+    }
+    if (C == '"')
+      Quoted = !Quoted;
+    else
+      Arg += C;
+  }
+  if (InArg)
+    Args.push_back(std::move(Arg));
+  return Args;
+}
+
 int32_t ResultOfErrno(int32_t E)
 {
   switch (E) {
@@ -61,7 +108,7 @@ int32_t ResultOfErrno(int32_t E)
   }
 }
 
-// Starts FileName: an executable with Parameters parsed by /bin/sh, a document through xdg-open. Returns
+// Starts FileName: an executable with the arguments of Parameters, a document through xdg-open. Returns
 // ShellSuccess and the process id, or a shell result code with errno set.
 int32_t StartFile(const std::string& Operation, const std::string& FileName, const std::string& Parameters,
                   const std::string& Directory, int64_t& Pid)
@@ -86,11 +133,10 @@ int32_t StartFile(const std::string& Operation, const std::string& FileName, con
   std::string Exe = OsFindExecutable(Path.string());
   if (Exe.empty() && !Directory.empty() && FileName.find('/') == std::string::npos)
     Exe = OsFindExecutable((fs::path(Directory) / FileName).string());
-  std::string Command;
+  std::vector<std::string> Argv;
   if (!Exe.empty()) {
-    Command = OsShellQuote(Exe);
-    if (!Parameters.empty())
-      Command += " " + Parameters;
+    Argv = SplitCommandLine(Parameters);
+    Argv.insert(Argv.begin(), Exe);
   } else {
     if (!fs::exists(Path, Ec)) {
       errno = ENOENT;
@@ -102,9 +148,9 @@ int32_t StartFile(const std::string& Operation, const std::string& FileName, con
       errno = ENOENT;
       return 31;
     }
-    Command = OsShellQuote(Opener) + " " + OsShellQuote(fs::absolute(Path, Ec).string());
+    Argv = {Opener, fs::absolute(Path, Ec).string()};
   }
-  const int32_t E = OsStartProcess({"/bin/sh", "-c", Command}, Pid, Directory);
+  const int32_t E = OsStartProcess(Argv, Pid, Directory);
   if (E != 0) {
     errno = E;
     return ResultOfErrno(E);
@@ -118,22 +164,19 @@ bool TWin::CreateProcess_(const std::string& CommandLine)
 {
   if (CommandLine.empty())
     RaiseException_("TWin.CreateProcess_() invalid argument");
-  if (Trim(CommandLine).empty()) {
+  const std::vector<std::string> Argv = SplitCommandLine(CommandLine);
+  if (Trim(CommandLine).empty() || Argv.empty() || Argv.front().empty()) {
     errno = ENOENT;
     return false;
   }
   int64_t Pid = 0;
-  const int32_t E = OsStartProcess({"/bin/sh", "-c", CommandLine}, Pid);
+  const int32_t E = OsStartProcess(Argv, Pid);
   if (E != 0) {
     errno = E;
     return false;
   }
-  const int32_t Code = OsWaitForProcess(Pid);
+  OsWaitForProcess(Pid);
   OsCloseProcess(Pid);
-  if (Code == 126 || Code == 127) { // the shell could not start the program
-    errno = Code == 127 ? ENOENT : EACCES;
-    return false;
-  }
   return true;
 }
 
@@ -180,8 +223,9 @@ std::string TWin::ExecuteProgramWaitAndCapture(const std::string& AppName, const
     throw Exception("Failed creating the console process. System error msg: " + GetLastErrorStr(ENOENT));
   std::string Output;
   int32_t ExitCode = 0, Step = 0;
-  const int32_t E =
-      OsRunAndCapture({"/bin/sh", "-c", OsShellQuote(AppName) + " " + Parameters}, Output, ExitCode, Step);
+  std::vector<std::string> Argv = SplitCommandLine(Parameters);
+  Argv.insert(Argv.begin(), AppName);
+  const int32_t E = OsRunAndCapture(Argv, Output, ExitCode, Step);
   if (E != 0) {
     const std::string Text = GetLastErrorStr(E);
     if (Step == 1)

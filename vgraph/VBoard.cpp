@@ -216,8 +216,14 @@ void TVCustomBoard::Loaded()
 void TVCustomBoard::Notification(TComponent* AComponent, TOperation Operation)
 {
   TScrollingPanel::Notification(AComponent, Operation);
-  if (Operation == opRemove && dynamic_cast<TVCurve*>(AComponent) != nullptr && CurveIndex(AComponent) >= 0)
-    DeleteCurve(AComponent);
+  // Any listed component that goes leaves the list; it is not called, as it may be half destroyed.
+  const int32_t I = Operation == opRemove && AComponent != nullptr ? CurveIndex(AComponent) : -1;
+  if (I < 0)
+    return;
+  FCurves.Delete(I);
+  FOnAddPnt = AnyCurveAddingPoints();
+  FCurveChanged = true;
+  CurveListChanged(nullptr);
 }
 
 // --- properties

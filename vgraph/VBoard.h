@@ -205,7 +205,7 @@ protected:
   bool MoveWin = false;
   int32_t LastHeight = 0;
   int32_t LastWidth = 0;
-  bool FCanDestroyMe = true;
+  bool FCanDestroyMe = false;
   bool FDraggingAbility = false;
   bool FOnResizing = false;
 
@@ -368,6 +368,8 @@ class TVCustomBoard : public TScrollingPanel, public IVBoard, public IVCurveBoar
   TPoint CustomHintPoint;
   double FmmPosWidth = 0;
   double FmmPosHeight = 0;
+  // The point mappers of the curve drawing are the virtual StartPointFunc and CurveToFunc of the curve-board
+  // interface (VCurve.h), which the published board picks per curve, in place of two function fields.
   int32_t CurveXOffset = 0;
   // The graph panel holding the board; not owned.
   TVCustomGraph* VCustomGraph = nullptr;
@@ -632,6 +634,7 @@ protected:
   bool FOnProcPaintOutBoard = false;
   bool FOnProcScrollWindowBy = false;
   bool FOnProcUpdateScrollBars = false;
+  bool FOnProcCalcDivisionPixels = false;
   bool FOnProcResize = false;
   bool FOnReality = false;
   bool VSBarVisible = false;

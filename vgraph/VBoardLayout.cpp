@@ -149,15 +149,18 @@ void TVCustomBoard::CalcAxisPixels(bool XAxis)
   int32_t Sub = Grid.SubDivisions();
   int32_t NotchSub = XAxis ? Notches.SubDivisionsX() : Notches.SubDivisionsY();
   const int32_t OldSub = Sub;
+  const int32_t OldNotchSub = NotchSub;
   const int32_t Mm = XAxis ? FGB->GetXZoommScreen() : FGB->GetYZoommScreen();
   int32_t& PxlPerUnit = XAxis ? FPxlPerUnitX : FPxlPerUnitY;
   const TAxisUnits U = CalcAxisUnitsKept(XAxis ? FPxlPerSmX : FPxlPerSmY, Mm, Sub, NotchSub, PxlPerUnit);
+  // Minor steps of no pixels: the subdivisions of the grid and of the notches go, each that is not 0 already.
   if (Sub != OldSub) {
-    // Minor steps of no pixels: the subdivisions of the grid and of the notches go.
     auto Quiet = std::move(Grid.SubDivisionsChanging);
     Grid.SubDivisionsChanging = [](TObject*, uint8_t&) { return true; };
     Grid.SetSubDivisions(0);
     Grid.SubDivisionsChanging = std::move(Quiet);
+  }
+  if (NotchSub != OldNotchSub) {
     if (XAxis)
       Notches.SetSubDivisionsX(0);
     else
@@ -173,14 +176,10 @@ void TVCustomBoard::CalcAxisPixels(bool XAxis)
 
 void TVCustomBoard::CalcDivisionPixels()
 {
-  static thread_local int Depth = 0;
-  if (Depth > 0)
+  // Zeroing subdivisions below reports to the board, which may ask for its pixel units again.
+  if (FOnProcCalcDivisionPixels)
     return;
-  ++Depth;
-  struct TDepth
-  {
-    ~TDepth() { --Depth; }
-  } Guard;
+  const TFlagScope Guard(FOnProcCalcDivisionPixels, true);
   PxlMajorNotchesLen = NotchPixels(FPxlPerSmX, FGB->Notches()->Major()->Len(), 2);
   PxlMinorNotchesLen = NotchPixels(FPxlPerSmY, FGB->Notches()->Minor()->Len(), 1);
   CalcAxisPixels(true);

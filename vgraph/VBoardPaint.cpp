@@ -1,6 +1,15 @@
 // TVCustomBoard: painting. The drawing area is painted into a clip bitmap and kept as a cached image of the whole
 // board; the margin around the board is painted on the graph panel; on a device everything is drawn straight onto
 // the target canvas. Grid lines, notches and labels are placed by the walks of VBoardGeometry.
+//
+// Readings of points the description leaves open:
+// - The end-x test of a line compares its board pixel with BoardRect.Right, on every canvas.
+// - Without Notches.Overlapping the notch bands also shorten the side notches drawn outside, in the margin.
+// - A label walking backward is checked against the previous backward label only, not against the label at the axis.
+// - Per-curve Y labels are drawn while the left or the right label row is on, placed as left labels.
+// - Axis lines take the device pen width like the grid lines.
+// - The rebuild of the cached image leaves AllowBitmapPaint set, so "DrawBoardClip Fail" is raised only when the clip
+//   is drawn without that image; a board painting on its own canvas does not reach it.
 #include "VBoard.h"
 #include "VScopes.h"
 

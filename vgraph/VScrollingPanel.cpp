@@ -449,7 +449,7 @@ void TScrollingPanel::ScrollControls(int32_t DeltaX, int32_t DeltaY, bool aWinCo
       if (Shift)
         C->SetBounds(C->Left() + DeltaX, C->Top() + DeltaY, C->Width(), C->Height());
       else if (W == nullptr || !W->HandleAllocated())
-        C->Invalidate();
+        C->SetVisible(true);
     }
   }
   Realign();
@@ -493,6 +493,13 @@ void TScrollingPanel::CreateWnd()
 
 void TScrollingPanel::BoundsChanged()
 {
+  // A move alone is no resize: the ranges, the size state and the bars stay as they are.
+  if (Width() == FLastWidth && Height() == FLastHeight) {
+    TCustomPanel::BoundsChanged();
+    return;
+  }
+  FLastWidth = Width();
+  FLastHeight = Height();
   ++FAutoRangeCount;
   try {
     TCustomPanel::BoundsChanged();

@@ -220,7 +220,7 @@ protected:
   }
   // Moves the window content and the children by aDelta pixels along aKind.
   virtual void ScrollWindowBy(TScrollBarKind aKind, int32_t aDelta);
-  // Shifts windowed children (aWinControls) and other children (aControls; else repaints them), then realigns.
+  // Shifts windowed children (aWinControls) and other children (aControls; else shows them), then realigns.
   virtual void ScrollControls(int32_t DeltaX, int32_t DeltaY, bool aWinControls, bool aControls);
 
   void AdjustClientRect(TRect& Rect) override;
@@ -241,4 +241,7 @@ private:
   bool FAutoScroll = true;
   int32_t FAutoRangeCount = 0;
   bool FUpdatingScrollBars = false;
+  // The size the last bounds change left, to tell a resize from a move.
+  int32_t FLastWidth = -1;
+  int32_t FLastHeight = -1;
 };

@@ -127,8 +127,12 @@ TPGraph::~TPGraph()
   for (TPScrollBar* Bar : {FScrollBarHorizontal, FScrollBarVertical})
     if (!Bar->ComponentState().Has(csDestroying))
       TObjectDeleter{}(Bar);
-  for (TPLineYSeries* S : FSeries)
+  // The series shown here forget the graph.
+  for (TPLineYSeries* S : FSeries) {
+    S->RemoveFromGraph(this);
     RemoveFreeNotification(S);
+  }
+  FSeries.clear();
   FScrollBarHorizontal = nullptr;
   FScrollBarVertical = nullptr;
 }
@@ -172,6 +176,9 @@ void TPGraph::RemoveSeries(TPLineYSeries* ASeries)
   ASeries->RemoveFromGraph(this);
   if (std::find(FSeries.begin(), FSeries.end(), ASeries) == FSeries.end())
     RemoveFreeNotification(ASeries);
+  // The rows of the last layout may point at the series, which may be freed before the next paint.
+  FLogicalRows.clear();
+  FUpdateScrollBars = true;
 }
 
 void TPGraph::RemoveAllSeries()
@@ -191,8 +198,9 @@ void TPGraph::Changed(TObject* AOwner)
 void TPGraph::Notification(TComponent* AComponent, TOperation Operation)
 {
   TPGraphCustom::Notification(AComponent, Operation);
-  if (Operation != opRemove || AComponent == nullptr || ComponentState().Has(csDestroying))
+  if (Operation != opRemove || AComponent == nullptr)
     return;
+  // Also while the graph goes: its destructor must not reach a series or marker freed before it.
   FMarkers.erase(std::remove(FMarkers.begin(), FMarkers.end(), AComponent), FMarkers.end());
   // A series freed while shown leaves the graph, which would otherwise draw it after it is gone.
   if (std::find(FSeries.begin(), FSeries.end(), AComponent) != FSeries.end()) {

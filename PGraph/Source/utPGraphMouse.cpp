@@ -76,6 +76,9 @@ void TPGraph::DrawSelection()
   R.Top = std::max({R.Top, A.Top, 0});
   R.Right = std::max(std::min({R.Right, A.Right, A.Width()}), 0);
   R.Bottom = std::max(std::min({R.Bottom, A.Bottom, A.Height()}), 0);
+  // Limits that cross (a margin wider than the drawing area) leave an empty selection, not an inverted one.
+  R.Right = std::max(R.Right, R.Left);
+  R.Bottom = std::max(R.Bottom, R.Top);
   FResultBitmap->SetSize(A.Width(), A.Height());
   TCanvas& Result = FResultBitmap->Canvas();
   Result.Pen().SetWidth(1);

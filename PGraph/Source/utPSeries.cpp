@@ -35,6 +35,20 @@ void TPSeriesSelection::SetSelected(bool Value)
   RepaintGraphs();
 }
 
+void TPSeriesSelection::SetMarker1(TGraphicControl* Value)
+{
+  FMarker1 = Value;
+  if (FOwner != nullptr)
+    FOwner->FreeNotification(Value);
+}
+
+void TPSeriesSelection::SetMarker2(TGraphicControl* Value)
+{
+  FMarker2 = Value;
+  if (FOwner != nullptr)
+    FOwner->FreeNotification(Value);
+}
+
 // TPCustomSeries
 
 TPCustomSeries::TPCustomSeries(TComponent* AOwner) : TComponent(AOwner)
@@ -53,6 +67,23 @@ void TPCustomSeries::Assign(const TPersistent* Source)
   }
   FPen.Assign(&S->FPen);
   FPGraphs = S->FPGraphs;
+  for (TPGraphCustom* G : FPGraphs)
+    FreeNotification(G);
+}
+
+void TPCustomSeries::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove || AComponent == nullptr)
+    return;
+  // A graph or marker that goes is not reached again through the series.
+  FPGraphs.erase(std::remove(FPGraphs.begin(), FPGraphs.end(), AComponent), FPGraphs.end());
+  for (const auto& Selection : FSeriesSelections) {
+    if (Selection->FMarker1 == AComponent)
+      Selection->FMarker1 = nullptr;
+    if (Selection->FMarker2 == AComponent)
+      Selection->FMarker2 = nullptr;
+  }
 }
 
 void TPCustomSeries::Loaded()
@@ -61,7 +92,11 @@ void TPCustomSeries::Loaded()
   AfterLoaded();
 }
 
-void TPCustomSeries::AddToGraph(TPGraphCustom* APGraph) { FPGraphs.push_back(APGraph); }
+void TPCustomSeries::AddToGraph(TPGraphCustom* APGraph)
+{
+  FPGraphs.push_back(APGraph);
+  FreeNotification(APGraph);
+}
 
 void TPCustomSeries::RemoveFromGraph(TPGraphCustom* APGraph)
 {

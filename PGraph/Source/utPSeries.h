@@ -36,11 +36,11 @@ class TPSeriesSelection : public TObject
   // Drawn between the sample indices of its two markers instead of StartIndex..EndIndex.
   bool ByMarkers() const { return FByMarkers; }
   void SetByMarkers(bool Value) { FByMarkers = Value; }
-  // The two markers (not owned).
+  // The two markers (not owned); a marker that is freed is cleared here.
   TGraphicControl* Marker1() const { return FMarker1; }
-  void SetMarker1(TGraphicControl* Value) { FMarker1 = Value; }
+  void SetMarker1(TGraphicControl* Value);
   TGraphicControl* Marker2() const { return FMarker2; }
-  void SetMarker2(TGraphicControl* Value) { FMarker2 = Value; }
+  void SetMarker2(TGraphicControl* Value);
   TPCustomSeries* Owner() const { return FOwner; }
 
 private:
@@ -71,7 +71,7 @@ class TPCustomSeries : public TComponent
 
   TPen& Pen() { return FPen; }
   void SetPen(const TPen& Value) { FPen.Assign(&Value); }
-  // The graphs that show the series (not owned).
+  // The graphs that show the series (not owned); a graph that is freed leaves the list.
   const std::vector<TPGraphCustom*>& PGraphs() const { return FPGraphs; }
   const std::vector<std::unique_ptr<TPSeriesSelection>>& SeriesSelections() const { return FSeriesSelections; }
 
@@ -103,6 +103,8 @@ class TPCustomSeries : public TComponent
   bool IsLocked() const { return FLocks > 0; }
 
 protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
   TPen FPen;
   std::vector<TPGraphCustom*> FPGraphs; // not owned
   int32_t FLocks = 0;

@@ -29,7 +29,7 @@ TPDBLineYSeries::TPDBLineYSeries(TComponent* AOwner)
   FYValues = TPDBLineYSeries::CreateYValues();
   FDataLink->OnDataChange = [this](TObject*) { DataChanged(); };
   FDataLink->OnUpdateData = [this](TObject*) { WriteValues(); };
-  FDataLink->OnEditingChange = [this](TObject*) { FDataLink->SetReadOnly(!FDataLink->Editing()); };
+  FDataLink->OnEditingChange = [this](TObject*) { SetReadOnly(!FDataLink->Editing()); };
 }
 
 TPDBLineYSeries::~TPDBLineYSeries()

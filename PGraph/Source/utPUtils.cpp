@@ -123,26 +123,29 @@ void BlendRect(HDC SourceDC, HDC TargetDC, const TRect& Rect, int32_t Bias, int3
     return;
   int32_t TW = 0, TH = 0;
   void* TBits = DcBitmapBits(TargetDC, TW, TH);
-  const int32_t Rows = Rect.Height();
-  const int32_t Count = Rect.Width();
+  // Only the part that lies inside the images is blended; a negative height marks a top-down image.
+  const TRect Target = ::Rect(0, 0, TW, std::abs(TH));
   if (Mode == 3) {
-    for (int32_t I = 0; I < Rows; ++I)
-      BlendRowColor(static_cast<uint8_t*>(RowAddress(TBits, TW, TH, Rect.Top + I)) + Rect.Left * 4, Count,
-                    ConstantAlpha, Bias);
+    const TRect R = IntersectRect(Rect, Target);
+    for (int32_t Y = R.Top; Y < R.Bottom; ++Y)
+      BlendRowColor(static_cast<uint8_t*>(RowAddress(TBits, TW, TH, Y)) + R.Left * 4, R.Width(), ConstantAlpha, Bias);
     return;
   }
   int32_t SW = 0, SH = 0;
   const void* SBits = DcBitmapBits(SourceDC, SW, SH);
-  for (int32_t I = 0; I < Rows; ++I) {
-    const auto* S =
-        static_cast<const uint8_t*>(RowAddress(const_cast<void*>(SBits), SW, SH, Rect.Top + I)) + Rect.Left * 4;
-    auto* D = static_cast<uint8_t*>(RowAddress(TBits, TW, TH, TargetOrigin.Y + I)) + TargetOrigin.X * 4;
+  // The source rectangle, cut to the source image and to where it lands in the target.
+  const TPoint Shift = Point(TargetOrigin.X - Rect.Left, TargetOrigin.Y - Rect.Top);
+  TRect R = IntersectRect(Rect, ::Rect(0, 0, SW, std::abs(SH)));
+  R = IntersectRect(R, OffsetRect(Target, -Shift.X, -Shift.Y));
+  for (int32_t Y = R.Top; Y < R.Bottom; ++Y) {
+    const auto* S = static_cast<const uint8_t*>(RowAddress(const_cast<void*>(SBits), SW, SH, Y)) + R.Left * 4;
+    auto* D = static_cast<uint8_t*>(RowAddress(TBits, TW, TH, Y + Shift.Y)) + (R.Left + Shift.X) * 4;
     if (Mode == 0)
-      BlendRowConstant(S, D, Count, Bias, ConstantAlpha);
+      BlendRowConstant(S, D, R.Width(), Bias, ConstantAlpha);
     else if (Mode == 1)
-      BlendRowPerPixel(S, D, Count, Bias);
+      BlendRowPerPixel(S, D, R.Width(), Bias);
     else
-      BlendRowMaster(S, D, Count, Bias, ConstantAlpha);
+      BlendRowMaster(S, D, R.Width(), Bias, ConstantAlpha);
   }
 }
 

@@ -46,7 +46,8 @@ void BlendRowMaster(const void* Source, void* Target, int32_t Count, int32_t Bia
 // Color is a colour in the Windows layout (red in the low byte).
 void BlendRowColor(void* Target, int32_t Count, int32_t ConstantAlpha, TColor Color);
 // Blends Rect of SourceDC into TargetDC at TargetOrigin with kernel Mode (0 constant, 1 per pixel, 2 master); mode 3
-// blends Bias as a colour into Rect of TargetDC (SourceDC unused); other modes and an empty Rect do nothing.
+// blends Bias as a colour into Rect of TargetDC (SourceDC unused); other modes and an empty Rect do nothing. Only the
+// part of Rect that lies inside both images is blended.
 void BlendRect(HDC SourceDC, HDC TargetDC, const TRect& Rect, int32_t Bias, int32_t ConstantAlpha, int32_t Mode,
                TPoint TargetOrigin);
 

@@ -140,10 +140,10 @@ void TLangManager::SetLangFileName(const std::string& Value)
 {
   if (Value == LangFileName())
     return;
+  // The previous current file leaves the list; an empty name stands at index 0 for "no language".
   if (!FLangList.empty())
     FLangList.erase(FLangList.begin());
-  if (!Value.empty())
-    FLangList.insert(FLangList.begin(), FullPathWhenExists(Value));
+  FLangList.insert(FLangList.begin(), Value.empty() ? std::string() : FullPathWhenExists(Value));
   if (!FLanguageFile) {
     FLanguageFile = std::make_unique<TIniFile32>("");
     FLanguageFile->SetWriteMode(wmManual);

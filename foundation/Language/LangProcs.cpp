@@ -3,8 +3,12 @@
 #include "classes/ClassRegistry.h"
 #include "classes/Component.h"
 #include "classes/Persistent.h"
+#include "controls/ComCtrls.h"
+#include "controls/ExtCtrls.h"
 #include "controls/Forms.h"
+#include "controls/Menus.h"
 #include "controls/StdCtrls.h"
+#include "controls/Timer.h"
 #include "data/DataSet.h"
 #include "data/DataSource.h"
 #include "graphics/Graphic.h"
@@ -75,18 +79,18 @@ void FillExcluded(TPropertyKindRegistry& R)
   Fill(R, {
               {"ActiveControl", "TWinControl", tkClass, {Any}},
               {"ActivePage", "TTabSheet", tkClass, {Any}},
-              {"Caption", "String", tkString, {TPanel::ClassInfo(), "TGridPanel", "TcxGridLevel"}},
+              {"Caption", "String", tkString, {TPanel::ClassInfo(), TGridPanel::ClassInfo(), "TcxGridLevel"}},
               {"Hint",
                "String",
                tkString,
-               {"TGridPanel", "TStatusBar", TLabel::ClassInfo(), "TTabSheet", TForm::ClassInfo(), TPanel::ClassInfo(),
-                "TStaticText", "TFrame"}},
+               {TGridPanel::ClassInfo(), TStatusBar::ClassInfo(), TLabel::ClassInfo(), TTabSheet::ClassInfo(),
+                TForm::ClassInfo(), TPanel::ClassInfo(), "TStaticText", "TFrame"}},
               {"Hint",
                "String",
                tkUString,
                {"TLabel3d", "TcxLabel", "TPageControl", "TcxPageControl", "TcxTabSheet", "TcxGrid",
                 "TcxGridDBTableViewODAC", "TcxGroupBox", "TdxBarDockControl"}},
-              {"ControlCollection", "TControlCollection", tkClass, {"TGridPanel"}},
+              {"ControlCollection", "TControlCollection", tkClass, {TGridPanel::ClassInfo()}},
               {"Constraints", "TCheckConstraints", tkClass, {DataSet}},
               {"DatabaseName", "TDatabaseName", tkClass, {DataSet}},
               {"DataSet", "TDataSet", tkClass, {DataSet}},
@@ -103,14 +107,14 @@ void FillExcluded(TPropertyKindRegistry& R)
               {"ImeName", "TImeName", tkString, {Any}},
               {"IndexFiles", "TStrings", tkClass, {"TTable"}},
               {"InitialDir", "String", tkUString, {Any}},
-              {"Items", "TMenuItem", tkClass, {"TMenu"}},
+              {"Items", "TMenuItem", tkClass, {TMenu::ClassInfo()}},
               {"MasterSource", "TDataSource", tkClass, {DataSet}},
               // the platform's form class stands for the custom form
               {"Menu", "TMainMenu", tkClass, {TForm::ClassInfo()}},
               {"Name", "TComponentName", tkLString, {TComponent::ClassInfo()}},
               {"Navigator", "TcxGridViewNavigator", tkClass, {Any}},
               {"NavigatorButtons", "TcxNavigatorControlButtons", tkClass, {Any}},
-              {"PopupMenu", "TPopupMenu", tkClass, {"TMenu"}},
+              {"PopupMenu", "TPopupMenu", tkClass, {TMenu::ClassInfo()}},
               {"SaveBookmark", "TcxNavigatorButton", tkClass, {Persistent}},
               {"TextHint", "String", tkString, {Any}},
               // string lists are no objects of the platform's class tree
@@ -128,7 +132,7 @@ void FillExcludedClasses(TExcludedClassRegistry& R)
       TPicture::ClassInfo(),
       TBrush::ClassInfo(),
       TBitmap::ClassInfo(),
-      "TTimer",
+      TTimer::ClassInfo(),
       "TImageList",
       "TApplicationEvents",
       "TSplitter",

@@ -141,15 +141,18 @@ int32_t TLangScan::FindFileLine(std::string& Ident)
 void TLangScan::IncludeProp(TObject& Obj, PPropInfo PropInfo, const std::string& Path)
 {
   TCustomLangScan::IncludeProp(Obj, PropInfo, Path);
-  if (GetPropValue(Obj, PropInfo).empty())
-    return; // an empty text is neither read nor written
+  // A property whose text is empty takes only the next line in walk order when that line is its own; it is not
+  // searched for, adds no line and changes nothing, so an empty label never makes the section be rewritten.
+  const bool Empty = GetPropValue(Obj, PropInfo).empty();
   std::string Ident = Path;
   if (BeforeReadIdent)
     BeforeReadIdent(this, Ident);
   int32_t Taken = -1;
   const bool Takes = FMode.Has(elWriteProp) || (FMode.Has(elReadProp) && FMode.Has(elWriteFile));
   if (FFileLines.Count() == 0)
-    FChanged = true;
+    FChanged = FChanged || !Empty;
+  else if (Takes && Empty)
+    Taken = SameText(FFileLines.Names(0), Ident) ? 0 : -1;
   else if (Takes)
     Taken = FindFileLine(Ident);
 

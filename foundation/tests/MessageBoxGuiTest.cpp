@@ -3,6 +3,8 @@
 #include "controls/Clipbrd.h"
 #include "controls/ModalSeam.h"
 
+#include <QApplication>
+#include <QFont>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -101,6 +103,34 @@ TEST(MessageBox, CaptionsIconsAndLayout)
   }
   EXPECT_EQ(CreateMessageBox("x", mtError, {mbOK}, "Own")->Caption(), "Own");
   Application->SetTitle("");
+}
+
+// The layout arithmetic for one box in a fixed font: the average letter of "Liberation Sans" at 13 pixels is 7 by 15
+// pixels, so HM = 8 * 7 / 4 = 14, VM = 15, HS = 17.5 -> 18, VS = 18.75 -> 19, BW = 87.5 -> 88, BH = 26.25 -> 26 and
+// BS = 7 (halves rounded away from zero).
+TEST(MessageBox, LayoutFollowsTheAverageLetterOfTheMessageFont)
+{
+  const QFont Saved = QApplication::font("QMessageBox");
+  QFont Fixed("Liberation Sans");
+  Fixed.setPixelSize(13);
+  QApplication::setFont(Fixed, "QMessageBox");
+  TObjectPtr<TMessageForm> Box = CreateMessageBox("Hello", mtWarning, {mbYes, mbNo}, "");
+  QApplication::setFont(Saved, "QMessageBox");
+  const TButton* Yes = ButtonOf(*Box, "Yes");
+  const TButton* No = ButtonOf(*Box, "No");
+  const auto* Image = dynamic_cast<const TImage*>(Box->FindComponent("Image"));
+  ASSERT_TRUE(Yes != nullptr && No != nullptr && Image != nullptr);
+  EXPECT_EQ(Yes->Width(), 88);
+  EXPECT_EQ(Yes->Height(), 26);
+  EXPECT_EQ(No->Left() - (Yes->Left() + Yes->Width()), 7);
+  EXPECT_EQ(Image->Left(), 14);
+  EXPECT_EQ(Image->Top(), 15);
+  // The button row (2 * 88 + 7) is wider than the icon and the text: client width 183 + 2 * 14; height
+  // BH + max(text, 32) + VS + 2 * VM.
+  EXPECT_EQ(Box->ClientWidth(), 211);
+  EXPECT_EQ(Box->ClientHeight(), 26 + 32 + 19 + 2 * 15);
+  EXPECT_EQ(Yes->Left(), (211 - 183) / 2);
+  EXPECT_EQ(Yes->Top(), (41 - 26) / 2);
 }
 
 TEST(MessageBox, LongLinesWrapAtHalfTheScreen)

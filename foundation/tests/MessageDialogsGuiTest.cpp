@@ -3,6 +3,7 @@
 #include "utMessageDialogs.h"
 
 #include "controls/ModalSeam.h"
+#include "data/MemData.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,44 @@ TEST_F(MessageDialogsTest, TextItemShowMsgUsesTheGivenCaption)
   EXPECT_EQ(Script.Shown()[1].Text, "Wrong Password\r\n");
 }
 
+TEST_F(MessageDialogsTest, ShowingThenAborting)
+{
+  TModalScript Script;
+  Script.PressButton("OK").PressButton("OK").PressButton("Yes").PressButton("No").PressButton("Yes").PressButton("OK");
+  EXPECT_THROW(dtmStrings->msgPasswordMismatch->ShowErrorAbort(), EAbort);
+  dtmStrings->expZipFailed->ShowWarning();
+  TMessageDialogItem* Item = dtmStrings->cnfViewerVersionDiff;
+  EXPECT_THROW(Item->ExecuteAbort(nullptr, {"1", "2"}), EAbort);
+  EXPECT_THROW(Item->ConfirmationAbort(nullptr, {"1", "2"}, mrYes), EAbort) << "No differs from Yes";
+  EXPECT_NO_THROW(Item->ConfirmationAbort(nullptr, {"1", "2"}, mrYes));
+  EXPECT_EQ(Item->Run(false), 0);
+  EXPECT_THROW(dtmStrings->cnfFileOverwrite->RunAbort(nullptr), EAbort);
+  EXPECT_EQ(Script.Remaining(), 0u);
+  ASSERT_EQ(Script.Shown().size(), 6u);
+  EXPECT_EQ(Script.Shown()[0].Caption, "Error");
+  EXPECT_EQ(Script.Shown()[0].Text, "The two passwords entries are not identical.\r\n");
+  EXPECT_EQ(Script.Shown()[1].Caption, "Warning");
+  EXPECT_EQ(Script.Shown()[1].Text, "Zip process failed.\r\n");
+  EXPECT_EQ(Script.Shown()[5].Text, dtmStrings->cnfFileOverwrite->RawText()) << "run without formatting";
+}
+
+TEST_F(MessageDialogsTest, TextCasesAndCopyIntoAField)
+{
+  TMessageTextItem* Item = dtmStrings->txtWrongPassword;
+  EXPECT_EQ(Item->AsLowerCase(), "wrong password");
+  EXPECT_EQ(Item->AsUpperCase(), "WRONG PASSWORD");
+  TObjectPtr<TdxMemData> Table = TComponent::Create<TdxMemData>();
+  Table->FieldDefs().Add("Note", ftWideString, 40);
+  Table->Open();
+  Table->Append();
+  auto* Field = dynamic_cast<TWideStringField*>(Table->FieldByName("Note"));
+  ASSERT_NE(Field, nullptr);
+  Item->CopyTo(*Field);
+  EXPECT_EQ(Field->AsString(), "Wrong Password");
+  Item->SetAsLowerCase("Falsches Passwort");
+  EXPECT_EQ(Item->AsString(), "falsches passwort");
+}
+
 TEST_F(MessageDialogsTest, SimpleBoxesAndTheTopLevelErrorBox)
 {
   TModalScript Script;
@@ -193,6 +232,23 @@ TEST_F(MessageDialogsTest, SimpleBoxesAndTheTopLevelErrorBox)
   EXPECT_EQ(Script.Shown()[1].Caption, "Error");
   EXPECT_EQ(Script.Shown()[1].Text, "Broken\r\n");
   EXPECT_EQ(Script.Shown()[2].Text, "Gone \r\n\r\nException Type: ENotFound\r\n");
+}
+
+TEST_F(MessageDialogsTest, ABoxWithAnOwnerIsItsComponentCentredOnIt)
+{
+  TObjectPtr<TForm> Owner = CreateForm<TForm>(nullptr);
+  Owner->SetBounds(100, 50, 600, 400);
+  TModalScript Script;
+  Script.Run([&](TForm& F) {
+    EXPECT_EQ(F.Owner(), Owner.get());
+    EXPECT_EQ(F.Left(), 100 + (600 - F.Width()) / 2);
+    EXPECT_EQ(F.Top(), 50 + (400 - F.Height()) / 2);
+    F.SetModalResult(mrOk);
+  });
+  ShowErrorBox("", "Broken", Owner.get());
+  ASSERT_EQ(Script.Shown().size(), 1u);
+  EXPECT_EQ(Script.Shown()[0].Caption, "Error");
+  EXPECT_EQ(Owner->ComponentCount(), 0) << "the box is freed";
 }
 
 TEST_F(MessageDialogsTest, DataModuleHandlerErrorsReachTheApplication)

@@ -139,6 +139,84 @@ TEST_F(RegIniFiles, LoadingAppliesDefaultsAndActivationReadsThem)
   EXPECT_EQ(ReadRaw(Ini), "\xFF\xFE"); // the components never write their defaults back
 }
 
+TEST_F(RegIniFiles, DefaultsAreWrittenOnlyForMissingEntriesOrWhereAsked)
+{
+  const std::string Ini = Folder + "/defaults.ini";
+  {
+    TSettingsModule M;
+    M.OpenIni(Ini);
+    M.Host->WriteDefaultEx("smtp.example");
+    M.Host->WriteDefaultEx("other.example"); // the entry exists now
+    M.Count->WriteDefault();
+    M.Flag->SetDefaultValue(false);
+    M.Flag->WriteDefault();
+    M.Port->WriteDefault();
+    M.Port->WriteDefaultEx("26");
+    EXPECT_EQ(M.Host->Value(), "smtp.example");
+  }
+  EXPECT_EQ(ReadRaw(Ini), Utf16File("[EMail]\r\nHost=smtp.example\r\nCount=7\r\nFlag=0\r\nPort=25\r\n"));
+
+  // Loading with an active file applies each missing default through OnDefaultWrite and, with DefaultValueWrite,
+  // writes what the handler made of it.
+  const std::string Fresh = Folder + "/fresh.ini";
+  TObjectPtr<TComponent> Root = TComponent::Create<TComponent>();
+  std::vector<std::string> Seen;
+  TRegIniIdentString* Port = nullptr;
+  TRegIniIdentInteger* Count = nullptr;
+  {
+    TComponentLoader Loader(*Root);
+    auto* File = TComponent::Create<TMnSettingsFile>(*Root);
+    File->SetStoreLocation(slIniFile);
+    File->SetFileName(Fresh);
+    File->SetActive(true);
+    auto* Section = TComponent::Create<TRegIniSection>(*Root);
+    Section->SetSettingsFile(File);
+    Section->SetSectionName("EMail");
+    Port = TComponent::Create<TRegIniIdentString>(*Root);
+    Port->SetSection(Section);
+    Port->SetIdentName("Port");
+    Port->SetDefaultValue("25");
+    Port->SetDefaultValueWrite(true);
+    Port->OnDefaultWrite = [&](TObject*, std::string& Value, bool Write) {
+      Seen.push_back(Value + (Write ? " write" : " keep"));
+      Value = "2525";
+    };
+    Count = TComponent::Create<TRegIniIdentInteger>(*Root);
+    Count->SetSection(Section);
+    Count->SetIdentName("Count");
+    Count->SetDefaultValue(7);
+    Count->OnDefaultWrite = [&](TObject*, int32_t& Value, bool Write) {
+      Seen.push_back(std::to_string(Value) + (Write ? " write" : " keep"));
+      Value = 8;
+    };
+    Loader.Finish();
+  }
+  EXPECT_EQ(Seen, (std::vector<std::string>{"25 write", "7 keep"}));
+  EXPECT_EQ(Port->Value(), "2525");
+  EXPECT_EQ(Count->Value(), 8);
+  EXPECT_EQ(ReadRaw(Fresh), Utf16File("[EMail]\r\nPort=2525\r\n"));
+  EXPECT_TRUE(Failures.empty());
+}
+
+TEST_F(RegIniFiles, AReadOnlyRegistryFileCreatesNoKeyAndWritesNothing)
+{
+  for (const bool ReadOnly : {true, false}) {
+    SCOPED_TRACE(ReadOnly);
+    TSettingsModule M;
+    M.File->SetFileName("HKEY_CURRENT_USER\\SOFTWARE\\Castrelo\\ReadOnly" + std::to_string(ReadOnly));
+    M.File->SetOpenAsReadOnly(ReadOnly);
+    M.File->SetActive(true);
+    M.Host->SetValue("mail.example");
+    TRegistry Registry;
+    Registry.SetRootKey(HKEY_CURRENT_USER);
+    EXPECT_EQ(Registry.KeyExists("SOFTWARE\\Castrelo\\ReadOnly" + std::to_string(ReadOnly)), !ReadOnly);
+    TSettingsModule Reader;
+    Reader.File->SetFileName(M.File->FileName());
+    Reader.File->SetActive(true);
+    EXPECT_EQ(Reader.Host->Value(), ReadOnly ? "" : "mail.example");
+  }
+}
+
 TEST_F(RegIniFiles, PortThatIsNoNumberRaisesTheConversionError)
 {
   struct Case

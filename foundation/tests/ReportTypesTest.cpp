@@ -3,10 +3,10 @@
 
 #include "rtl/DateUtils.h"
 #include "rtl/Exceptions.h"
+#include "testing/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <string>
 #include <vector>
 
@@ -199,11 +199,12 @@ TEST(ReportTypesCurveSetup, Adu)
   }
 }
 
-// The decimal texts must not follow the C locale; a German locale is tried where it is installed.
+// The decimal texts must not follow a locale whose decimal separator is a comma.
 TEST(ReportTypesCurveSetup, DecimalTextsIgnoreLocale)
 {
-  const std::string Saved = std::setlocale(LC_ALL, nullptr);
-  std::setlocale(LC_ALL, "de_DE.UTF-8");
+  testlocale::TCommaLocale Comma;
+  if (!Comma.Active())
+    GTEST_SKIP() << "no locale with a decimal comma could be set";
   const std::vector<std::pair<double, const char*>> Cases{
       {25, "25"},           {0.5, "0.5"},     {1.23456, "1.235"}, {1234.5, "1234.5"}, {0, "0"},
       {1234567, "1234567"}, {-2.25, "-2.25"}, {0.0004, "0"},      {-0.0004, "0"},     {0.1 + 0.2, "0.3"}};
@@ -217,7 +218,6 @@ TEST(ReportTypesCurveSetup, DecimalTextsIgnoreLocale)
   S.MmPerSecond = 12.5;
   S.MmPerMv = 2.5;
   EXPECT_EQ(S.ZoomString(), "12.5mm/sec - 2.5mm/mV");
-  std::setlocale(LC_ALL, Saved.c_str());
 }
 
 TEST(ReportTypesCurveSetup, ToStringLayout)

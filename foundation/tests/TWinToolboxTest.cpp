@@ -89,7 +89,7 @@ TEST(TWinToolbox, CaptureOutput)
 {
   EXPECT_EQ(TWin::ExecuteProgramWaitAndCapture("/bin/echo", "hello"), "hello\n");
   // More than a pipe holds must not block the child.
-  EXPECT_EQ(TWin::ExecuteProgramWaitAndCapture("/bin/sh", "-c 'head -c 200000 /dev/zero'").size(), 200000u);
+  EXPECT_EQ(TWin::ExecuteProgramWaitAndCapture("/bin/sh", "-c \"head -c 200000 /dev/zero\"").size(), 200000u);
   EXPECT_EQ(MessageOf<Exception>([] { TWin::ExecuteProgramWaitAndCapture("/no/such/program", ""); }),
             "Failed creating the console process. System error msg: No such file or directory");
 }
@@ -103,9 +103,35 @@ TEST(TWinToolbox, CreateProcess)
   EXPECT_FALSE(TWin::CreateProcess_("/no/such/program --x"));
 }
 
+// Parameters went to /bin/sh -c, so shell characters in them ran as commands.
+TEST(TWinToolbox, ParametersAreArgumentsNeverShellCommands)
+{
+  const std::string Folder = orvantest::MakeTempFolder();
+  const std::string Made = Folder + "/made";
+  EXPECT_FALSE(TWin::CreateProcess_("true; touch " + Made));
+  EXPECT_TRUE(TWin::CreateProcess_("true $(touch " + Made + ") `touch " + Made + "` | touch " + Made));
+  EXPECT_EQ(TWin::ExecuteProgramWaitAndCapture("/bin/echo", "a; touch " + Made + " && $(touch " + Made + ")"),
+            "a; touch " + Made + " && $(touch " + Made + ")\n");
+  EXPECT_EQ(TWin::ExecuteProgram("/bin/echo", "x > " + Made, 1), 0);
+  EXPECT_FALSE(fs::exists(Made));
+
+  // Arguments as Windows splits a command line.
+  struct TCase
+  {
+    const char* Parameters;
+    const char* Output;
+  };
+  const TCase Cases[] = {
+      {R"("[%s]" a  b)", "[a][b]"},         {R"("[%s]" "a b" "")", "[a b][]"},           {R"("[%s]" c\"d)", R"([c"d])"},
+      {R"("[%s]" e\\"f g")", R"([e\f g])"}, {R"("[%s]" h\i 'j k')", R"([h\i]['j][k'])"},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(TWin::ExecuteProgramWaitAndCapture("printf", C.Parameters), C.Output) << C.Parameters;
+}
+
 TEST(TWinToolbox, ExecuteProgramReturnsExitCode)
 {
-  EXPECT_EQ(TWin::ExecuteProgram("/bin/sh", "-c 'exit 3'", 1), 3);
+  EXPECT_EQ(TWin::ExecuteProgram("/bin/sh", "-c \"exit 3\"", 1), 3);
   EXPECT_EQ(TWin::ExecuteProgram("/no/such/program", "", 1), 0);
   int Pumped = 0;
   OsSetProcessMessagesHook([&] { ++Pumped; });
@@ -117,7 +143,7 @@ TEST(TWinToolbox, ExecuteProgramReturnsExitCode)
 TEST(TWinToolbox, ShellExecuteStartsAndReports)
 {
   TShellExecuteInfo Info;
-  ASSERT_TRUE(TWin::ShellExecuteEx_("/bin/sh", "-c 'exit 4'", 0, Info));
+  ASSERT_TRUE(TWin::ShellExecuteEx_("/bin/sh", "-c \"exit 4\"", 0, Info));
   EXPECT_GT(Info.InstApp, 32);
   EXPECT_EQ(OsWaitForProcess(Info.Process), 4);
   OsCloseProcess(Info.Process);

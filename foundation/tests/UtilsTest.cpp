@@ -1,16 +1,16 @@
-#include "utUtils.h"
 #include "data/MemData.h"
+#include "utUtils.h"
 
 #include "utWin.h"
 
 #include "os/OsApi.h"
 #include "rtl/FileUtils.h"
 #include "rtl/System.h"
+#include "testing/CommaLocale.h"
 #include "testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -72,13 +72,7 @@ TEST(Utils, FolderCreationFailureIsRaised)
 
 TEST(Utils, StandardDateTimeText)
 {
-  const char* Saved = std::setlocale(LC_ALL, nullptr);
-  const std::string Restore = Saved != nullptr ? Saved : "C";
-  for (const char* Locale : {"C", "de_DE.UTF-8", "en_US.UTF-8"}) {
-    std::setlocale(LC_ALL, Locale);
-    EXPECT_EQ(DateTimeToStdStr(EncodeDateTime(2024, 3, 5, 7, 8, 9, 0)), "05/03/2024 07:08:09") << Locale;
-  }
-  std::setlocale(LC_ALL, Restore.c_str());
+  EXPECT_EQ(DateTimeToStdStr(EncodeDateTime(2024, 3, 5, 7, 8, 9, 0)), "05/03/2024 07:08:09");
   EXPECT_EQ(FormatLogTime(EncodeDateTime(999, 12, 31, 23, 59, 59, 0)), "31/12/0999 23:59:59");
   EXPECT_EQ(FixedFormatSettings().DecimalSeparator, '.');
   EXPECT_EQ(FixedFormatSettings().ShortDateFormat, "DD\"/\"MM\"/\"YYYY");
@@ -88,6 +82,16 @@ TEST(Utils, StandardDateTimeText)
   } catch (const EConvertError& E) {
     EXPECT_EQ(E.Message(), "Invalid argument to date decode\rAt DateTimeToStdStr()");
   }
+}
+
+// A German locale writes dates with dots and numbers with a decimal comma; the fixed texts must not follow it.
+TEST(Utils, StandardDateTimeTextUnderACommaLocale)
+{
+  testlocale::TCommaLocale Comma;
+  if (!Comma.Active())
+    GTEST_SKIP() << "no locale with a decimal comma could be set";
+  EXPECT_EQ(DateTimeToStdStr(EncodeDateTime(2024, 3, 5, 7, 8, 9, 0)), "05/03/2024 07:08:09") << Comma.Name();
+  EXPECT_EQ(FormatLogTime(EncodeDateTime(2024, 12, 31, 23, 59, 58, 0)), "31/12/2024 23:59:58") << Comma.Name();
 }
 
 TEST(Utils, ScalingFormulas)

@@ -134,6 +134,19 @@ TEST_F(ZipModule, ZipFilesOfMissingFilesFailsAndKeepsTheOldArchive)
   EXPECT_FALSE(FileExists(Dir + "/new.zip"));
 }
 
+// Without a message module a failure dereferenced the missing module instead of raising EZipError.
+TEST_F(ZipModule, FailuresWithoutAMessageModuleKeepTheirTexts)
+{
+  Strings.reset();
+  ASSERT_EQ(dtmStrings, nullptr);
+  EXPECT_EQ(ZipErrorOf([&] { Zip->ZipFiles(*Files({"gone.txt"}), Dir + "/out.zip", "", false); }),
+            "Zip process failed.");
+  WriteText(Dir + "/a.txt", "A");
+  ASSERT_TRUE(RunTool("cd " + Quote(Dir) + " && zip -q -P pw locked.zip a.txt"));
+  EXPECT_EQ(ZipErrorOf([&] { Zip->UnZipFile(Dir + "/locked.zip", Dir + "/out", "", false, 0, false); }),
+            "UnZip process failed.");
+}
+
 // A source named like the archive used to force the deletion of every source; only that one may be replaced.
 TEST_F(ZipModule, NameCollisionReplacesOnlyTheNamedSource)
 {

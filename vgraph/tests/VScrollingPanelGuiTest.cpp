@@ -1,6 +1,7 @@
 #include "VScrollingPanel.h"
 
 #include "controls/Forms.h"
+#include "controls/StdCtrls.h"
 #include "graphics/GraphicsObjects.h"
 #include "rtl/System.h"
 
@@ -23,8 +24,23 @@ class TRecordingPanel : public TScrollingPanel
   std::vector<std::pair<TScrollBarKind, int32_t>> Scrolls;
   std::vector<std::pair<TScrollBarKind, bool>> Showings;
   std::vector<std::string>* Events = nullptr;
+  int32_t SizeStates = 0;
+  // Cuts the position of horizontal scroll messages to 16 bits, as the message of a Windows scroll bar carries it.
+  bool Pos16 = false;
+  using TScrollingPanel::ScrollControls;
 
 protected:
+  void SizeStateChanged(int32_t State) override
+  {
+    ++SizeStates;
+    TScrollingPanel::SizeStateChanged(State);
+  }
+  void WMHScroll(TWMScroll& Message) override
+  {
+    if (Pos16)
+      Message.Pos &= 0xFFFF;
+    TScrollingPanel::WMHScroll(Message);
+  }
   void ScrollWindowBy(TScrollBarKind aKind, int32_t aDelta) override
   {
     Scrolls.emplace_back(aKind, aDelta);
@@ -215,7 +231,14 @@ TEST_F(ScrollingPanelTest, ScrollActionsMoveThePosition)
 TEST_F(ScrollingPanelTest, ThumbBeyond32767UsesTheTrackPosition)
 {
   Show();
+  Panel->Pos16 = true;
+  H().SetRange(20000);
+  Panel->ScrollBarAction(sbHorizontal, SB_THUMBPOSITION, 17000);
+  EXPECT_EQ(H().Position(), 17000) << "below 32768 the message's position is whole";
   H().SetRange(100000);
+  Panel->ScrollBarAction(sbHorizontal, SB_THUMBPOSITION, 70000);
+  EXPECT_EQ(H().Position(), 70000) << "not the 16 bits of the message (4464)";
+  Panel->Pos16 = false;
   Panel->ScrollBarAction(sbHorizontal, SB_THUMBPOSITION, 70000);
   EXPECT_EQ(H().Position(), 70000);
   TScrollInfo Info;
@@ -346,6 +369,35 @@ TEST_F(ScrollingPanelTest, ScrollingMovesTheChildrenAndTheClientRectangle)
   EXPECT_EQ(Fill->Height(), Panel->ClientHeight() - 2);
   H().SetPosition(0);
   EXPECT_EQ(Free->Left(), 20);
+}
+
+TEST_F(ScrollingPanelTest, ChildrenNotShiftedAreShown)
+{
+  auto* Hidden = new TLabel(Form.get());
+  Hidden->SetBounds(20, 30, 40, 10);
+  Hidden->SetParent(Panel);
+  Hidden->SetVisible(false);
+  Panel->ScrollControls(5, 7, true, true);
+  EXPECT_EQ(Hidden->Left(), 25);
+  EXPECT_EQ(Hidden->Top(), 37);
+  EXPECT_FALSE(Hidden->Visible());
+  Panel->ScrollControls(5, 7, true, false);
+  EXPECT_EQ(Hidden->Left(), 25);
+  EXPECT_TRUE(Hidden->Visible());
+}
+
+// Every move ran the resize handling: automatic ranges, the size state and the bars.
+TEST_F(ScrollingPanelTest, AMoveIsNoResize)
+{
+  Show();
+  const int32_t Before = Panel->SizeStates;
+  Panel->SetBounds(30, 40, 200, 100);
+  Panel->SetLeft(50);
+  EXPECT_EQ(Panel->SizeStates, Before);
+  Panel->SetBounds(30, 40, 220, 100);
+  EXPECT_EQ(Panel->SizeStates, Before + 1);
+  Panel->SetHeight(90);
+  EXPECT_EQ(Panel->SizeStates, Before + 2);
 }
 
 TEST_F(ScrollingPanelTest, ScrollInViewBringsAControlWithItsMargins)

@@ -146,31 +146,88 @@ TEST_F(ObsoleteConversion, DISABLED_WithoutTheExports)
   EXPECT_EQ(Runs, 0);
 }
 
+// Runs the disabled test Test of this program in a copy of the program in a fresh folder, with Library copied there
+// as libKelvor.so (none when empty) and Environment in front of the command; expects it to pass.
+void RunInOwnFolder(const std::string& Test, const std::string& Library, const std::string& Environment = {})
+{
+  const std::string Folder = orvantest::MakeTempFolder("ownlibrary");
+  const std::filesystem::path Copy = Folder + "/viewer_test";
+  std::error_code Ec;
+  std::filesystem::create_hard_link(OsProgramFileName(), Copy, Ec);
+  if (Ec)
+    std::filesystem::copy_file(OsProgramFileName(), Copy);
+  if (!Library.empty())
+    std::filesystem::copy_file(Library, Folder + "/libKelvor.so");
+  const std::string Command = Environment + " '" + Copy.string() +
+                              "' --gtest_also_run_disabled_tests --gtest_filter=" + Test + " >'" + Folder +
+                              "/out.txt' 2>&1";
+  const int Status = std::system(Command.c_str());
+  const std::vector<uint8_t> Out = ReadFileBytes(Folder + "/out.txt");
+  const std::string Output(Out.begin(), Out.end());
+  EXPECT_EQ(Status, 0) << Test << "\n" << Output;
+  EXPECT_NE(Output.find("[  PASSED  ] 1 test"), std::string::npos) << Test << "\n" << Output;
+}
+
 TEST(ObsoleteConversionWithoutLibrary, TheLoaderErrorsAreRaised)
 {
-  const struct
-  {
-    const char* Test;
-    std::string Library; // copied into the folder as libKelvor.so; none when empty
-  } Cases[] = {{"DISABLED_WithoutTheLibrary", ""}, {"DISABLED_WithoutTheExports", LIBRARY_WITHOUT_EXPORTS}};
-  for (const auto& C : Cases) {
-    const std::string Folder = orvantest::MakeTempFolder("nolibrary");
-    const std::filesystem::path Copy = Folder + "/viewer_test";
-    std::error_code Ec;
-    std::filesystem::create_hard_link(OsProgramFileName(), Copy, Ec);
-    if (Ec)
-      std::filesystem::copy_file(OsProgramFileName(), Copy);
-    if (!C.Library.empty())
-      std::filesystem::copy_file(C.Library, Folder + "/libKelvor.so");
-    const std::string Command = "'" + Copy.string() +
-                                "' --gtest_also_run_disabled_tests --gtest_filter=ObsoleteConversion." + C.Test +
-                                " >'" + Folder + "/out.txt' 2>&1";
-    const int Status = std::system(Command.c_str());
-    const std::vector<uint8_t> Out = ReadFileBytes(Folder + "/out.txt");
-    const std::string Output(Out.begin(), Out.end());
-    EXPECT_EQ(Status, 0) << C.Test << "\n" << Output;
-    EXPECT_NE(Output.find("[  PASSED  ] 1 test"), std::string::npos) << C.Test << "\n" << Output;
+  RunInOwnFolder("ObsoleteConversion.DISABLED_WithoutTheLibrary", "");
+  RunInOwnFolder("ObsoleteConversion.DISABLED_WithoutTheExports", LIBRARY_WITHOUT_EXPORTS);
+}
+
+// The lines the stand-in library logged, emptied for the next call.
+std::string TakeLog()
+{
+  const char* Name = std::getenv("FAKE_KELVOR_LOG");
+  if (Name == nullptr)
+    return "(no log)";
+  const std::vector<uint8_t> Bytes = FileExists(Name) ? ReadFileBytes(Name) : std::vector<uint8_t>{};
+  std::filesystem::remove(Name);
+  return {Bytes.begin(), Bytes.end()};
+}
+
+// Runs beside the stand-in library of FakeKelvor.cpp (see the next test).
+TEST_F(ObsoleteConversion, DISABLED_TheViewersSideOfTheLibrary)
+{
+  ASSERT_TRUE(FileExists(OsProgramFolder() + "libKelvor.so"));
+  TakeLog();
+  const std::string Folder = orvantest::MakeTempFolder("fake");
+
+  // The text is copied up to its length, and the block goes back to the library once, before it is unloaded.
+  const std::string Text = Folder + "/text.tuq";
+  const std::string Xml = "<a b=\"1\"/>";
+  WriteFileBytes(Text, std::vector<uint8_t>(Xml.begin(), Xml.end()));
+  EXPECT_EQ(M->ConvertTuqReportToXmlString(Text), u"<a b=\"1\"/>");
+  std::string Log = TakeLog();
+  const size_t At = Log.find("text ");
+  ASSERT_NE(At, std::string::npos) << Log;
+  const std::string Block = Log.substr(At + 5, Log.find('\n', At) - At - 5);
+  EXPECT_EQ(Log, "load\nconvert " + Text + "\ntext " + Block + "\nfree " + Block + "\nunload\n");
+
+  // An error text is raised with the viewer's context; nothing is handed back.
+  try {
+    M->ConvertTuqReportToXmlString(Folder + "/error.tuq");
+    ADD_FAILURE() << "nothing raised";
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.ClassName(), "Exception");
+    EXPECT_EQ(E.Message(), "File not exists \r\nAt: FakeConvert() \r\nAt: ConvertTuqReportToXmlString()");
   }
+  EXPECT_EQ(TakeLog(), "load\nconvert " + Folder + "/error.tuq\nunload\n");
+
+  // A failure without error text raises nothing here: the empty text goes on and the XML reader refuses it.
+  EXPECT_EQ(M->ConvertTuqReportToXmlString(Folder + "/silent.tuq"), u"");
+  EXPECT_EQ(TakeLog(), "load\nconvert " + Folder + "/silent.tuq\nunload\n");
+  const std::string Silent = WriteObsolete("silent.tuq", obsolete::ReportTablesFile());
+  const std::string Message = LoadMessage(Silent);
+  EXPECT_NE(Message.find("At: LoadDataSetsFromXmlString()"), std::string::npos) << Message;
+  EXPECT_EQ(Message.find("ConvertTuqReportToXmlString"), std::string::npos) << Message;
+  EXPECT_EQ(Runs, 0);
+}
+
+TEST(ObsoleteConversionFakeLibrary, TheViewersSideOfTheLibrary)
+{
+  const std::string Log = orvantest::MakeTempFolder("fakelog") + "/calls.txt";
+  RunInOwnFolder("ObsoleteConversion.DISABLED_TheViewersSideOfTheLibrary", FAKE_LIBRARY,
+                 "FAKE_KELVOR_LOG='" + Log + "'");
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Report files: the layout test, writing and reading the current layout (also under a comma locale), the archive as
 // other tools see it, and the errors of damaged files.
 
-#include "CommaLocale.h"
 #include "dmRptTable.h"
+#include "testing/CommaLocale.h"
 #include "utDataSetFromXML.h"
 #include "utDataSetsToXML.h"
 #include "utZip.h"

@@ -71,6 +71,44 @@ TEST(TBufferTest, CastNoneKeepsTheLowestSamples)
   EXPECT_EQ(Short.GetAsShortint(0), -128);
 }
 
+// A byte sample is mirrored as an unsigned byte (255 − b), not clamped to 127, so that setting Negative twice, as
+// the blob writer and reader do, gives every byte sample back.
+TEST(TBufferTest, NegativeMirrorsAround255)
+{
+  TBuffer Small(btSmallInt, 0, 0);
+  Fill(Small, {0, 100, 300, -32768});
+  int Changes = 0;
+  Small.OnGlobalChanged = [&](TObject*) { ++Changes; };
+  Small.SetNegative(true);
+  EXPECT_TRUE(Small.Negative());
+  EXPECT_EQ(Changes, 1);
+  const int16_t Mirrored[] = {255, 155, 45, 32767};
+  for (int32_t I = 0; I < 4; ++I)
+    EXPECT_EQ(Small.GetAsSmallint(I), Mirrored[I]) << I;
+  Small.SetNegative(true);
+  EXPECT_EQ(Changes, 1);
+  Small.SetNegative(false);
+  const int16_t Back[] = {0, 100, 210, 32512};
+  for (int32_t I = 0; I < 4; ++I)
+    EXPECT_EQ(Small.GetAsSmallint(I), Back[I]) << I;
+
+  TBuffer Short(btShortint, 0, 0);
+  const int8_t Bytes[] = {0, 12, 127, -1, -128};
+  for (int8_t B : Bytes)
+    Short.AddShortInt(B);
+  Short.SetNegative(true);
+  const int8_t Unsigned[] = {-1, -13, -128, 0, 127}; // 255, 243, 128, 0, 127 as bytes
+  for (int32_t I = 0; I < 5; ++I)
+    EXPECT_EQ(Short.GetAsShortint(I), Unsigned[I]) << I;
+  Short.SetNegative(false);
+  for (int32_t I = 0; I < 5; ++I)
+    EXPECT_EQ(Short.GetAsShortint(I), Bytes[I]) << I;
+
+  TBuffer Objects(btObject, 0, 0);
+  Objects.SetCount(1);
+  EXPECT_THROW(Objects.SetNegative(true), EBufferException);
+}
+
 TEST(TBufferTest, LocalMinMaxIsCachedUntilSamplesChange)
 {
   TBuffer B(btSmallInt, 0, 0);

@@ -106,9 +106,44 @@ TEST(GraphCanvas, CanvasModeDrawsWideLinesAtOnceAndNeverFlushes)
   EXPECT_EQ(M.At(15, 11), clRed);
   EXPECT_EQ(M.Sheet.Canvas().Pen().Width(), 1); // width restored
   EXPECT_EQ(M.Sheet.Canvas().Pen().Color(), clRed);
+
+  // Segments collected in bitmap mode are neither drawn nor dropped by a flush in canvas mode.
+  M.S.UseG32Bitmap = true;
+  M.S.Line32(5, 20, 30, 20, clBlack32, 3);
+  ASSERT_EQ(M.S.Poly().Points().front().size(), 2u);
+  M.S.UseG32Bitmap = false;
   M.S.FlushPolygon(3, clBlack32);
+  EXPECT_EQ(M.S.Poly().Points().front().size(), 2u);
   EXPECT_EQ(M.S.Outline()->Points().front().size(), 0u);
+  EXPECT_EQ(M.At(15, 20), clWhite);
   EXPECT_EQ(M.At(15, 10), clRed);
+}
+
+TEST(GraphCanvas, BitmapModeCirclesAreFilledWhiteAndTextTakesTheFontGiven)
+{
+  BitmapMode B;
+  B.S.Clear(clBlack32);
+  B.S.Circle(20, 15, 8, Color32(clRed), 1);
+  EXPECT_EQ(B.At(20, 15), clWhite32);
+  EXPECT_EQ(B.At(2, 2), clBlack32);
+  bool Ring = false;
+  for (int32_t Y = 6; Y <= 8; ++Y)
+    Ring = Ring || B.At(20, Y) == Color32(clRed);
+  EXPECT_TRUE(Ring);
+  EXPECT_EQ(B.S.Bitmap32().Canvas().Pen().Width(), 1); // the bitmap's own pen and brush come back
+  EXPECT_EQ(B.S.Bitmap32().Canvas().Pen().Color(), clBlack);
+
+  BitmapMode T(60, 40);
+  TFont Blue;
+  Blue.SetColor(clBlue);
+  Blue.SetSize(18);
+  T.S.TextOutF(2, 2, "I", Blue);
+  EXPECT_EQ(T.S.Bitmap32().Font().Size(), 18);
+  bool Ink = false;
+  for (int32_t Y = 0; Y < 40; ++Y)
+    for (int32_t X = 0; X < 20; ++X)
+      Ink = Ink || (BlueComponent(T.At(X, Y)) > 200 && RedComponent(T.At(X, Y)) < 120);
+  EXPECT_TRUE(Ink);
 }
 
 TEST(GraphCanvas, CanvasClipIsSelectedAndTheCallersClipComesBack)

@@ -277,6 +277,69 @@ TEST(PGraph, ASeriesFreedWhileShownLeavesTheGraph)
   EXPECT_TRUE(T->PGraphs().empty());
 }
 
+// The rows of a removed series were read by the next paint after the series was freed.
+TEST(PGraph, ASeriesRemovedAndFreedIsNotReadAgain)
+{
+  TObjectPtr<TPanel> Panel = TComponent::Create<TPanel>();
+  TObjectPtr<TCountingGraph> G = MakeGraph(300, 200);
+  G->SetParent(Panel.get());
+  TObjectPtr<TPLineYSeries> A = MakeSeries(100, -5, 5);
+  TObjectPtr<TPLineYSeries> B = MakeSeries(100, -5, 5);
+  G->AddSeries(A.get());
+  G->AddSeries(B.get());
+  G->Paint();
+  ASSERT_EQ(G->LogicalRows().size(), 2u);
+  G->RemoveSeries(A.get());
+  EXPECT_TRUE(G->UpdateScrollBarsPending());
+  A.reset();
+  G->Paint();
+  TBitmap Sheet;
+  Sheet.SetSize(300, 200);
+  G->DrawOnCanvas(Sheet.Canvas(), Rect(0, 0, 300, 200));
+  ASSERT_EQ(G->LogicalRows().size(), 1u);
+  EXPECT_EQ(G->LogicalRows()[0].LineSeries, B.get());
+  G->RemoveAllSeries();
+  EXPECT_TRUE(G->LogicalRows().empty());
+}
+
+// A series kept the graphs it was shown on after they were freed, and told them of its next change.
+TEST(PGraph, ASeriesOutlivesItsGraph)
+{
+  TObjectPtr<TPLineYSeries> S = MakeSeries(10, 0, 1);
+  TObjectPtr<TPLineYSeries> Copy = TComponent::Create<TPLineYSeries>();
+  TObjectPtr<TPGraph> Other = TComponent::Create<TPGraph>();
+  {
+    TObjectPtr<TCountingGraph> G = MakeGraph(100, 100);
+    G->AddSeries(S.get());
+    Other->AddSeries(S.get());
+    Copy->Assign(S.get());
+    ASSERT_EQ(Copy->PGraphs().size(), 2u);
+  }
+  EXPECT_EQ(S->PGraphs(), (std::vector<TPGraphCustom*>{Other.get()}));
+  EXPECT_EQ(Copy->PGraphs(), (std::vector<TPGraphCustom*>{Other.get()}));
+  S->SetTitle("II");
+  Copy->SetTitle("III");
+  S->AddPointY(1, false);
+  Other.reset();
+  EXPECT_TRUE(S->PGraphs().empty());
+  EXPECT_TRUE(Copy->PGraphs().empty());
+  S->RepaintGraphs();
+}
+
+// A graph and its series freed together by their owner, in either order.
+TEST(PGraph, GraphAndSeriesOfOneOwnerFreeInAnyOrder)
+{
+  for (const bool SeriesFirst : {false, true}) {
+    TObjectPtr<TComponent> Owner = TComponent::Create<TComponent>();
+    // The owner frees its components from the last made.
+    TPLineYSeries* Early = SeriesFirst ? nullptr : TComponent::Create<TPLineYSeries>(*Owner);
+    auto* G = TComponent::Create<TPGraph>(*Owner);
+    TPLineYSeries* Late = SeriesFirst ? TComponent::Create<TPLineYSeries>(*Owner) : nullptr;
+    G->AddSeries(SeriesFirst ? Late : Early);
+    Owner.reset();
+  }
+}
+
 // A graph on a panel, painted once, with the drag ruler on.
 struct MouseBench
 {
@@ -358,6 +421,21 @@ TEST(PGraphMouse, WithoutAParentTheMouseDoesNothing)
   G->SetDragRulerVisible(true);
   G->MouseDown(mbLeft, {ssLeft}, 10, 10);
   EXPECT_FALSE(G->MouseIsDown());
+}
+
+// A Ctrl-drag in a graph whose top margin is taller than its drawing area blended rows below the work image.
+TEST(PGraphMouse, SelectionInANarrowDrawingArea)
+{
+  MouseBench M(false);
+  M.G->Margins().SetTopWidth(60);
+  M.G->SetBounds(0, 0, 200, 100);
+  M.G->Paint();
+  ASSERT_EQ(M.G->DrawingArea(), Rect(0, 60, 200, 100));
+  M.G->MouseDown(mbLeft, {ssLeft, ssCtrl}, 20, 70);
+  M.G->MouseMove({ssLeft, ssCtrl}, 150, 95);
+  M.G->MouseMove({ssLeft, ssCtrl}, 5, 65);
+  M.G->MouseUp(mbLeft, {}, 5, 65);
+  EXPECT_FALSE(M.G->MouseIsDown());
 }
 
 struct MarkerBench

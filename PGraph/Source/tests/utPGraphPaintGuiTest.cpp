@@ -1,5 +1,7 @@
 #include "utPGraph.h"
 
+#include "utPMarker.h"
+
 #include "graphics/Graphic.h"
 
 #include <gtest/gtest.h>
@@ -483,22 +485,53 @@ TEST(PGraphPaint, BorderRingsFadeOnScreenAndAreSolidOnAPrinter)
     EXPECT_EQ(ColourAt(S.Image(), X, 30), clBlack) << X;
 }
 
-TEST(PGraphPaint, SelectionsAreDrawnOverTheirRange)
+// A report graph with one lead and its fuchsia selection "R" over samples 50 to 100.
+struct SelectionBench
 {
   TObjectPtr<TPGraph> G = ReportGraph();
-  G->Grid().SetDrawMillimetreDivisions(false);
   TObjectPtr<TPLineYSeries> Lead = StepLead(0.1, 0.3, 0.5);
-  G->AddSeries(Lead.get());
-  Lead->AddSelection("R");
-  TPSeriesSelection* R = Lead->SelectionByName("R");
-  R->Pen().SetColor(clFuchsia);
-  R->SetStartIndex(50);
-  R->SetEndIndex(100);
-  Sheet S(96, 300, 100);
-  G->DrawOnCanvas(S.C(), Rect(0, 0, 300, 100));
-  const TRect Ink = Extent(S.Image(), clFuchsia);
-  EXPECT_NEAR(Ink.Left, 1 + G->Structure().RealToPxlX(49, Lead.get()), 1);
-  EXPECT_NEAR(Ink.Right, 1 + G->Structure().RealToPxlX(100, Lead.get()), 1);
+  TPSeriesSelection* R = nullptr;
+  SelectionBench()
+  {
+    G->Grid().SetDrawMillimetreDivisions(false);
+    G->AddSeries(Lead.get());
+    Lead->AddSelection("R");
+    R = Lead->SelectionByName("R");
+    R->Pen().SetColor(clFuchsia);
+    R->SetStartIndex(50);
+    R->SetEndIndex(100);
+  }
+  // The extent of the selection's ink on a 96-dpi sheet.
+  TRect Drawn()
+  {
+    Sheet S(96, 300, 100);
+    G->DrawOnCanvas(S.C(), Rect(0, 0, 300, 100));
+    return Extent(S.Image(), clFuchsia);
+  }
+};
+
+TEST(PGraphPaint, SelectionsAreDrawnOverTheirRange)
+{
+  SelectionBench B;
+  const TRect Ink = B.Drawn();
+  EXPECT_NEAR(Ink.Left, 1 + B.G->Structure().RealToPxlX(49, B.Lead.get()), 1);
+  EXPECT_NEAR(Ink.Right, 1 + B.G->Structure().RealToPxlX(100, B.Lead.get()), 1);
+}
+
+// A selection kept its markers after they were freed; the next paint read them.
+TEST(PGraphPaint, SelectionWithAFreedMarker)
+{
+  SelectionBench B;
+  TObjectPtr<TPCustomMarker> M1 = TComponent::Create<TPCustomMarker>();
+  TObjectPtr<TPCustomMarker> M2 = TComponent::Create<TPCustomMarker>();
+  B.R->SetMarker1(M1.get());
+  B.R->SetMarker2(M2.get());
+  M1.reset();
+  EXPECT_EQ(B.R->Marker1(), nullptr);
+  EXPECT_EQ(B.R->Marker2(), M2.get());
+  EXPECT_FALSE(B.Drawn().IsEmpty());
+  B.Lead->RemoveAllSelections();
+  M2.reset();
 }
 
 TEST(PGraphPaint, AnAntialiasedTraceCannotBeDrawnOnACanvas)

@@ -83,18 +83,51 @@ TEST(PUtils, PerPixelAndMasterKernelsTakeTheSourceAlpha)
   EXPECT_EQ(E[0], 125);
 }
 
+// A white 32-bit image of W x H pixels.
+void MakeImage32(TBitmap& B, int32_t W, int32_t H)
+{
+  B.SetPixelFormat(pf32bit);
+  B.SetSize(W, H);
+}
+
 TEST(PUtils, BlendRectBlendsAColourIntoTheRectOnly)
 {
   TBitmap B;
-  B.SetPixelFormat(pf32bit);
-  B.SetSize(6, 4);
+  MakeImage32(B, 6, 4);
   BlendRect(nullptr, B.Canvas().Handle(), Rect(1, 1, 3, 3), clBlack, 128, 3, Point(0, 0));
   EXPECT_EQ(B.Canvas().Pixel(1, 1), RGB(127, 127, 127));
   EXPECT_EQ(B.Canvas().Pixel(2, 2), RGB(127, 127, 127));
   EXPECT_EQ(B.Canvas().Pixel(3, 1), clWhite);
   EXPECT_EQ(B.Canvas().Pixel(1, 3), clWhite);
   BlendRect(nullptr, B.Canvas().Handle(), Rect(1, 1, 1, 3), clBlack, 256, 3, Point(0, 0));
-  EXPECT_EQ(B.Canvas().Pixel(0, 0), clWhite);
+  EXPECT_EQ(B.Canvas().Pixel(1, 1), RGB(127, 127, 127)); // an empty rectangle blends nothing
+}
+
+// A rectangle reaching past the image was blended into memory beyond it.
+TEST(PUtils, BlendRectStaysInsideTheImage)
+{
+  TBitmap B;
+  MakeImage32(B, 6, 4);
+  BlendRect(nullptr, B.Canvas().Handle(), Rect(4, 2, 40, 30), clBlack, 128, 3, Point(0, 0));
+  EXPECT_EQ(B.Canvas().Pixel(5, 3), RGB(127, 127, 127));
+  EXPECT_EQ(B.Canvas().Pixel(3, 3), clWhite);
+  EXPECT_EQ(B.Canvas().Pixel(4, 1), clWhite);
+  BlendRect(nullptr, B.Canvas().Handle(), Rect(-10, -20, 1, 1), clBlack, 256, 3, Point(0, 0));
+  EXPECT_EQ(B.Canvas().Pixel(0, 0), clBlack);
+  EXPECT_EQ(B.Canvas().Pixel(1, 0), clWhite);
+  EXPECT_EQ(B.Canvas().Pixel(0, 1), clWhite);
+
+  // Source rows and target rows are kept inside their own images.
+  TBitmap Source;
+  MakeImage32(Source, 3, 3);
+  Source.Canvas().Brush().SetColor(clBlack);
+  Source.Canvas().FillRect(Rect(0, 0, 3, 3));
+  BlendRect(Source.Canvas().Handle(), B.Canvas().Handle(), Rect(1, 1, 9, 9), 0, 256, 0, Point(4, 2));
+  EXPECT_EQ(B.Canvas().Pixel(4, 2), clBlack);
+  EXPECT_EQ(B.Canvas().Pixel(5, 3), clBlack);
+  EXPECT_EQ(B.Canvas().Pixel(3, 2), clWhite);
+  BlendRect(Source.Canvas().Handle(), B.Canvas().Handle(), Rect(0, 0, 3, 3), 0, 256, 0, Point(-2, -2));
+  EXPECT_EQ(B.Canvas().Pixel(0, 0), clBlack);
 }
 
 TEST(PUtils, BlendingNeedsAThirtyTwoBitImage)

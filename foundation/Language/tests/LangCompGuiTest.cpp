@@ -230,6 +230,30 @@ TEST_F(TManagerFixture, MissingCurrentFileIsReportedNotRaised)
   }
 }
 
+// An empty name made the second language of the list current instead of none.
+TEST_F(TManagerFixture, AnEmptyNameLeavesNoLanguageCurrentAndShowsNoMessage)
+{
+  WriteRaw(Folder + "/de.lng", Translated);
+  Manager->SetActive(true);
+  TObjectPtr<TLangTestForm> Form = CreateForm<TLangTestForm>(nullptr);
+  Manager->SetLangFileName(Folder + "/de.lng");
+  Manager->LangAddFile(Folder + "/fr.lng");
+  ASSERT_EQ(Manager->LangCount(), 2);
+  int Loads = 0;
+  Form->LangForm->OnLoadLanguage = [&](TObject*, TComponent*, TLangForm*) { ++Loads; };
+  TModalScript Script;
+  Manager->SetLangFileName("");
+  EXPECT_EQ(Manager->LangFileName(), "");
+  EXPECT_EQ(Manager->GetLangPath(1), Folder + "/fr.lng") << "the other languages stay listed";
+  EXPECT_EQ(Manager->LangCount(), 2);
+  EXPECT_EQ(Loads, 0);
+  EXPECT_TRUE(Script.Shown().empty()) << "no language is no file that failed to open";
+  Manager->SetLangFileName(Folder + "/de.lng");
+  EXPECT_EQ(Manager->LangFileName(), Folder + "/de.lng");
+  EXPECT_EQ(Manager->LangCount(), 2);
+  EXPECT_EQ(Loads, 1);
+}
+
 TEST(LangComp, ManagerLoadedWithAMissingFileShowsTheMessageOnce)
 {
   TObjectPtr<TComponent> Root = TComponent::Create<TComponent>();

@@ -1,7 +1,13 @@
 #include "LangProcs.h"
 
+#include "LangComp.h"
+
 #include "classes/Classes.h"
+#include "controls/ComCtrls.h"
+#include "controls/ExtCtrls.h"
+#include "controls/Menus.h"
 #include "controls/StdCtrls.h"
+#include "controls/Timer.h"
 #include "graphics/Graphic.h"
 #include "graphics/GraphicsObjects.h"
 
@@ -21,6 +27,18 @@ class TKindsItemEx : public TKindsItem
 {
   ORVAN_COMPONENT_CLASS(TKindsItemEx, TKindsItem)
   using TKindsItem::TKindsItem;
+};
+
+class TKindsTimer : public TTimer
+{
+  ORVAN_COMPONENT_CLASS(TKindsTimer, TTimer)
+  using TTimer::TTimer;
+};
+
+class TKindsStatusBar : public TStatusBar
+{
+  ORVAN_COMPONENT_CLASS(TKindsStatusBar, TStatusBar)
+  using TStatusBar::TStatusBar;
 };
 
 std::string ClassNames(const TPropertyKind& K)
@@ -107,7 +125,36 @@ TEST(PropertyKinds, TablesAsRegistered)
   EXPECT_TRUE(ExcludedClasses().IsExcluded(&Font));
   EXPECT_TRUE(ExcludedClasses().IsExcluded(&Bitmap));
   EXPECT_FALSE(ExcludedClasses().IsExcluded(Button.get()));
-  EXPECT_GE(ExcludedClasses().Count(), 94);
+  // The 94 of the table and the three that the language components add when they are linked, as here.
+  TObjectPtr<TLangManager> Manager = TComponent::Create<TLangManager>();
+  EXPECT_TRUE(ExcludedClasses().IsExcluded(Manager.get()));
+  EXPECT_EQ(ExcludedClasses().Count(), 97);
+}
+
+// Classes the platform has are registered as classes, so that their descendants match too.
+TEST(PropertyKinds, ClassesOfThePlatformMatchTheirDescendants)
+{
+  TObjectPtr<TMainMenu> MainMenu = TComponent::Create<TMainMenu>();
+  TObjectPtr<TPopupMenu> PopupMenu = TComponent::Create<TPopupMenu>();
+  TObjectPtr<TKindsStatusBar> StatusBar = TComponent::Create<TKindsStatusBar>();
+  TObjectPtr<TTabSheet> TabSheet = TComponent::Create<TTabSheet>();
+  TObjectPtr<TGridPanel> GridPanel = TComponent::Create<TGridPanel>();
+  TObjectPtr<TKindsTimer> Timer = TComponent::Create<TKindsTimer>();
+  TObjectPtr<TButton> Button = TComponent::Create<TButton>();
+  const TPropertyKind* MenuItems = ExcludedPropertyKinds().Find("Items", "TMenuItem");
+  const TPropertyKind* Popup = ExcludedPropertyKinds().Find("PopupMenu", "TPopupMenu");
+  const TPropertyKind* Hint = ExcludedPropertyKinds().Find("Hint", "String");
+  const TPropertyKind* Collection = ExcludedPropertyKinds().Find("ControlCollection", "TControlCollection");
+  ASSERT_TRUE(MenuItems != nullptr && Popup != nullptr && Hint != nullptr && Collection != nullptr);
+  EXPECT_TRUE(MenuItems->IsClassExist(MainMenu.get()));
+  EXPECT_TRUE(MenuItems->IsClassExist(PopupMenu.get()));
+  EXPECT_EQ(MenuItems->ClassExist(MainMenu.get()), TMenu::ClassInfo());
+  EXPECT_TRUE(Popup->IsClassExist(PopupMenu.get()));
+  EXPECT_FALSE(MenuItems->IsClassExist(Button.get()));
+  EXPECT_TRUE(Hint->IsClassExist(StatusBar.get()));
+  EXPECT_TRUE(Hint->IsClassExist(TabSheet.get()));
+  EXPECT_TRUE(Collection->IsClassExist(GridPanel.get()));
+  EXPECT_TRUE(ExcludedClasses().IsExcluded(Timer.get()));
 }
 
 TEST(PropertyKinds, Helpers)

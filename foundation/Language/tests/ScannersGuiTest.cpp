@@ -131,6 +131,34 @@ TEST(Scanners, SectionInWalkOrderIsReadWithoutRewrite)
   EXPECT_FALSE(FileExists(LanguageBackupFileName(Name)));
 }
 
+// A property whose text is empty takes its line when that line is the next in walk order (as in a file the scanner
+// wrote), so a translation of an empty caption is read and kept; out of walk order it is not searched for.
+TEST(Scanners, AnEmptyTextTakesItsLineInWalkOrderOnly)
+{
+  const std::string Name = orvantest::MakeTempFolder() + "/de.lng";
+  std::string Section = WalkOrderSection;
+  const std::string Hint = "Form1.Button1.Hint=Press\r\n";
+  Section.insert(Section.find(Hint) + Hint.size(), "Form1.Label1.Caption=Hallo\r\n");
+  WriteRaw(Name, Section);
+  TObjectPtr<TTestForm> Form = CreateForm<TTestForm>(nullptr);
+  TLangScan Scan;
+  RunScan(Scan, *Form, Name, AllModes);
+  EXPECT_EQ(Form->Label1->Caption(), "Hallo");
+  EXPECT_FALSE(Scan.Changed());
+  EXPECT_EQ(ReadRaw(Name), Section);
+
+  // With no lines left an empty text changes nothing: the file is not rewritten for it.
+  std::string NoCaption = WalkOrderSection;
+  NoCaption.erase(NoCaption.find("Form1.Caption=Main\r\n"), std::string("Form1.Caption=Main\r\n").size());
+  WriteRaw(Name, NoCaption);
+  TObjectPtr<TTestForm> Other = CreateForm<TTestForm>(nullptr);
+  Other->SetCaption("");
+  TLangScan Again;
+  RunScan(Again, *Other, Name, AllModes);
+  EXPECT_FALSE(Again.Changed());
+  EXPECT_EQ(ReadRaw(Name), NoCaption);
+}
+
 TEST(Scanners, TranslationIsReadIntoTheProperties)
 {
   const std::string Name = orvantest::MakeTempFolder() + "/de.lng";
