@@ -11,9 +11,13 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -94,6 +98,29 @@ std::vector<TGraphRect> ThirteenLeadGraphs()
   return Rects;
 }
 
+// What a command printed on its standard output.
+std::string CommandOutput(const std::string& Command)
+{
+  std::string Out;
+  if (FILE* P = popen(Command.c_str(), "r")) {
+    char Buffer[4096];
+    size_t N = 0;
+    while ((N = fread(Buffer, 1, sizeof Buffer, P)) > 0)
+      Out.append(Buffer, N);
+    pclose(P);
+  }
+  return Out;
+}
+
+std::vector<std::string> Lines(const std::string& Text)
+{
+  std::vector<std::string> Result;
+  std::istringstream In(Text);
+  for (std::string L; std::getline(In, L);)
+    Result.push_back(L);
+  return Result;
+}
+
 void ExpectMillimetrePaper(const std::string& Folder)
 {
   const QImage Page(QString::fromStdString(Folder + "/page_1.png"));
@@ -136,6 +163,23 @@ TEST(ReportPages, TheSamplePreviewIsOnMillimetrePaperWithoutAPrinter)
   EXPECT_EQ(R.Pages, 2);
   EXPECT_EQ(R.Caption, "Orvan Report Viewer");
   ExpectMillimetrePaper(Folder);
+
+  // The PDF as the standard tools read it: two A4 landscape pages, the leads, title, patient and rulers on the ECG
+  // page, the summary's text on the next.
+  const std::string Pdf = Folder + "/preview.pdf";
+  const std::string Info = CommandOutput("pdfinfo '" + Pdf + "'");
+  EXPECT_NE(Info.find("Pages:           2"), std::string::npos) << Info;
+  EXPECT_NE(Info.find("Page size:       842 x 595 pts (A4)"), std::string::npos) << Info;
+  const std::vector<std::string> First = Lines(CommandOutput("pdftotext -f 1 -l 1 '" + Pdf + "' -"));
+  const auto Has = [](const std::vector<std::string>& Text, const std::string& Line) {
+    return std::find(Text.begin(), Text.end(), Line) != Text.end();
+  };
+  for (const char* Lead : {"I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"})
+    EXPECT_TRUE(Has(First, Lead)) << Lead;
+  for (const char* Text : {"ECG Report", "Dana", "Keller", "[mm]", "[sec]"})
+    EXPECT_TRUE(Has(First, Text)) << Text;
+  const std::string Second = CommandOutput("pdftotext -f 2 -l 2 '" + Pdf + "' -");
+  EXPECT_NE(Second.find("Sinus rhythm, 72 bpm. Normal axis. No acute ST changes."), std::string::npos) << Second;
 }
 
 TEST(ReportPages, TheSamplePreviewIsOnMillimetrePaperWithAPrinter)
