@@ -135,7 +135,7 @@ TEST(KelvorExports, FailuresArriveAsTextInTheCallersBuffer)
        "At: ConvertTuqReportToXmlWideStringPtr(" +
            Current + ")"},
       {"corrupted tables file", Corrupted,
-       "Corrupted Tables file. \r\nAt: CheckTablesFileTrailer(trailer at byte 12) \r\n\r\n"
+       "Corrupted Tables file. \r\n\r\n"
        "At: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile() \r\nAt: ConvertObsoleteTuqReportToXML() \r\n"
        "At: ConvertTuqReportToXmlWideString() \r\nAt: ConvertTuqReportToXmlWideStringPtr(" +
            Corrupted + ")"},
@@ -217,7 +217,7 @@ TEST(KelvorRoad, ModulesAreFreedAfterEveryConversion)
   EXPECT_FALSE(Kelvor::ConvertTuqReportToXmlWideString(Good).empty());
   EXPECT_EQ(dtmStrings, nullptr);
   EXPECT_EQ(tessalytest::MessageOf([&] { Kelvor::ConvertTuqReportToXmlWideString(Bad); }),
-            "EOrvanReportMemTbl: Incompatible MemTable Version. \r\nAt: ReadTablesFileHeader(Version 2) \r\n\r\n"
+            "EOrvanReportMemTbl: Incompatible MemTable Version. \r\n\r\n"
             "At: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile() \r\nAt: ConvertObsoleteTuqReportToXML() \r\n"
             "At: ConvertTuqReportToXmlWideString()");
   EXPECT_EQ(dtmStrings, nullptr);

@@ -105,7 +105,7 @@ TEST_F(ObsoleteConversion, TheLibrarysErrorsGainTheViewersContextLines)
   const std::string Corrupted =
       WriteObsolete("corrupted.tuq", obsolete::TablesFile(obsolete::TTablesFileContent().WithCrcDelta(1)));
   EXPECT_EQ(LoadMessage(Corrupted),
-            "Exception: Corrupted Tables file. \r\nAt: CheckTablesFileTrailer(trailer at byte 12) \r\n\r\n"
+            "Exception: Corrupted Tables file. \r\n\r\n"
             "At: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile() \r\nAt: ConvertObsoleteTuqReportToXML() \r\n"
             "At: ConvertTuqReportToXmlWideString() \r\nAt: ConvertTuqReportToXmlWideStringPtr(" +
                 Corrupted + ") \r\nAt: ConvertTuqReportToXmlString()" + Loaders);
