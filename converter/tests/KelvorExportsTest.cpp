@@ -18,6 +18,7 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -113,6 +114,28 @@ TEST(KelvorExports, ConvertsAnObsoleteReportIntoATextBlock)
   EXPECT_EQ(Second.Result, 1);
   EXPECT_EQ(Second.Xml, First.Xml) << "a second conversion in the same load";
   EXPECT_FALSE(FileExists(GetTempDirectory() + obsolete::MarkerName));
+}
+
+// Control characters of 8-bit texts were written as references such as "&#01;", which XML 1.0 forbids: a strict
+// reader refused the document.
+TEST(KelvorExports, EveryByteFrom1To31GivesADocumentAStrictReaderAccepts)
+{
+  std::string Text = "a";
+  for (char C = 1; C < 32; ++C)
+    Text += C;
+  Text += "z";
+  memdata::TBytesBuilder Detail;
+  Detail.Ver(1).I32(1).Field("Last_Name", memdata::tcString, 35).I32(1).Str(Text);
+  const std::string FileName =
+      WriteReport(obsolete::TablesFile(obsolete::TTablesFileContent().WithTables(1, {Detail.Bytes})));
+  TKelvor K;
+  const TCall R = Call(K, FileName);
+  ASSERT_EQ(R.Result, 1) << R.Error;
+  const std::string Xml = Utf16ToUtf8(R.Xml);
+  EXPECT_NE(Xml.find("FieldValue=\"a&#09;&#10;&#13;z\""), std::string::npos) << Xml;
+  const std::string Written = orvantest::MakeTempFolder("xml") + "/converted.xml";
+  WriteFileBytes(Written, std::vector<uint8_t>(Xml.begin(), Xml.end()));
+  EXPECT_EQ(std::system(("xmllint --noout '" + Written + "' 2>&1").c_str()), 0);
 }
 
 TEST(KelvorExports, FailuresArriveAsTextInTheCallersBuffer)

@@ -81,6 +81,27 @@ TEST_F(ObsoleteConversion, AnObsoleteFileFillsTheTablesFromTheLibrarysText)
   EXPECT_FALSE(FileExists(GetTempFolderPath() + obsolete::MarkerName));
 }
 
+// Control characters of 8-bit texts made the library's document one that XML 1.0 forbids; bytes that are no UTF-8
+// were lost. The viewer reads back every character XML can hold.
+TEST_F(ObsoleteConversion, EightBitTextsReadBackAsFarAsXmlCanHoldThem)
+{
+  std::string Controls = "a";
+  for (char C = 1; C < 32; ++C)
+    Controls += C;
+  Controls += "z";
+  memdata::TBytesBuilder Detail;
+  Detail.Ver(1).I32(2).Field("Last_Name", memdata::tcString, 35).Field("First_Name", memdata::tcString, 35);
+  Detail.I32(1).Str(Controls).Str("Ren\xE9"
+                                  "e \x80");
+  ASSERT_EQ(LoadMessage(WriteObsolete(
+                "controls.tuq", obsolete::TablesFile(obsolete::TTablesFileContent().WithTables(1, {Detail.Bytes})))),
+            "");
+  EXPECT_EQ(M->TblRptDetail_Last_Name->AsString(), "a\t\n\rz");
+  EXPECT_EQ(M->TblRptDetail_First_Name->AsString(), "Ren\xC3\xA9"
+                                                    "e \xE2\x82\xAC")
+      << "read as Windows-1252";
+}
+
 TEST_F(ObsoleteConversion, EachFileLoadsTheLibraryAgain)
 {
   const std::string First = WriteObsolete("first.tuq", obsolete::ReportTablesFile());
