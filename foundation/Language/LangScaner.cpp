@@ -179,6 +179,7 @@ void TLangScan::IncludeProp(TObject& Obj, PPropInfo PropInfo, const std::string&
     FFileLines.Delete(Taken);
 }
 
+#ifndef ORVAN_LANGUAGE_LIBRARY_BUILD
 // TAlignmentScan
 
 void TAlignmentScan::UpdateFilters()
@@ -204,3 +205,4 @@ void TAlignmentScan::IncludeProp(TObject& Obj, PPropInfo PropInfo, const std::st
   else if (!Hebrew && Mode == "bdRightToLeft")
     SetPropValue(Obj, PropInfo, "bdLeftToRight");
 }
+#endif
