@@ -441,4 +441,29 @@ TEST(TablesFile, WritesTheFuzzCorpusOnRequest)
   Write("version-2", TablesFile(TTablesFileContent().WithVersion(2)));
 }
 
+// Writes the kept fuzz corpus of the obsolete report road into $ORVAN_WRITE_OBSOLETE_CORPUS when it is set: report
+// files (archives) and, for the target's second use of an input, tables files.
+TEST(ObsoleteReport, WritesTheFuzzCorpusOnRequest)
+{
+  const char* Folder = std::getenv("ORVAN_WRITE_OBSOLETE_CORPUS");
+  if (Folder == nullptr)
+    GTEST_SKIP() << "ORVAN_WRITE_OBSOLETE_CORPUS is not set";
+  const auto Write = [&](const std::string& Name, const std::vector<uint8_t>& Bytes) {
+    WriteFileBytes(IncludeTrailingPathDelimiter(Folder) + Name, Bytes);
+  };
+  const std::vector<uint8_t> Report = obsolete::ReportTablesFile();
+  Write("report.tuq", ZipBytesAsEntry(Report, obsolete::MarkerName));
+  const std::string Scratch = orvantest::MakeTempFolder("corpus");
+  obsolete::WriteArchive(Scratch + "/two.tuq", Scratch, {{obsolete::MarkerName, Report}, {"notes.txt", {'x'}}});
+  Write("report-and-notes.tuq", ReadFileBytes(Scratch + "/two.tuq"));
+  Write("leads-only.tuq",
+        ZipBytesAsEntry(TablesFile(TTablesFileContent().WithTables(2, {obsolete::LeadsStream({"I", "II"})})),
+                        obsolete::MarkerName));
+  Write("no-tables-file.tuq", ZipBytesAsEntry(Report, "other.tmp"));
+  Write("report-tables", Report);
+  Write("damaged-notes-tables",
+        TablesFile(TTablesFileContent().WithTables(
+            7, {obsolete::DetailStream(), obsolete::LeadsStream({"I"}), obsolete::DamagedStream()})));
+}
+
 } // namespace
