@@ -121,6 +121,36 @@ TEST_F(ObsoleteConversion, EachFileLoadsTheLibraryAgain)
   EXPECT_EQ(M->TblRptDetail_->RecordCount(), 0);
 }
 
+// Files made to hurt the library: the viewer shows the library's message and opens the next file as usual.
+TEST_F(ObsoleteConversion, HostileFilesGiveTheLibrarysMessageAndTheViewerStaysUsable)
+{
+  memdata::TBytesBuilder Many;
+  Many.I32(1).Field("ReportType", memdata::tcInteger, 0).I32(200000);
+  const struct
+  {
+    const char* Case;
+    std::string FileName;
+  } Cases[] = {
+      {"a tables file of 65 MiB", orvantest::MakeTempFolder("bomb") + "/bomb.tuq"},
+      {"200,000 records",
+       WriteObsolete("many.tuq", obsolete::TablesFile(obsolete::TTablesFileContent().WithTables(1, {Many.Bytes})))},
+  };
+  WriteFileBytes(Cases[0].FileName, obsolete::ZerosArchive(obsolete::MarkerName, 65u << 20));
+  for (const auto& C : Cases) {
+    EXPECT_EQ(LoadMessage(C.FileName),
+              "Exception: Corrupted Tables file. \r\n\r\n"
+              "At: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile() \r\nAt: ConvertObsoleteTuqReportToXML() \r\n"
+              "At: ConvertTuqReportToXmlWideString() \r\nAt: ConvertTuqReportToXmlWideStringPtr(" +
+                  C.FileName + ") \r\nAt: ConvertTuqReportToXmlString()" + Loaders)
+        << C.Case;
+    EXPECT_EQ(Runs, 0) << C.Case;
+    ASSERT_EQ(LoadMessage(WriteObsolete("after.tuq", obsolete::ReportTablesFile())), "") << C.Case;
+    EXPECT_EQ(Runs, 1) << C.Case;
+    EXPECT_EQ(Leads, 2) << C.Case;
+    Runs = 0;
+  }
+}
+
 TEST_F(ObsoleteConversion, TheLibrarysErrorsGainTheViewersContextLines)
 {
   const std::string Corrupted =
