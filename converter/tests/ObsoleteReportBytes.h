@@ -152,8 +152,8 @@ inline void WriteArchive(const std::string& FileName, const std::string& Scratch
 }
 
 // A zip archive of one deflated entry Name of Size zero bytes, written without ever holding those bytes: an archive of
-// a few hundred KB that inflates to Size.
-inline std::vector<uint8_t> ZerosArchive(const std::string& Name, uint32_t Size)
+// a few hundred KB that inflates to Size. Its headers declare Declared bytes (Size when 0).
+inline std::vector<uint8_t> ZerosArchive(const std::string& Name, uint32_t Size, uint32_t Declared = 0)
 {
   const std::array<uint8_t, 65536> Zeros{};
   std::vector<uint8_t> Data;
@@ -183,7 +183,14 @@ inline std::vector<uint8_t> ZerosArchive(const std::string& Name, uint32_t Size)
   deflateEnd(&Z);
 
   const auto Header = [&](memdata::TBytesBuilder& B) {
-    B.LE(20, 2).LE(0, 2).LE(8, 2).LE(0, 2).LE(0x21, 2).LE(Crc, 4).LE(Data.size(), 4).LE(Size, 4);
+    B.LE(20, 2)
+        .LE(0, 2)
+        .LE(8, 2)
+        .LE(0, 2)
+        .LE(0x21, 2)
+        .LE(Crc, 4)
+        .LE(Data.size(), 4)
+        .LE(Declared > 0 ? Declared : Size, 4);
     B.LE(Name.size(), 2).LE(0, 2);
   };
   memdata::TBytesBuilder B;

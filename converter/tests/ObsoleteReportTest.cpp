@@ -399,6 +399,8 @@ TEST(ObsoleteReport, FilesPastTheLimitsFailInLittleMemoryAndLeaveNothing)
     std::vector<uint8_t> Archive;
   } Cases[] = {
       {"a tables file of 256 MiB", obsolete::ZerosArchive(obsolete::MarkerName, 256u << 20)},
+      {"a tables file of 256 MiB that declares 1000 bytes",
+       obsolete::ZerosArchive(obsolete::MarkerName, 256u << 20, 1000)},
       {"another entry of 65 MiB", obsolete::ZerosArchive("picture.bmp", 65u << 20)},
       {"1025 entries", ManyEntries()},
       {"200,000 records of no bytes", Many(NoBytes.Bytes)},
