@@ -7,6 +7,7 @@
 
 #include "FuzzFiles.h"
 #include "LeadBlobReaders.h"
+#include "ReportModule.h"
 
 #include "dmRptTable.h"
 #include "utZip.h"
@@ -40,14 +41,8 @@ void LoadReport(TdtmRptTable& Module, const std::vector<uint8_t>& FileBytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-  static TObjectPtr<TdtmRptTable> Module = [] {
-    TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
-    for (TDataSet* T : M->ReportFileTables())
-      T->Open();
-    return M;
-  }();
   const std::vector<uint8_t> Bytes(Data, Data + Size);
-  LoadReport(*Module, Bytes);
-  LoadReport(*Module, ZipBytesAsEntry(Bytes, TuqXmlEntryName));
+  LoadReport(ReportModule(), Bytes);
+  LoadReport(ReportModule(), ZipBytesAsEntry(Bytes, TuqXmlEntryName));
   return 0;
 }

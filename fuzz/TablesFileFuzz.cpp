@@ -32,10 +32,17 @@ void ReadTables(Kelvor::TdtmRptTable& Module, std::vector<uint8_t> Bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-  TObjectPtr<Kelvor::TdtmStrings> Strings = TComponent::Create<Kelvor::TdtmStrings>();
-  dtmStrings = Strings.get();
-  TObjectPtr<Kelvor::TdtmRptTable> Module = TComponent::Create<Kelvor::TdtmRptTable>();
-  Module->OpenMemTables();
+  // One module for every input: each load empties the tables first.
+  static TObjectPtr<Kelvor::TdtmStrings> Strings = [] {
+    TObjectPtr<Kelvor::TdtmStrings> S = TComponent::Create<Kelvor::TdtmStrings>();
+    dtmStrings = S.get();
+    return S;
+  }();
+  static TObjectPtr<Kelvor::TdtmRptTable> Module = [] {
+    TObjectPtr<Kelvor::TdtmRptTable> M = TComponent::Create<Kelvor::TdtmRptTable>();
+    M->OpenMemTables();
+    return M;
+  }();
   const std::vector<uint8_t> Bytes(Data, Data + Size);
   ReadTables(*Module, Bytes);
   if (Size >= Kelvor::TablesFileHeaderSize + Kelvor::TablesFileTrailerSize)

@@ -120,12 +120,8 @@ TEST(KelvorExports, ConvertsAnObsoleteReportIntoATextBlock)
 // reader refused the document.
 TEST(KelvorExports, EveryByteFrom1To31GivesADocumentAStrictReaderAccepts)
 {
-  std::string Text = "a";
-  for (char C = 1; C < 32; ++C)
-    Text += C;
-  Text += "z";
   memdata::TBytesBuilder Detail;
-  Detail.Ver(1).I32(1).Field("Last_Name", memdata::tcString, 35).I32(1).Str(Text);
+  Detail.Ver(1).I32(1).Field("Last_Name", memdata::tcString, 35).I32(1).Str(obsolete::ControlCharactersText());
   const std::string FileName =
       WriteReport(obsolete::TablesFile(obsolete::TTablesFileContent().WithTables(1, {Detail.Bytes})));
   TKelvor K;

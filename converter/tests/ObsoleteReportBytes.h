@@ -136,6 +136,15 @@ inline std::vector<uint8_t> ReportTablesFile()
       TTablesFileContent().WithTables(7, {DetailStream(), LeadsStream({"I", "II"}), ClinicNotesStream("ok")}));
 }
 
+// "a", every byte from 1 to 31, "z": an 8-bit text of every control character.
+inline std::string ControlCharactersText()
+{
+  std::string Text = "a";
+  for (char C = 1; C < 32; ++C)
+    Text += C;
+  return Text + "z";
+}
+
 using TEntries = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
 // Writes the zip archive FileName of Entries (bare names), through files in the scratch folder Scratch.

@@ -85,14 +85,12 @@ TEST_F(ObsoleteConversion, AnObsoleteFileFillsTheTablesFromTheLibrarysText)
 // were lost. The viewer reads back every character XML can hold.
 TEST_F(ObsoleteConversion, EightBitTextsReadBackAsFarAsXmlCanHoldThem)
 {
-  std::string Controls = "a";
-  for (char C = 1; C < 32; ++C)
-    Controls += C;
-  Controls += "z";
   memdata::TBytesBuilder Detail;
   Detail.Ver(1).I32(2).Field("Last_Name", memdata::tcString, 35).Field("First_Name", memdata::tcString, 35);
-  Detail.I32(1).Str(Controls).Str("Ren\xE9"
-                                  "e \x80");
+  Detail.I32(1)
+      .Str(obsolete::ControlCharactersText())
+      .Str("Ren\xE9"
+           "e \x80");
   ASSERT_EQ(LoadMessage(WriteObsolete(
                 "controls.tuq", obsolete::TablesFile(obsolete::TTablesFileContent().WithTables(1, {Detail.Bytes})))),
             "");
