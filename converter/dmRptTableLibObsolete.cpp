@@ -51,11 +51,11 @@ uint32_t ReadLE32(const uint8_t* P)
   }
 }
 
-// Logs where the reader of a table stopped before the records its stream declares.
-void LogReadStop(const TTessalyMemData* Table, const char* TableName, int64_t Start)
+// Logs where the reader of table Index, when it was read, stopped before the records its stream declares.
+void LogReadStop(uint32_t TableSet, int32_t Index, const TTessalyMemData* Table, int64_t Start)
 {
-  if (Table != nullptr && !Table->LastReadInfo().StopReason.empty())
-    LogLibraryLine(std::string("Tables file: ") + TableName + " from byte " + IntToStr(Start) + " stopped at " +
+  if ((TableSet & (1u << Index)) != 0 && Table != nullptr && !Table->LastReadInfo().StopReason.empty())
+    LogLibraryLine(std::string("Tables file: ") + TableNames[Index] + " from byte " + IntToStr(Start) + " stopped at " +
                    Table->LastReadInfo().StopReason);
 }
 
@@ -229,12 +229,12 @@ void LoadMemTablesFromTablesStream(TMemoryStream& Stream, TTessalyMemData* Detai
       RaiseTablesFileError("expCurruptedTablesfile", std::string("LoadTableIfPresent(") + TableNames[Index] +
                                                          " at byte " + IntToStr(Start) + "): " + E.Message());
     }
-    LogReadStop(Table, TableNames[Index], Start);
+    LogReadStop(Header.TableSet, Index, Table, Start);
   }
   const int64_t Start = Stream.Position();
   try {
     LoadTableIfPresent(Stream, Header.TableSet, 2, ClinicNotes);
-    LogReadStop(ClinicNotes, TableNames[2], Start);
+    LogReadStop(Header.TableSet, 2, ClinicNotes, Start);
   } catch (const Exception& E) {
     // Clinical notes that cannot be read are left out of the report.
     LogLibraryLine("Tables file: ClinicNotes at byte " + IntToStr(Start) + " left out: " + E.Message());

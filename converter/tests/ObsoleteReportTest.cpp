@@ -346,11 +346,15 @@ TEST(TablesFile, AValuePastTheEndTakesTheRestSoNoTableIsReadFromInsideIt)
     uint32_t TableSet;
     std::vector<uint8_t> First;
   } Cases[] = {{"an 8-bit text in Detail", 3, Detail.Bytes}, {"a blob in Leads", 6, Blob.Bytes}};
+  const TLog Log;
   for (const auto& C : Cases) {
     TReport R;
     EXPECT_EQ(R.LoadTables(TablesFile(TTablesFileContent().WithTables(C.TableSet, {C.First}))), "") << C.Case;
     EXPECT_EQ(R.Counts(), "0/0/0") << C.Case;
   }
+  EXPECT_EQ(Log.LastLine(), "Tables file: Leads from byte 12 stopped at record 1, field 'Lead_Data' at byte 48: a "
+                            "value of 100000 bytes where " +
+                                std::to_string(obsolete::ClinicNotesStream("n").size() + 8) + " are left");
 }
 
 // Peak growth of the resident memory while Work runs; -1 where the system cannot reset the peak.
