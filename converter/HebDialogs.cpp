@@ -35,6 +35,20 @@ const std::string& ButtonCaption(TMsgDlgBtn Button)
   return Captions.at(Button);
 }
 
+TModalResult HebButtonModalResult(TMsgDlgBtn Button)
+{
+  switch (Button) {
+  case mbAll:
+    return 8;
+  case mbNoToAll:
+    return 9;
+  case mbYesToAll:
+    return 10;
+  default:
+    return ButtonModalResult(Button);
+  }
+}
+
 TMessageForm::TMessageForm(TComponent* AOwner) : ::TMessageForm(AOwner)
 {
   // A plain dialog: no copy shortcut of the system's message box.
@@ -114,7 +128,7 @@ TObjectPtr<TMessageForm> CreateHebMessageDialog(const std::string& Msg, TMsgDlgT
     auto* Btn = new TButton(Form.get());
     Btn->SetName(ButtonName(B));
     Btn->SetCaption(ButtonCaption(B));
-    Btn->SetModalResult(ButtonModalResult(B));
+    Btn->SetModalResult(HebButtonModalResult(B));
     Btn->SetBounds(X, Y, BW, BH);
     Btn->SetParent(Form.get());
     if (B == mbHelp)

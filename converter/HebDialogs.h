@@ -26,6 +26,8 @@ class TMessageForm : public ::TMessageForm
 const std::string& DialogCaption(TMsgDlgType DlgType);
 // The caption of a button; "" for mbClose, which the Hebrew dialogs do not offer.
 const std::string& ButtonCaption(TMsgDlgBtn Button);
+// The modal result of a button: the standard dialog's, except 8, 9 and 10 for All, No to all and Yes to all.
+TModalResult HebButtonModalResult(TMsgDlgBtn Button);
 
 // A new dialog for Msg owned by the application, not yet shown; the holder frees it.
 TObjectPtr<TMessageForm> CreateHebMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);

@@ -13,9 +13,11 @@
 //
 // Errors: EDatabaseError with "Unsupported field type: <name>", "Bookmark not found", "No Records", "Dataset not in
 // edit or insert mode", "Field '<name>' cannot be modified" and those of TDataSet; Exception "Field '<names>' not
-// found" for Locate and Lookup; Exception "The data is incorrect" for a table stream whose field list is damaged
-// (with a context line naming the table, the field descriptor and its byte offset). A table stream that ends early is
-// no error: the complete records are kept and LastReadInfo() tells where the reading stopped.
+// found" for Locate and Lookup; Exception "The data is incorrect" for a table stream whose field list is damaged, that
+// has more than 16384 field descriptors, or that declares more records times fields than its bytes left can justify
+// (with a context line naming the table and the place). A table stream that ends early is no error: the complete
+// records are kept, LastReadInfo() tells where the reading stopped, and a value cut by the end takes the rest of the
+// stream.
 
 #include "data/DB.h"
 

@@ -8,7 +8,9 @@
 //
 // Input from files is not trusted: every length is checked against the bytes left before anything is read or
 // allocated; a negative length or one that runs past the end stops the reading like a stream that ends early (the
-// complete records stay); a damaged field list raises "The data is incorrect" with its place.
+// complete records stay) and leaves the stream at its end, as a value that takes every byte left, so that nothing
+// after it is read from inside the damaged value. A damaged field list, more than MaxStreamFields descriptors, or more
+// records times fields than the bytes left can justify raise "The data is incorrect" with its place.
 
 #include "TessalyDataSet.h"
 
@@ -33,6 +35,12 @@ constexpr int32_t DateDelta = 693594;
 constexpr int32_t MaxDayNumber = 3652059;
 // The largest fixed value any table field takes (a packed decimal).
 constexpr int32_t MaxFixedSize = 34;
+// Caps far above real tables (the widest has 178 fields, the longest some dozens of records): the descriptors of one
+// stream, and the values (records times fields) it may declare: 4096 and 16 for every byte left, 2^20 at most.
+constexpr int32_t MaxStreamFields = 16384;
+constexpr int64_t MaxStreamValues = int64_t{1} << 20;
+constexpr int64_t StreamValuesFloor = 4096;
+constexpr int64_t StreamValuesPerByte = 16;
 
 TFieldType TypeOfCode(int16_t Code)
 {
@@ -151,26 +159,38 @@ public:
     return true;
   }
   void Skip(int64_t Count) { FStream.Seek(Count, soCurrent); }
+  // A value that cannot be read whole takes every byte left.
+  void ToEnd() { FStream.Seek(std::max(FSize, Position()), soBeginning); }
 
 private:
   TStream& FStream;
   int64_t FSize;
 };
 
-[[noreturn]] void RaiseIncorrect(const std::string& Table, int32_t Descriptor, int64_t Offset)
+[[noreturn]] void RaiseIncorrect(const std::string& Table, const std::string& Place)
 {
   Exception E("The data is incorrect");
-  AddExceptionContext(E,
-                      "TTessalyMemData.LoadFromStream(" + (Table.empty() ? "" : Table + ", ") + "field descriptor " +
-                          IntToStr(Descriptor) + " at byte " + IntToStr(Offset) + ")",
-                      true);
+  AddExceptionContext(E, "TTessalyMemData.LoadFromStream(" + (Table.empty() ? "" : Table + ", ") + Place + ")", true);
   throw E;
+}
+
+[[noreturn]] void RaiseIncorrect(const std::string& Table, int32_t Descriptor, int64_t Offset)
+{
+  RaiseIncorrect(Table, "field descriptor " + IntToStr(Descriptor) + " at byte " + IntToStr(Offset));
 }
 
 std::string BeforeNul(const char* P, size_t N)
 {
   const void* Nul = N > 0 ? std::memchr(P, 0, N) : nullptr;
   return N == 0 ? std::string() : std::string(P, Nul != nullptr ? static_cast<const char*>(Nul) - P : N);
+}
+
+// The stop of a value of Bytes bytes that runs past the end of the stream, which it takes up.
+std::string Overrun(TStreamCursor& In, int64_t Bytes)
+{
+  const std::string Why = "a value of " + IntToStr(Bytes) + " bytes where " + IntToStr(In.Left()) + " are left";
+  In.ToEnd();
+  return Why;
 }
 
 // Reads (or skips, for an unmatched field) one value; answers why the reading stops, or nothing.
@@ -184,14 +204,16 @@ std::string ReadStreamValue(TStreamCursor& In, TTessalyReadField& F, bool NullFl
     uint8_t Flag = 1;
     if (NullFlags && !In.Read(Flag))
       return "the stream ends";
-    if (F.Size < 0)
+    if (F.Size < 0) {
+      In.ToEnd();
       return "a negative size " + IntToStr(F.Size);
+    }
     if (F.Field == nullptr) {
       In.Skip(F.Size);
       return {};
     }
     if (F.Size > In.Left())
-      return "a value of " + IntToStr(F.Size) + " bytes where " + IntToStr(In.Left()) + " are left";
+      return Overrun(In, F.Size);
     uint8_t Bytes[MaxFixedSize] = {};
     const int32_t Used = std::min(F.Size, MaxFixedSize);
     In.Read(Bytes, Used);
@@ -210,15 +232,17 @@ std::string ReadStreamValue(TStreamCursor& In, TTessalyReadField& F, bool NullFl
     F.Value = Null();
     return {};
   }
-  if (Len < 0)
+  if (Len < 0) {
+    In.ToEnd();
     return "a negative length " + IntToStr(Len);
+  }
   const int64_t Bytes = F.Kind == vkWideString ? 2 * int64_t{Len} : Len;
   if (F.Field == nullptr) {
     In.Skip(Bytes);
     return {};
   }
   if (Bytes > In.Left())
-    return "a value of " + IntToStr(Bytes) + " bytes where " + IntToStr(In.Left()) + " are left";
+    return Overrun(In, Bytes);
   TBytes Data(static_cast<size_t>(Bytes));
   In.Read(Data.data(), Bytes);
   switch (F.Kind) {
@@ -281,6 +305,8 @@ void TTessalyMemData::ReadTableStream(TStream& Stream)
     int16_t NameLen = 0;
     if (!In.Read(F.Size) || !In.Read(F.TypeCode) || !In.Read(NameLen))
       break;
+    if (I >= MaxStreamFields)
+      RaiseIncorrect(Name(), "more than " + IntToStr(MaxStreamFields) + " field descriptors");
     if (NameLen < 0 || NameLen > 255)
       RaiseIncorrect(Name(), I + 1, F.Offset);
     char NameBytes[256];
@@ -301,6 +327,12 @@ void TTessalyMemData::ReadTableStream(TStream& Stream)
   In.Read(RecordCount);
   FReadInfo.DeclaredRecords = RecordCount;
   if (FReadInfo.Matched > 0 && RecordCount > 0 && !In.AtEnd()) {
+    // Records times fields (of the stream or of the table, whichever are more) within what the bytes left justify.
+    const int64_t Fields = std::max<int64_t>(static_cast<int64_t>(ReadFields.size()), TDataSet::FieldCount());
+    const int64_t Budget = std::min(MaxStreamValues, StreamValuesFloor + StreamValuesPerByte * In.Left());
+    if (RecordCount > Budget / std::max<int64_t>(Fields, 1))
+      RaiseIncorrect(Name(), IntToStr(RecordCount) + " records of " + IntToStr(Fields) + " fields where " +
+                                 IntToStr(In.Left()) + " bytes are left");
     for (int32_t N = 1; N <= RecordCount; ++N) {
       const int64_t RecordStart = In.Position();
       std::string Stop;

@@ -17,9 +17,13 @@
 //
 // Errors: EOrvanReport "Damaged Report file." (an archive that cannot be read, no tables file in it) and "Failed to
 // open report." (nothing could be extracted); EOrvanReportMemTbl "Corrupted Tables file." (short file, wrong trailer
-// or CRC, an unreadable Detail or Leads stream), "Incompatible file header size.", "Incompatible MemTable Version."
-// (texts of the message module, dmStringsLib.h). Tables-file errors carry a context line that names the check and the
-// byte offset; LoadMemTablesFromObsoleteTuqFile and InitializeModule add theirs after an empty line.
+// or CRC, an unreadable Detail or Leads stream, an archive or tables file past the size limits), "Incompatible file
+// header size.", "Incompatible MemTable Version." (texts of the message module, dmStringsLib.h). Tables-file errors
+// carry exactly these texts; the check that failed and its byte offset go to the host program's log
+// (LogLibraryLine). LoadMemTablesFromObsoleteTuqFile and InitializeModule add their context lines after an empty line.
+//
+// Limits: an archive of more than 1024 entries, or whose entries inflate to more than 64 MiB together, is refused
+// before anything is extracted; so is a tables file of more than 64 MiB.
 
 #include "RegIniFiles.h"
 #include "TessalyDataSet.h"
@@ -81,7 +85,8 @@ class TdtmRptTable : public TDataModule
   // extracting); the archive's other entries stay in the folder. Meanwhile the folder is locked against the
   // conversions of other processes, which wait for it (10 seconds at most).
   void LoadMemTablesFromObsoleteTuqFile(const std::string& FileName);
-  // Extracts every entry of FileName into Dir under its bare name, overwriting, without password.
+  // Extracts every entry of FileName into Dir under its bare name, overwriting, without password; an archive past the
+  // limits is refused first, with nothing extracted.
   void UnZipObsoleteReport(const std::string& FileName, const std::string& Dir);
 
   // The lead table of slot 1 .. 13 (ERangeError outside).

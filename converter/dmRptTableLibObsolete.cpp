@@ -29,6 +29,10 @@ namespace {
 
 constexpr size_t CrcBlockSize = 2048;
 constexpr const char* TableNames[] = {"Detail", "Leads", "ClinicNotes"};
+// The most an obsolete report may hold, far above real ones (the largest is a few MB): bytes of its tables file and
+// of all its entries inflated together, and entries.
+constexpr uint64_t ObsoleteReportSizeLimit = uint64_t{64} << 20;
+constexpr int64_t ObsoleteReportEntryLimit = 1024;
 
 uint32_t ReadLE32(const uint8_t* P)
 {
@@ -36,15 +40,23 @@ uint32_t ReadLE32(const uint8_t* P)
          static_cast<uint32_t>(P[3]) << 24;
 }
 
-// Raises EOrvanReportMemTbl with the text of ItemName and the context line "At: <Where>".
+// Raises EOrvanReportMemTbl with the text of ItemName alone; where the check failed goes to the log.
 [[noreturn]] void RaiseTablesFileError(const char* ItemName, const std::string& Where)
 {
   try {
     RaiseLibraryMessage(EOrvanReportMemTbl::Class(), ItemName);
   } catch (Exception& E) {
-    AddContextLine(E, Where);
+    LogLibraryLine("Tables file: " + Where + ": " + E.Message());
     throw;
   }
+}
+
+// Logs where the reader of table Index, when it was read, stopped before the records its stream declares.
+void LogReadStop(uint32_t TableSet, int32_t Index, const TTessalyMemData* Table, int64_t Start)
+{
+  if ((TableSet & (1u << Index)) != 0 && Table != nullptr && !Table->LastReadInfo().StopReason.empty())
+    LogLibraryLine(std::string("Tables file: ") + TableNames[Index] + " from byte " + IntToStr(Start) + " stopped at " +
+                   Table->LastReadInfo().StopReason);
 }
 
 // The name the archive's tables file gets in Dir: its entry's bare name as the archive spells it (entry names match
@@ -61,6 +73,34 @@ std::string ExtractedTablesFileName(const std::string& FileName, const std::stri
   } catch (const EZipArchiveError&) {
   }
   return Dir + ObsoleteTuqEntryName;
+}
+
+// Refuses with "Corrupted Tables file.", before anything is extracted, an archive of more entries than
+// ObsoleteReportEntryLimit or whose entries inflate past ObsoleteReportSizeLimit together. Entries are inflated
+// without being kept, and no further than the limit. An archive or entry that cannot be read is left to the
+// extraction, which reports or skips it.
+void CheckObsoleteArchiveSize(const std::string& FileName)
+{
+  std::string Over;
+  try {
+    const TZipReader Reader(FileName);
+    const int64_t Count = Reader.EntryCount();
+    if (Count > ObsoleteReportEntryLimit)
+      Over = IntToStr(Count) + " entries";
+    uint64_t Left = ObsoleteReportSizeLimit;
+    for (int64_t I = 0; I < Count && Over.empty(); ++I) {
+      try {
+        Left -= Reader.MeasureEntryAt(I, "", Left);
+      } catch (const EZipSizeLimitError&) {
+        Over = "more than " + IntToStr(static_cast<int64_t>(ObsoleteReportSizeLimit)) + " bytes";
+      } catch (const EZipArchiveError&) {
+      }
+    }
+  } catch (const EZipArchiveError&) {
+    return;
+  }
+  if (!Over.empty())
+    RaiseTablesFileError("expCurruptedTablesfile", "the archive " + FileName + " holds " + Over);
 }
 
 // Disables the controls of the tables now and enables them again, in reverse order, when it goes.
@@ -144,6 +184,7 @@ void TdtmRptTable::UnZipObsoleteReport(const std::string& FileName, const std::s
 {
   if (dtmZip == nullptr)
     RaiseArgumentIsNull("dtmZip", "TdtmRptTable.UnZipObsoleteReport");
+  CheckObsoleteArchiveSize(FileName);
   try {
     dtmZip->UnZipFile(FileName, Dir, "", false, 2, false);
   } catch (const EZipArchiveError&) {
@@ -160,6 +201,9 @@ void LoadMemTablesFromTablesFile(const std::string& TablesFileName, TTessalyMemD
   const TControlsDisabled Disabled({Detail, Leads, ClinicNotes});
   for (TDataSet* T : {Detail, Leads, ClinicNotes})
     ReopenDataSet(T);
+  const int64_t Size = FileSizeOf(TablesFileName);
+  if (Size > static_cast<int64_t>(ObsoleteReportSizeLimit))
+    RaiseTablesFileError("expCurruptedTablesfile", "CheckTablesFileSize(size " + IntToStr(Size) + ")");
   TMemoryStream Stream;
   Stream.LoadFromFile(TablesFileName);
   LoadMemTablesFromTablesStream(Stream, Detail, Leads, ClinicNotes);
@@ -177,18 +221,23 @@ void LoadMemTablesFromTablesStream(TMemoryStream& Stream, TTessalyMemData* Detai
   const std::array<TTessalyMemData*, 3> Tables = {Detail, Leads, ClinicNotes};
   for (int32_t Index = 0; Index < 2; ++Index) {
     const int64_t Start = Stream.Position();
+    TTessalyMemData* Table = Tables[static_cast<size_t>(Index)];
     try {
-      LoadTableIfPresent(Stream, Header.TableSet, Index, Tables[static_cast<size_t>(Index)]);
-    } catch (const Exception&) {
-      // What the table's reader said is not kept; where it failed is.
+      LoadTableIfPresent(Stream, Header.TableSet, Index, Table);
+    } catch (const Exception& E) {
+      // What the table's reader said is not kept in the message; it goes to the log with the place.
       RaiseTablesFileError("expCurruptedTablesfile", std::string("LoadTableIfPresent(") + TableNames[Index] +
-                                                         " at byte " + IntToStr(Start) + ")");
+                                                         " at byte " + IntToStr(Start) + "): " + E.Message());
     }
+    LogReadStop(Header.TableSet, Index, Table, Start);
   }
+  const int64_t Start = Stream.Position();
   try {
     LoadTableIfPresent(Stream, Header.TableSet, 2, ClinicNotes);
-  } catch (const Exception&) {
+    LogReadStop(Header.TableSet, 2, ClinicNotes, Start);
+  } catch (const Exception& E) {
     // Clinical notes that cannot be read are left out of the report.
+    LogLibraryLine("Tables file: ClinicNotes at byte " + IntToStr(Start) + " left out: " + E.Message());
     ReopenDataSet(ClinicNotes);
   }
 }

@@ -1,9 +1,12 @@
 #include "utLibUtils.h"
 
+#include "utUtils.h"
+
 #include "os/OsApi.h"
 #include "os/OsModule.h"
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -54,6 +57,19 @@ std::string GetModulePath()
   if (Name.empty())
     Name = OsModuleFileNameOf(Here);
   return Name.empty() ? std::string() : ToLongPathName(Name);
+}
+
+void LogLibraryLine(const std::string& Text)
+{
+  try {
+    if (!ReadIniBool(GetAppIniFileName(), "General", "Log", false))
+      return;
+    std::string Line = Text;
+    std::replace_if(
+        Line.begin(), Line.end(), [](char C) { return C == '\r' || C == '\n'; }, ' ');
+    WriteLogLine(GetAppLogFileName(), Line);
+  } catch (...) { // logging never stops a conversion
+  }
 }
 
 void RaiseMessageItem(const ExceptClass& ExceptionClass, const TCustomMessageItem* Item)

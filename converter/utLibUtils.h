@@ -27,6 +27,11 @@ std::string ToLongPathName(const std::string& Path);
 // program. Empty text when the system cannot tell.
 std::string GetModulePath();
 
+// Writes Text as one line (line breaks become blanks) to the log of the program that loaded the library, when that
+// program's settings switch logging on (as the viewer logs: "Log" of section "General" an integer other than 0). Never
+// raises.
+void LogLibraryLine(const std::string& Text);
+
 // Raises an exception of ExceptionClass with Item's text (its AsString), unless that text is empty after trimming
 // blanks or there is no item.
 void RaiseMessageItem(const ExceptClass& ExceptionClass, const TCustomMessageItem* Item);

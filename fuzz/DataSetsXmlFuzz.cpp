@@ -3,6 +3,8 @@
 // writer (a Detail row of every column type, leads with lead blobs) and hand-made variants (the legacy summary column,
 // odd and broken hexadecimal text, values that do not convert, unknown tables and fields).
 
+#include "ReportModule.h"
+
 #include "dmRptTable.h"
 #include "utDataSetFromXML.h"
 
@@ -14,12 +16,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-  static TObjectPtr<TdtmRptTable> Module = [] {
-    TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
-    for (TDataSet* T : M->ReportFileTables())
-      T->Open();
-    return M;
-  }();
+  TdtmRptTable* Module = &ReportModule();
   for (TDataSet* T : Module->ReportFileTables())
     TdtmRptTable::EmptyMemTable(T);
   TBytesStream S(std::vector<uint8_t>(Data, Data + Size));

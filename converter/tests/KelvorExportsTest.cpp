@@ -18,6 +18,7 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -115,6 +116,24 @@ TEST(KelvorExports, ConvertsAnObsoleteReportIntoATextBlock)
   EXPECT_FALSE(FileExists(GetTempDirectory() + obsolete::MarkerName));
 }
 
+// Control characters of 8-bit texts were written as references such as "&#01;", which XML 1.0 forbids: a strict
+// reader refused the document.
+TEST(KelvorExports, EveryByteFrom1To31GivesADocumentAStrictReaderAccepts)
+{
+  memdata::TBytesBuilder Detail;
+  Detail.Ver(1).I32(1).Field("Last_Name", memdata::tcString, 35).I32(1).Str(obsolete::ControlCharactersText());
+  const std::string FileName =
+      WriteReport(obsolete::TablesFile(obsolete::TTablesFileContent().WithTables(1, {Detail.Bytes})));
+  TKelvor K;
+  const TCall R = Call(K, FileName);
+  ASSERT_EQ(R.Result, 1) << R.Error;
+  const std::string Xml = Utf16ToUtf8(R.Xml);
+  EXPECT_NE(Xml.find("FieldValue=\"a&#09;&#10;&#13;z\""), std::string::npos) << Xml;
+  const std::string Written = orvantest::MakeTempFolder("xml") + "/converted.xml";
+  WriteFileBytes(Written, std::vector<uint8_t>(Xml.begin(), Xml.end()));
+  EXPECT_EQ(std::system(("xmllint --noout '" + Written + "' 2>&1").c_str()), 0);
+}
+
 TEST(KelvorExports, FailuresArriveAsTextInTheCallersBuffer)
 {
   const std::string Missing = orvantest::SandboxFolder() + "/missing.tuq";
@@ -135,7 +154,7 @@ TEST(KelvorExports, FailuresArriveAsTextInTheCallersBuffer)
        "At: ConvertTuqReportToXmlWideStringPtr(" +
            Current + ")"},
       {"corrupted tables file", Corrupted,
-       "Corrupted Tables file. \r\nAt: CheckTablesFileTrailer(trailer at byte 12) \r\n\r\n"
+       "Corrupted Tables file. \r\n\r\n"
        "At: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile() \r\nAt: ConvertObsoleteTuqReportToXML() \r\n"
        "At: ConvertTuqReportToXmlWideString() \r\nAt: ConvertTuqReportToXmlWideStringPtr(" +
            Corrupted + ")"},
@@ -217,7 +236,7 @@ TEST(KelvorRoad, ModulesAreFreedAfterEveryConversion)
   EXPECT_FALSE(Kelvor::ConvertTuqReportToXmlWideString(Good).empty());
   EXPECT_EQ(dtmStrings, nullptr);
   EXPECT_EQ(tessalytest::MessageOf([&] { Kelvor::ConvertTuqReportToXmlWideString(Bad); }),
-            "EOrvanReportMemTbl: Incompatible MemTable Version. \r\nAt: ReadTablesFileHeader(Version 2) \r\n\r\n"
+            "EOrvanReportMemTbl: Incompatible MemTable Version. \r\n\r\n"
             "At: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile() \r\nAt: ConvertObsoleteTuqReportToXML() \r\n"
             "At: ConvertTuqReportToXmlWideString()");
   EXPECT_EQ(dtmStrings, nullptr);

@@ -308,15 +308,70 @@ TEST(MemDataStream, ImpossibleLengthsStopTheReadingWithoutAllocating)
 
 TEST(MemDataStream, RecordsOfNoBytesDoNotRepeatWithoutEnd)
 {
-  // Without null flags a fixed value of size 0 takes no bytes, and the count asks for a billion records.
+  // Without null flags a fixed value of size 0 takes no bytes, and the count asks for a thousand records.
   TBytesBuilder B;
-  B.I32(1).Field("Value", memdata::tcInteger, 0).I32(1000000000).Raw("rest");
+  B.I32(1).Field("Value", memdata::tcInteger, 0).I32(1000).Raw("rest");
   TTable T;
   auto* Value = T.Add<TIntegerField>("Value");
   TBytesStream S(B.Bytes);
   T.Table->LoadFromStream(S);
   EXPECT_EQ(T.Column(Value), "0");
   EXPECT_EQ(T.Table->LastReadInfo().StopReason, "record 1 takes no bytes at byte 21");
+}
+
+// A count of records that the bytes left cannot justify filled gigabytes with records of no bytes. Records times
+// fields (of the stream or the table, whichever are more) may reach 4096 + 16 per byte left, and 2^20 at most.
+TEST(MemDataStream, MoreRecordsTimesFieldsThanTheBytesLeftJustifyAreRefused)
+{
+  const struct
+  {
+    int32_t Descriptors;
+    int32_t Records;
+    size_t Left;
+    std::string Refused;
+  } Cases[] = {
+      {1, 2080, 4, ""},
+      {1, 2081, 4, "2081 records of 2 fields where 4 bytes are left"},
+      {300, 13, 4, ""},
+      {300, 14, 4, "14 records of 300 fields where 4 bytes are left"},
+      {1, 1000000000, 4, "1000000000 records of 2 fields where 4 bytes are left"},
+      {1, 1 << 19, 70000, ""},
+      {1, (1 << 19) + 1, 70000, "524289 records of 2 fields where 70000 bytes are left"},
+  };
+  for (const auto& C : Cases) {
+    // Fixed values of size 0 without null flags: the first descriptor names the table's field.
+    TBytesBuilder B;
+    B.I32(C.Descriptors).Field("Value", memdata::tcInteger, 0);
+    for (int32_t I = 1; I < C.Descriptors; ++I)
+      B.Field("", memdata::tcInteger, 0);
+    B.I32(C.Records).Raw(std::string(C.Left, 'x'));
+    TTable T;
+    T.Add<TIntegerField>("Value");
+    TBytesStream S(B.Bytes);
+    const std::string Message = MessageOf([&] { T.Table->LoadFromStream(S); });
+    if (C.Refused.empty()) {
+      EXPECT_EQ(Message, "no exception") << C.Records;
+      EXPECT_EQ(T.Table->RecordCount(), 1) << C.Records;
+    } else {
+      EXPECT_EQ(Message, "Exception: The data is incorrect \r\nAt: TTessalyMemData.LoadFromStream(" + C.Refused + ")");
+      EXPECT_EQ(T.Table->RecordCount(), 0) << C.Records;
+    }
+  }
+}
+
+TEST(MemDataStream, MoreDescriptorsThanAnyTableHasAreRefused)
+{
+  TBytesBuilder B;
+  B.I32(20000);
+  for (int32_t I = 0; I < 20000; ++I)
+    B.Field("", memdata::tcInteger, 0);
+  B.I32(0);
+  TTable T;
+  T.Add<TIntegerField>("Value");
+  TBytesStream S(B.Bytes);
+  EXPECT_EQ(MessageOf([&] { T.Table->LoadFromStream(S); }),
+            "Exception: The data is incorrect \r\nAt: TTessalyMemData.LoadFromStream(more than 16384 field "
+            "descriptors)");
 }
 
 TEST(MemDataStream, ADamagedFieldListIsRefusedAndLeavesTheTableEmpty)

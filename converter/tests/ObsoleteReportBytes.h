@@ -7,6 +7,9 @@
 #include "rtl/FileUtils.h"
 #include "zip/ZipWriter.h"
 
+#include <zlib.h>
+
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -133,6 +136,15 @@ inline std::vector<uint8_t> ReportTablesFile()
       TTablesFileContent().WithTables(7, {DetailStream(), LeadsStream({"I", "II"}), ClinicNotesStream("ok")}));
 }
 
+// "a", every byte from 1 to 31, "z": an 8-bit text of every control character.
+inline std::string ControlCharactersText()
+{
+  std::string Text = "a";
+  for (char C = 1; C < 32; ++C)
+    Text += C;
+  return Text + "z";
+}
+
 using TEntries = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
 
 // Writes the zip archive FileName of Entries (bare names), through files in the scratch folder Scratch.
@@ -146,6 +158,61 @@ inline void WriteArchive(const std::string& FileName, const std::string& Scratch
   ZipFilesToArchive(Files, FileName);
   for (const std::string& F : Files)
     DeleteFile(F);
+}
+
+// A zip archive of one deflated entry Name of Size zero bytes, written without ever holding those bytes: an archive of
+// a few hundred KB that inflates to Size. Its headers declare Declared bytes (Size when 0).
+inline std::vector<uint8_t> ZerosArchive(const std::string& Name, uint32_t Size, uint32_t Declared = 0)
+{
+  const std::array<uint8_t, 65536> Zeros{};
+  std::vector<uint8_t> Data;
+  z_stream Z{};
+  deflateInit2(&Z, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+  uLong Crc = crc32(0L, Z_NULL, 0);
+  std::array<uint8_t, 65536> Out{};
+  for (uint32_t Done = 0; Done < Size || Z.avail_in > 0;) {
+    if (Z.avail_in == 0) {
+      const auto Chunk = static_cast<uInt>(std::min<uint32_t>(Size - Done, Zeros.size()));
+      Z.next_in = const_cast<Bytef*>(Zeros.data());
+      Z.avail_in = Chunk;
+      Crc = crc32(Crc, Zeros.data(), Chunk);
+      Done += Chunk;
+    }
+    Z.next_out = Out.data();
+    Z.avail_out = static_cast<uInt>(Out.size());
+    deflate(&Z, Z_NO_FLUSH);
+    Data.insert(Data.end(), Out.data(), Z.next_out);
+  }
+  for (int Result = Z_OK; Result != Z_STREAM_END;) {
+    Z.next_out = Out.data();
+    Z.avail_out = static_cast<uInt>(Out.size());
+    Result = deflate(&Z, Z_FINISH);
+    Data.insert(Data.end(), Out.data(), Z.next_out);
+  }
+  deflateEnd(&Z);
+
+  const auto Header = [&](memdata::TBytesBuilder& B) {
+    B.LE(20, 2)
+        .LE(0, 2)
+        .LE(8, 2)
+        .LE(0, 2)
+        .LE(0x21, 2)
+        .LE(Crc, 4)
+        .LE(Data.size(), 4)
+        .LE(Declared > 0 ? Declared : Size, 4);
+    B.LE(Name.size(), 2).LE(0, 2);
+  };
+  memdata::TBytesBuilder B;
+  B.LE(0x04034B50, 4);
+  Header(B);
+  B.Raw(Name).Raw(Data);
+  const size_t Directory = B.Bytes.size();
+  B.LE(0x02014B50, 4).LE(20, 2);
+  Header(B);
+  B.LE(0, 2).LE(0, 2).LE(0, 2).LE(0, 4).LE(0, 4).Raw(Name);
+  const size_t DirectorySize = B.Bytes.size() - Directory;
+  B.LE(0x06054B50, 4).LE(0, 2).LE(0, 2).LE(1, 2).LE(1, 2).LE(DirectorySize, 4).LE(Directory, 4).LE(0, 2);
+  return B.Bytes;
 }
 
 } // namespace obsolete

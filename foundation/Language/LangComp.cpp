@@ -55,6 +55,16 @@ void RegisterPropInfo()
   (void)Done;
 }
 
+// A manager name as the language components hold it: the library's build keeps it in an 8-bit short string.
+std::string HeldName(const std::string& Name)
+{
+#ifdef ORVAN_LANGUAGE_LIBRARY_BUILD
+  return Name.substr(0, 255);
+#else
+  return Name;
+#endif
+}
+
 std::string FullPathWhenExists(const std::string& FileName)
 {
   return FileExists(FileName) ? ExpandFileName(FileName) : FileName;
@@ -130,7 +140,7 @@ TLangManager::TLangManager(TComponent* AOwner) : TComponent(AOwner) { RegisterPr
 TLangManager::~TLangManager()
 {
   if (auto* R = ManagerRegistry(); R != nullptr && !Name().empty())
-    if (const auto It = R->find(Name()); It != R->end() && It->second == this)
+    if (const auto It = R->find(HeldName(Name())); It != R->end() && It->second == this)
       R->erase(It);
 }
 
@@ -161,7 +171,7 @@ void TLangManager::SetName(const std::string& NewName)
   auto* R = ManagerRegistry();
   if (R != nullptr && !Final.empty()) {
     const auto Taken = [&](const std::string& N) {
-      const auto It = R->find(N);
+      const auto It = R->find(HeldName(N));
       return It != R->end() && It->second != this;
     };
     if (Taken(Final)) {
@@ -179,12 +189,12 @@ void TLangManager::SetName(const std::string& NewName)
   if (R == nullptr)
     return;
   if (!OldName.empty())
-    if (const auto It = R->find(OldName); It != R->end() && It->second == this)
+    if (const auto It = R->find(HeldName(OldName)); It != R->end() && It->second == this)
       R->erase(It);
   if (!Final.empty())
-    (*R)[Final] = this;
+    (*R)[HeldName(Final)] = this;
   if (!OldName.empty() && !Final.empty())
-    RenameForms(OldName, Final);
+    RenameForms(HeldName(OldName), HeldName(Final));
 }
 
 void TLangManager::RenameForms(const std::string& OldName, const std::string& NewName)
@@ -194,9 +204,17 @@ void TLangManager::RenameForms(const std::string& OldName, const std::string& Ne
     Roots.push_back(Screen->Forms(I));
   for (int32_t I = 0; I < Screen->DataModuleCount(); ++I)
     Roots.push_back(Screen->DataModules(I));
+#ifdef ORVAN_LANGUAGE_LIBRARY_BUILD
+  // Every language component of each form, its name compared with letter case.
+  for (TComponent* Root : Roots)
+    for (int32_t I = 0; I < Root->ComponentCount(); ++I)
+      if (auto* LF = dynamic_cast<TLangForm*>(Root->Components(I)); LF != nullptr && LF->LangManager() == OldName)
+        LF->SetLangManager(NewName);
+#else
   for (TComponent* Root : Roots)
     if (TLangForm* LF = FindLangForm(Root); LF != nullptr && SameText(LF->LangManager(), OldName))
       LF->SetLangManager(NewName);
+#endif
 }
 
 void TLangManager::Loaded()
@@ -245,7 +263,7 @@ void TLangManager::LoadComponent(TComponent* Component)
   if (Component == nullptr || Component->ComponentState().Has(csDesigning) || !FLanguageFile || !FActive)
     return;
   TLangForm* LF = FindLangForm(Component);
-  if (LF == nullptr || !SameText(LF->LangManager(), Name()))
+  if (LF == nullptr || !SameText(LF->LangManager(), HeldName(Name())))
     return;
   TLangScan Scan;
   LF->AssignScanEvents(Scan);
@@ -316,7 +334,7 @@ TLangManager* FindLangManager(const std::string& Name)
   const auto* R = ManagerRegistry();
   if (R == nullptr || Name.empty())
     return nullptr;
-  const auto It = R->find(Name);
+  const auto It = R->find(HeldName(Name));
   return It == R->end() ? nullptr : It->second;
 }
 
@@ -345,9 +363,9 @@ TLangForm::~TLangForm()
 
 void TLangForm::SetLangManager(const std::string& Value)
 {
-  if (Value == FLangManager)
+  if (HeldName(Value) == FLangManager)
     return;
-  FLangManager = Value;
+  FLangManager = HeldName(Value);
   if (!ComponentState().Has(csLoading))
     LoadLanguage();
 }
@@ -464,6 +482,7 @@ void TLangForm::LoadLanguage()
 
 TLangManager* TLangForm::Manager() const { return FindLangManager(FLangManager); }
 
+#ifndef ORVAN_LANGUAGE_LIBRARY_BUILD
 void TLangForm::SetRightToLeftAlignment(bool Value)
 {
   if (!ComponentState().Has(csLoading) && Owner() != nullptr) {
@@ -478,6 +497,7 @@ void TLangForm::TurnOver()
   TTurnOverScan Scan;
   Scan.Execute(Owner(), nullptr, {}, nullptr, nullptr, nullptr);
 }
+#endif
 
 TPropertyKindRegistry TLangForm::DefaultIncludePropList() const
 {
@@ -505,7 +525,13 @@ TPropertyKindRegistry TLangForm::DefaultExcludePropList() const
 
 void TLangForm::PropsToNative()
 {
+#ifdef ORVAN_LANGUAGE_LIBRARY_BUILD
+  // The library has no scanner of its own for this; the recording of native values every scanner does serves.
+  TCustomPropScan Scan;
+  Scan.NativeUpdate = true;
+#else
   TPropsToNative Scan;
+#endif
   const TPropertyKindRegistry Include = DefaultIncludePropList();
   const TPropertyKindRegistry Exclude = DefaultExcludePropList();
   Scan.Execute(Owner(), &FLocalExcludeList, LanguageExcludedTypeKinds, &Exclude, &Include, &FLocalIncludeList);

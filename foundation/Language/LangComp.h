@@ -8,6 +8,12 @@
 // language file on request, and mirrors its owner for right-to-left reading. Without a manager of its name, active and
 // with an existing current file, a TLangForm only passes its owner's event on.
 //
+// The conversion library builds these units with ORVAN_LANGUAGE_LIBRARY_BUILD defined, and its build differs: manager
+// names (in the registry and in TLangForm::LangManager) are held as 8-bit short strings of at most 255 characters;
+// renaming a manager points every TLangForm of the screen's forms and data modules that names the old name (letter
+// case counts) to the new one, not only the first of each; and TLangForm has no right-to-left mirroring
+// (RightToLeftAlignment, TurnOver), whose scanners the library lacks (PropScaner.h, LangScaner.h).
+//
 // Errors: setting a language path beyond the end of the list raises EListError "List index out of bounds (<i>)";
 // renaming a named manager to a name another manager has raises LanguageException "Duplicate Language Manager Name
 // ' <name> '". A missing current file is reported by the message "Can not open languge file: <name>" (through
@@ -168,7 +174,8 @@ private:
   std::unique_ptr<TIniFile32> FLanguageFile;
 };
 
-// The manager registered under Name, or nullptr. Not owned by the caller.
+// The manager registered under Name (its first 255 characters in the library's build), or nullptr. Not owned by the
+// caller.
 TLangManager* FindLangManager(const std::string& Name);
 // The first TLangForm that Component owns, or nullptr. Not owned by the caller.
 TLangForm* FindLangForm(const TComponent* Component);
@@ -189,6 +196,7 @@ class TLangForm : public TComponent, public TLangScanEvents
 
   const std::string& LangManager() const { return FLangManager; }
   // A new name outside loading loads the owner's translations at once (the owner's own handler is not run again).
+  // The library's build keeps at most 255 characters of it.
   void SetLangManager(const std::string& Value);
   TLoadLanguageOn LoadLanguageOn() const { return FLoadLanguageOn; }
   // With an owner outside loading: on a form, takes over OnCreate (ltAfterOnCreate) or OnShow (ltAfterOnShow) and
@@ -202,10 +210,12 @@ class TLangForm : public TComponent, public TLangScanEvents
   // The owner's untranslated values, "path=value", recorded on the first load.
   TStringList& NativeValues() { return FNativeValues; }
 
+#ifndef ORVAN_LANGUAGE_LIBRARY_BUILD
   bool RightToLeftAlignment() const { return FRightToLeftAlignment; }
   // Outside loading and with an owner, mirrors the owner's Hebrew and BiDiMode properties first.
   void SetRightToLeftAlignment(bool Value);
   void TurnOver();
+#endif
 
   // The manager registered under LangManager(), or nullptr. Not owned by the caller.
   TLangManager* Manager() const;
@@ -255,7 +265,9 @@ private:
   TLocalPropertiesExclude FLocalExcludeList;
   TLocalPropertiesInclude FLocalIncludeList;
   TStringList FNativeValues;
+#ifndef ORVAN_LANGUAGE_LIBRARY_BUILD
   bool FRightToLeftAlignment = false;
+#endif
   bool FCreateTaken = false;
   bool FShowTaken = false;
   TNotifyEvent FPrevOnCreate;

@@ -182,6 +182,7 @@ void TLangScan::IncludeProp(TObject& Obj, PPropInfo PropInfo, const std::string&
     FFileLines.Delete(Taken);
 }
 
+#ifndef ORVAN_LANGUAGE_LIBRARY_BUILD
 // TAlignmentScan
 
 void TAlignmentScan::UpdateFilters()
@@ -207,3 +208,4 @@ void TAlignmentScan::IncludeProp(TObject& Obj, PPropInfo PropInfo, const std::st
   else if (!Hebrew && Mode == "bdRightToLeft")
     SetPropValue(Obj, PropInfo, "bdLeftToRight");
 }
+#endif

@@ -126,8 +126,9 @@ private:
   int32_t FindFileLine(std::string& Ident);
 };
 
+#ifndef ORVAN_LANGUAGE_LIBRARY_BUILD
 // Sets Hebrew to "True" or "False" as the flag says, and BiDiMode to "bdRightToLeft" (with the flag) or
-// "bdLeftToRight" (without) where it holds the other of the two.
+// "bdLeftToRight" (without) where it holds the other of the two. Not in the library's build.
 class TAlignmentScan : public TCustomPropScan
 {
   ORVAN_CLASS(TAlignmentScan, TCustomPropScan)
@@ -139,3 +140,4 @@ class TAlignmentScan : public TCustomPropScan
 
   bool Hebrew;
 };
+#endif

@@ -13,6 +13,7 @@ void TCustomPropScan::IncludeProp(TObject& Obj, PPropInfo PropInfo, const std::s
     NativeValues.Add(Path + "=" + GetPropValue(Obj, PropInfo));
 }
 
+#ifndef ORVAN_LANGUAGE_LIBRARY_BUILD
 // TPropsToNative
 
 void TPropsToNative::Execute(TComponent* Component, const TStrings* ALocalExcludeList, TTypeKinds ExcludeTypeKinds,
@@ -24,6 +25,7 @@ void TPropsToNative::Execute(TComponent* Component, const TStrings* ALocalExclud
   TCustomPropScan::Execute(Component, ALocalExcludeList, ExcludeTypeKinds, ADefaultExcludePropList,
                            ADefaultIncludePropList, ALocalIncludeList);
 }
+#endif
 
 // TNativeToProps
 
@@ -64,6 +66,7 @@ void TNativeToSingleProp::IncludeProp(TObject& Obj, PPropInfo PropInfo, const st
   SetPropValue(Obj, PropInfo, Native);
 }
 
+#ifndef ORVAN_LANGUAGE_LIBRARY_BUILD
 // TTurnOverScan
 
 void TTurnOverScan::UpdateFilters()
@@ -98,3 +101,4 @@ void TTurnOverScan::IncludeProp(TObject& Obj, PPropInfo PropInfo, const std::str
       SetPropValue(Obj, PropInfo, "alLeft");
   }
 }
+#endif

@@ -20,7 +20,8 @@ class TCustomPropScan : public TCustomScan
   bool NativeUpdate = false;
 };
 
-// Records the native value of every included property (NativeValues is emptied first).
+#ifndef ORVAN_LANGUAGE_LIBRARY_BUILD
+// Records the native value of every included property (NativeValues is emptied first). Not in the library's build.
 class TPropsToNative : public TCustomPropScan
 {
   ORVAN_CLASS(TPropsToNative, TCustomPropScan)
@@ -31,6 +32,7 @@ class TPropsToNative : public TCustomPropScan
                const TPropertyKindRegistry* ADefaultExcludePropList,
                const TPropertyKindRegistry* ADefaultIncludePropList, const TStrings* ALocalIncludeList) override;
 };
+#endif
 
 // Writes NativeValues back: a property whose path equals the name of the next native line (letter case counts) takes
 // its value; Changed tells whether a value differed.
@@ -60,9 +62,10 @@ class TNativeToSingleProp : public TCustomPropScan
   void IncludeProp(TObject& Obj, PPropInfo PropInfo, const std::string& Path) override;
 };
 
+#ifndef ORVAN_LANGUAGE_LIBRARY_BUILD
 // Mirrors controls for right-to-left reading: Left becomes the screen width - Left - Width without a parent, the
 // parent's width - Left - Width - 8 when the parent is also the owner, else the parent's width - Left - Width;
-// alLeft and alRight swap.
+// alLeft and alRight swap. Not in the library's build.
 class TTurnOverScan : public TCustomPropScan
 {
   ORVAN_CLASS(TTurnOverScan, TCustomPropScan)
@@ -72,3 +75,4 @@ class TTurnOverScan : public TCustomPropScan
   void UpdateFilters() override;
   void IncludeProp(TObject& Obj, PPropInfo PropInfo, const std::string& Path) override;
 };
+#endif

@@ -27,6 +27,29 @@ std::string VariantToXmlText(const Variant& Value)
   }
 }
 
+// Text as a document can hold it: bytes that are no UTF-8 are read as Windows-1252, and the characters XML 1.0 does
+// not allow (controls other than TAB, LF and CR; U+FFFE and U+FFFF) are left out.
+std::string XmlCharsOnly(std::string_view Value)
+{
+  const std::string Text = IsValidUtf8(Value) ? std::string(Value) : Windows1252ToUtf8(Value);
+  const auto Allowed = [&Text](size_t I) {
+    const auto B = static_cast<unsigned char>(Text[I]);
+    if (B < 0x20)
+      return B == '\t' || B == '\n' || B == '\r';
+    return !(B == 0xEF && I + 2 < Text.size() && static_cast<unsigned char>(Text[I + 1]) == 0xBF &&
+             (static_cast<unsigned char>(Text[I + 2]) & 0xFE) == 0xBE);
+  };
+  std::string Out;
+  Out.reserve(Text.size());
+  for (size_t I = 0; I < Text.size(); ++I) {
+    if (Allowed(I))
+      Out += Text[I];
+    else if (static_cast<unsigned char>(Text[I]) == 0xEF)
+      I += 2; // U+FFFE or U+FFFF
+  }
+  return Out;
+}
+
 class TStringWriter : public pugi::xml_writer
 {
 public:
@@ -128,12 +151,12 @@ void TXMLNode::SetText(const std::string& Value)
   CheckNode();
   pugi::xml_node N = Node(FNode);
   if (N.type() != pugi::node_element) {
-    N.set_value(Value.c_str());
+    N.set_value(XmlCharsOnly(Value).c_str());
     return;
   }
   while (N.first_child())
     N.remove_child(N.first_child());
-  N.append_child(pugi::node_pcdata).set_value(Value.c_str());
+  N.append_child(pugi::node_pcdata).set_value(XmlCharsOnly(Value).c_str());
 }
 
 bool TXMLNode::IsTextElement() const
@@ -189,7 +212,7 @@ void TXMLNode::SetAttribute(std::string_view Name, std::string_view Value)
   pugi::xml_attribute A = N.attribute(Key.c_str());
   if (A.empty())
     A = N.append_attribute(Key.c_str());
-  A.set_value(std::string(Value).c_str());
+  A.set_value(XmlCharsOnly(Value).c_str());
 }
 
 std::vector<std::string> TXMLNode::AttributeNames() const

@@ -8,6 +8,9 @@
 // - Saving writes UTF-8 without a byte-order mark, starting with <?xml version="1.0" encoding="UTF-8"?>, indented
 //   by NodeIndentStr when the options hold doNodeAutoIndent. Control characters in attribute values (CR, LF, TAB)
 //   are written as character references, so they survive a round trip.
+// - Texts and attribute values are stored as a well-formed document can hold them: bytes that are no UTF-8 are read
+//   as Windows-1252, and the characters XML 1.0 does not allow (the other controls, NUL included, and U+FFFE, U+FFFF)
+//   are left out; every other character is kept.
 //
 // Errors: text that is no well-formed XML raises EDOMParseError "<reason> (line <l>, position <p>)" with the parts
 // as members; misuse of the tree (a second document element, a node of an empty handle) raises EXMLDocError.

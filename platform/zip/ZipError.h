@@ -1,8 +1,9 @@
 #pragma once
 // The failure class of the zip layer and the texts it carries.
 //
-// Every failure of the zip layer raises EZipArchiveError. <a> is the archive's file name (or the display name of an
-// archive in memory), <e> the entry's name as stored in the archive, <f> a file or folder on disk:
+// Every failure of the zip layer raises EZipArchiveError; one over a size limit ("... larger than the limit ..." and
+// "... holds more than the limit ...") raises its descendant EZipSizeLimitError. <a> is the archive's file name (or the
+// display name of an archive in memory), <e> the entry's name as stored in the archive, <f> a file or folder on disk:
 //   Cannot open archive "<a>": <libzip text>
 //   Cannot read the entry list of archive "<a>": <libzip text>
 //   Entry "<e>" not found in archive "<a>"
@@ -22,3 +23,4 @@
 #include "rtl/Exceptions.h"
 
 ORVAN_EXCEPTION_CLASS(EZipArchiveError, Exception)
+ORVAN_EXCEPTION_CLASS(EZipSizeLimitError, EZipArchiveError)

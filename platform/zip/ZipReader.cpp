@@ -88,7 +88,7 @@ void StreamEntry(zip_t* Archive, std::uint64_t Index, const TEntryInfo& Entry, c
                  const std::string& Password, std::uint64_t Limit, const std::string& TooLargeText, TSink&& Sink)
 {
   if (Entry.SizeKnown && Entry.Size > Limit) {
-    Fail(TooLargeText);
+    throw EZipSizeLimitError(TooLargeText);
   }
   EntryPtr File(zip_fopen_index_encrypted(Archive, Index, 0, Password.empty() ? nullptr : Password.c_str()));
   if (!File) {
@@ -106,10 +106,25 @@ void StreamEntry(zip_t* Archive, std::uint64_t Index, const TEntryInfo& Entry, c
     }
     Total += static_cast<std::uint64_t>(Got);
     if (Total > Limit) {
-      Fail(TooLargeText);
+      throw EZipSizeLimitError(TooLargeText);
     }
     Sink(Chunk.data(), static_cast<std::size_t>(Got));
   }
+}
+
+// StreamEntry for entry Index of Count, with the sink MakeSink makes from the entry's information.
+template <class TMakeSink>
+void StreamEntryAt(zip_t* Archive, std::int64_t Index, std::int64_t Count, const std::string& ArchiveName,
+                   const std::string& Password, std::uint64_t MaxSize, TMakeSink&& MakeSink)
+{
+  if (Index < 0 || Index >= Count) {
+    Fail("Entry #" + std::to_string(Index) + " not found in archive " + Quoted(ArchiveName));
+  }
+  const auto At = static_cast<std::uint64_t>(Index);
+  const TEntryInfo Entry = StatEntry(Archive, At, ArchiveName);
+  const std::string TooLarge =
+      "Entry " + EntryText(Entry, ArchiveName) + " is larger than the limit of " + std::to_string(MaxSize) + " bytes";
+  StreamEntry(Archive, At, Entry, ArchiveName, Password, MaxSize, TooLarge, MakeSink(Entry));
 }
 
 // A file created under a fresh temporary name in a folder; removed unless committed.
@@ -257,21 +272,24 @@ std::vector<std::uint8_t> TZipReader::ReadEntry(std::string_view Name, const std
 std::vector<std::uint8_t> TZipReader::ReadEntryAt(std::int64_t Index, const std::string& Password,
                                                   std::uint64_t MaxSize) const
 {
-  if (Index < 0 || Index >= EntryCount()) {
-    Fail("Entry #" + std::to_string(Index) + " not found in archive " + Quoted(FArchiveName));
-  }
-  zip_t* Archive = FImpl->Archive.get();
-  const auto At = static_cast<std::uint64_t>(Index);
-  const TEntryInfo Entry = StatEntry(Archive, At, FArchiveName);
   std::vector<std::uint8_t> Bytes;
-  if (Entry.SizeKnown && Entry.Size <= MaxSize) {
-    Bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(Entry.Size, MaxInitialReserve)));
-  }
-  const std::string TooLarge =
-      "Entry " + EntryText(Entry, FArchiveName) + " is larger than the limit of " + std::to_string(MaxSize) + " bytes";
-  StreamEntry(Archive, At, Entry, FArchiveName, Password, MaxSize, TooLarge,
-              [&](const std::uint8_t* Data, std::size_t Size) { Bytes.insert(Bytes.end(), Data, Data + Size); });
+  StreamEntryAt(
+      FImpl->Archive.get(), Index, EntryCount(), FArchiveName, Password, MaxSize, [&](const TEntryInfo& Entry) {
+        if (Entry.SizeKnown && Entry.Size <= MaxSize) {
+          Bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(Entry.Size, MaxInitialReserve)));
+        }
+        return [&Bytes](const std::uint8_t* Data, std::size_t Size) { Bytes.insert(Bytes.end(), Data, Data + Size); };
+      });
   return Bytes;
+}
+
+std::uint64_t TZipReader::MeasureEntryAt(std::int64_t Index, const std::string& Password, std::uint64_t MaxSize) const
+{
+  std::uint64_t Total = 0;
+  StreamEntryAt(
+      FImpl->Archive.get(), Index, EntryCount(), FArchiveName, Password, MaxSize,
+      [&Total](const TEntryInfo&) { return [&Total](const std::uint8_t*, std::size_t Size) { Total += Size; }; });
+  return Total;
 }
 
 int TZipReader::ExtractAll(const std::string& Folder, const TZipExtractOptions& Options) const

@@ -53,6 +53,10 @@ public:
   std::vector<std::uint8_t> ReadEntryAt(std::int64_t Index, const std::string& Password = {},
                                         std::uint64_t MaxSize = ZipDefaultSizeLimit) const;
 
+  // Reads entry Index to its end (checking its CRC) without keeping its bytes; the number of bytes it holds. Raises
+  // EZipSizeLimitError as soon as it declares or produces more than MaxSize bytes.
+  std::uint64_t MeasureEntryAt(std::int64_t Index, const std::string& Password, std::uint64_t MaxSize) const;
+
   // Extracts every entry into Folder (created when missing) under its bare file name (ZipBareFileName); entries
   // whose bare name is empty are skipped. Each file is written under a temporary name and renamed when its entry
   // was read completely and passed its CRC check, so a failing entry leaves no file. On a failure the entries

@@ -296,7 +296,7 @@ TEST_F(LoadReportTest, FilesThatDoNotLoadEndWithTheirMessages)
                  "Field: ChanelCountPerRec \r\nAt: LoadDataSetsFromXmlDocument(...) \r\n"
                  "At: LoadMemTablesFromNewTuqFile()" +
                      Loaders},
-      {Obsolete, "Exception: Corrupted Tables file. \r\nAt: CheckTablesFileTrailer(size 6) \r\n\r\n"
+      {Obsolete, "Exception: Corrupted Tables file. \r\n\r\n"
                  "At: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile() \r\nAt: ConvertObsoleteTuqReportToXML() \r\n"
                  "At: ConvertTuqReportToXmlWideString() \r\nAt: ConvertTuqReportToXmlWideStringPtr(" +
                      Obsolete + ") \r\nAt: ConvertTuqReportToXmlString()" + Loaders},

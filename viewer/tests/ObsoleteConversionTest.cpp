@@ -81,6 +81,25 @@ TEST_F(ObsoleteConversion, AnObsoleteFileFillsTheTablesFromTheLibrarysText)
   EXPECT_FALSE(FileExists(GetTempFolderPath() + obsolete::MarkerName));
 }
 
+// Control characters of 8-bit texts made the library's document one that XML 1.0 forbids; bytes that are no UTF-8
+// were lost. The viewer reads back every character XML can hold.
+TEST_F(ObsoleteConversion, EightBitTextsReadBackAsFarAsXmlCanHoldThem)
+{
+  memdata::TBytesBuilder Detail;
+  Detail.Ver(1).I32(2).Field("Last_Name", memdata::tcString, 35).Field("First_Name", memdata::tcString, 35);
+  Detail.I32(1)
+      .Str(obsolete::ControlCharactersText())
+      .Str("Ren\xE9"
+           "e \x80");
+  ASSERT_EQ(LoadMessage(WriteObsolete(
+                "controls.tuq", obsolete::TablesFile(obsolete::TTablesFileContent().WithTables(1, {Detail.Bytes})))),
+            "");
+  EXPECT_EQ(M->TblRptDetail_Last_Name->AsString(), "a\t\n\rz");
+  EXPECT_EQ(M->TblRptDetail_First_Name->AsString(), "Ren\xC3\xA9"
+                                                    "e \xE2\x82\xAC")
+      << "read as Windows-1252";
+}
+
 TEST_F(ObsoleteConversion, EachFileLoadsTheLibraryAgain)
 {
   const std::string First = WriteObsolete("first.tuq", obsolete::ReportTablesFile());
@@ -100,12 +119,42 @@ TEST_F(ObsoleteConversion, EachFileLoadsTheLibraryAgain)
   EXPECT_EQ(M->TblRptDetail_->RecordCount(), 0);
 }
 
+// Files made to hurt the library: the viewer shows the library's message and opens the next file as usual.
+TEST_F(ObsoleteConversion, HostileFilesGiveTheLibrarysMessageAndTheViewerStaysUsable)
+{
+  memdata::TBytesBuilder Many;
+  Many.I32(1).Field("ReportType", memdata::tcInteger, 0).I32(200000);
+  const struct
+  {
+    const char* Case;
+    std::string FileName;
+  } Cases[] = {
+      {"a tables file of 65 MiB", orvantest::MakeTempFolder("bomb") + "/bomb.tuq"},
+      {"200,000 records",
+       WriteObsolete("many.tuq", obsolete::TablesFile(obsolete::TTablesFileContent().WithTables(1, {Many.Bytes})))},
+  };
+  WriteFileBytes(Cases[0].FileName, obsolete::ZerosArchive(obsolete::MarkerName, 65u << 20));
+  for (const auto& C : Cases) {
+    EXPECT_EQ(LoadMessage(C.FileName),
+              "Exception: Corrupted Tables file. \r\n\r\n"
+              "At: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile() \r\nAt: ConvertObsoleteTuqReportToXML() \r\n"
+              "At: ConvertTuqReportToXmlWideString() \r\nAt: ConvertTuqReportToXmlWideStringPtr(" +
+                  C.FileName + ") \r\nAt: ConvertTuqReportToXmlString()" + Loaders)
+        << C.Case;
+    EXPECT_EQ(Runs, 0) << C.Case;
+    ASSERT_EQ(LoadMessage(WriteObsolete("after.tuq", obsolete::ReportTablesFile())), "") << C.Case;
+    EXPECT_EQ(Runs, 1) << C.Case;
+    EXPECT_EQ(Leads, 2) << C.Case;
+    Runs = 0;
+  }
+}
+
 TEST_F(ObsoleteConversion, TheLibrarysErrorsGainTheViewersContextLines)
 {
   const std::string Corrupted =
       WriteObsolete("corrupted.tuq", obsolete::TablesFile(obsolete::TTablesFileContent().WithCrcDelta(1)));
   EXPECT_EQ(LoadMessage(Corrupted),
-            "Exception: Corrupted Tables file. \r\nAt: CheckTablesFileTrailer(trailer at byte 12) \r\n\r\n"
+            "Exception: Corrupted Tables file. \r\n\r\n"
             "At: TdtmRptTable.LoadMemTablesFromObsoleteTuqFile() \r\nAt: ConvertObsoleteTuqReportToXML() \r\n"
             "At: ConvertTuqReportToXmlWideString() \r\nAt: ConvertTuqReportToXmlWideStringPtr(" +
                 Corrupted + ") \r\nAt: ConvertTuqReportToXmlString()" + Loaders);

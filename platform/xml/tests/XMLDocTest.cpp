@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,45 @@ TEST(XMLDoc, RoundTripKeepsOrderAndSpecialCharacters)
   EXPECT_TRUE(R.Attributes("Missing").IsNull());
   EXPECT_EQ(R.GetAttribute("Missing"), "");
   EXPECT_TRUE(Back.Active());
+}
+
+// Control characters were written as references such as "&#01;", which XML 1.0 forbids, and bytes that are no UTF-8
+// went into the document as they were: a strict reader refused it.
+TEST(XMLDoc, TextsStayWellFormedAndKeepEveryCharacterXmlCanHold)
+{
+  std::string Controls;
+  for (char C = 1; C < 32; ++C)
+    Controls += C;
+  const struct
+  {
+    const char* Case;
+    std::string Value;
+    std::string Back;
+  } Cases[] = {
+      {"bytes 1 to 31", "<" + Controls + ">", "<\t\n\r>"},
+      {"NUL inside", std::string("a\0b", 3), "ab"},
+      {"U+FFFE and U+FFFF", "x\xEF\xBF\xBEy\xEF\xBF\xBFz\xEF\xBF\xBD", "xyz\xEF\xBF\xBD"},
+      {"Windows-1252 bytes", "caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"},
+      {"UTF-8 kept", "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x98\x80 \x7F",
+       "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x98\x80 \x7F"},
+  };
+  for (const auto& C : Cases) {
+    TXMLDocument Doc;
+    TXMLNode Root = Doc.AddChild("R");
+    Root.SetAttribute("A", C.Value);
+    Root.AddChild("T").SetText(C.Value);
+    const std::string Xml = Doc.XML();
+    for (size_t At = Xml.find("&#"); At != std::string::npos; At = Xml.find("&#", At + 1)) {
+      const int Code = std::stoi(Xml.substr(At + 2));
+      EXPECT_TRUE(Code == 9 || Code == 10 || Code == 13) << C.Case << ": a reference to " << Code;
+    }
+    TXMLDocument Back;
+    Back.LoadFromBytes(Doc.SaveToBytes());
+    EXPECT_EQ(Back.DocumentElement().GetAttribute("A"), C.Back) << C.Case;
+    std::string Text = C.Back;
+    std::replace(Text.begin(), Text.end(), '\r', '\n'); // XML reads a CR in text as a line end
+    EXPECT_EQ(Back.DocumentElement().ChildNodes().FindNode("T").Text(), Text) << C.Case;
+  }
 }
 
 TEST(XMLDoc, LoadsUtf16TextWhoseDeclarationSaysUtf8)

@@ -151,3 +151,24 @@ TEST(ZipMemoryArchive, SizeLimitStopsLargeAndLyingEntries)
       MessageOf([&] { TZipReader(WithDeclaredSize(ZipBytesAsEntry(Bytes("tiny"), "t"), 0xFFFFFFF0u)).ReadEntry("t"); }),
       "Entry \"t\" of archive \"<memory>\" is larger than the limit of 1073741824 bytes");
 }
+
+TEST(ZipMemoryArchive, MeasuringAnEntryKeepsNothingAndStopsAtTheLimit)
+{
+  const std::vector<std::uint8_t> Zeros(4 * 1024 * 1024, 0);
+  const auto Bomb = ZipBytesAsEntry(Zeros, "bomb");
+  EXPECT_EQ(TZipReader(Bomb).MeasureEntryAt(0, "", Zeros.size()), Zeros.size());
+  EXPECT_THROW(TZipReader(Bomb).MeasureEntryAt(0, "", Zeros.size() - 1), EZipSizeLimitError);
+  EXPECT_THROW(TZipReader(WithDeclaredSize(Bomb, 100)).MeasureEntryAt(0, "", 1000), EZipSizeLimitError)
+      << "a size limit is told apart from other failures, also where the entry declares less";
+  EXPECT_THROW(TZipReader(Bomb).ReadEntry("bomb", "", 1000), EZipSizeLimitError);
+  const auto Locked = ZipBytesAsEntry(Bytes("secret text"), "s", "pw");
+  EXPECT_EQ(TZipReader(Locked).MeasureEntryAt(0, "pw", 100), 11u);
+  try {
+    TZipReader(Locked).MeasureEntryAt(0, "", 100);
+    ADD_FAILURE() << "no exception";
+  } catch (const EZipSizeLimitError&) {
+    ADD_FAILURE() << "a missing password is no size limit";
+  } catch (const EZipArchiveError& E) {
+    EXPECT_EQ(E.Message(), "Password required for entry \"s\" in archive \"<memory>\"");
+  }
+}
