@@ -134,6 +134,10 @@ struct TDivisionGeometry
   int32_t RelativeStep; // 0 for a major division
 };
 
+// The scrolled distance the grid follows: none while the bar's window covers its range, whatever position a centred
+// bar takes then, so that the paper stays in place from draw to draw and from device to device.
+float GridScroll(const TPScrollBar& Bar) { return Bar.Window() >= Bar.Range() ? 0.0F : Bar.Position(); }
+
 TDivisionGeometry GeometryOf(TPGridDevision& D, double MmPerDivision, double PxPerMm, float Position)
 {
   const auto* Minor = dynamic_cast<TPGridDevisionMinor*>(&D);
@@ -165,8 +169,8 @@ void TPGraph::PaintDivisionLines(TPGridDevision& D, bool Vertical, const TRect& 
   if (Run.Flat())
     return;
   const TDivisionGeometry G =
-      Vertical ? GeometryOf(D, FStructure->MmViewPerDivisionX(), PxPerMm, FScrollBarHorizontal->Position())
-               : GeometryOf(D, FStructure->MmViewPerDivisionY(), PxPerMm, FScrollBarVertical->Position());
+      Vertical ? GeometryOf(D, FStructure->MmViewPerDivisionX(), PxPerMm, GridScroll(*FScrollBarHorizontal))
+               : GeometryOf(D, FStructure->MmViewPerDivisionY(), PxPerMm, GridScroll(*FScrollBarVertical));
   for (int32_t Pos : DivisionLinePositions(Run.From(), Run.To(), G.Step, G.Phase, G.RelativeStep)) {
     Run.MoveToStart(SC, Pos);
     Run.LineToEnd(SC, Pos);
@@ -184,8 +188,8 @@ void TPGraph::PaintMillimetreDivision(TPGridDevision& D, bool Vertical, const TR
     return;
   const bool Solid = Nearest(PxPerMm) <= DeviceLineThreshold;
   const TDivisionGeometry G =
-      Vertical ? GeometryOf(D, FStructure->MmViewPerDivisionX(), PxPerMm, FScrollBarHorizontal->Position())
-               : GeometryOf(D, FStructure->MmViewPerDivisionY(), PxPerMm, FScrollBarVertical->Position());
+      Vertical ? GeometryOf(D, FStructure->MmViewPerDivisionX(), PxPerMm, GridScroll(*FScrollBarHorizontal))
+               : GeometryOf(D, FStructure->MmViewPerDivisionY(), PxPerMm, GridScroll(*FScrollBarVertical));
   for (const TMillimetreLine& L :
        MillimetreLinePositions(Run.From(), Run.To(), G.Step, G.Phase, G.RelativeStep, PxPerMm)) {
     Run.MoveToStart(SC, L.Pos);

@@ -1,6 +1,6 @@
 // Text output of TCanvas: the cell's top-left at the given point, the background painted with a brush that is not
-// clear. Metafile canvases record text as glyph outlines, since a replayed picture rescales its fonts by the target's
-// resolution.
+// clear. Metafile canvases record text as text, so that documents made from their pictures keep it searchable; a
+// replayed picture takes back the target's own scaling of fonts (TMetafile::DrawOn).
 
 #include "Canvas.h"
 
@@ -8,7 +8,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
 
 void TCanvas::DrawTextCell(QPainter& P, int32_t X, int32_t Y, const std::string& Text, bool Opaque)
 {
@@ -18,16 +17,9 @@ void TCanvas::DrawTextCell(QPainter& P, int32_t X, int32_t Y, const std::string&
   const int32_t Width = M.horizontalAdvance(S);
   if (Opaque)
     P.fillRect(QRect(X, Y, Width, M.ascent() + M.descent()), ToQColor(FBrush.Color()));
-  const QColor Color = ToQColor(FFont.Color());
-  if (IsMetafileCanvas()) {
-    QPainterPath Path;
-    Path.addText(QPointF(X, Y + M.ascent()), F, S);
-    P.fillPath(Path, Color);
-  } else {
-    P.setFont(F);
-    P.setPen(Color);
-    P.drawText(QPoint(X, Y + M.ascent()), S);
-  }
+  P.setFont(F);
+  P.setPen(ToQColor(FFont.Color()));
+  P.drawText(QPoint(X, Y + M.ascent()), S);
   FPenPos = {X + Width, Y};
 }
 

@@ -172,6 +172,33 @@ TEST_P(PGraphPaintGrid, MillimetreLinesStandOneMillimetreApartOverTheWholeWidth)
 INSTANTIATE_TEST_SUITE_P(Resolutions, PGraphPaintGrid,
                          testing::Values(GridCase{600, 1.0}, GridCase{96, 1.5}, GridCase{300, 1.5}));
 
+// Regression: the grid took its phase from a centred bar whose position went negative after the first layout, so the
+// horizontal lines of a graph shorter than its area moved down by millimetres on every later draw.
+TEST(PGraphPaint, RedrawKeepsTheGridInPlace)
+{
+  TObjectPtr<TPGraph> G = ReportGraph();
+  G->AbsoluteHeight = true;
+  G->Axes().AxisX().SetReferenceType(rtPercent);
+  G->Axes().AxisX().SetReferenceValue(5.172414F);
+  TObjectPtr<TPLineYSeries> Lead = StepLead(0.2, 0.4, 1.0);
+  Lead->HeightMM = 15;
+  G->AddSeries(Lead.get());
+  const auto Draw = [&G](int32_t Dpi) {
+    const double P = Dpi / 25.4;
+    const int32_t W = static_cast<int32_t>(100 * P);
+    const int32_t H = static_cast<int32_t>(60 * P);
+    Sheet S(Dpi, W, H);
+    G->DrawOnCanvas(S.C(), Rect(0, 0, W, H));
+    return Lines(S.Image(), Rect(1, 1, W - 1, H - 1), false, W / 2, [](TColor C) { return C == DivisionColor; });
+  };
+  Draw(96);
+  const std::vector<int32_t> First = Draw(600);
+  const std::vector<int32_t> Second = Draw(600);
+  ASSERT_FALSE(First.empty());
+  EXPECT_EQ(First, Second);
+  EXPECT_NEAR(First.front(), 1 + 5 * 600 / 25.4, 1.5);
+}
+
 struct TraceCase
 {
   int32_t Dpi;

@@ -375,6 +375,37 @@ TEST(Metafile, ReplayAtAnotherResolutionKeepsItsMillimetreSize)
   EXPECT_EQ(Screen.Canvas().Pixel(50, 60), clWhite);
 }
 
+// Text recorded in a picture stays text and keeps its size where the picture is replayed at another resolution.
+TEST(Metafile, TextReplayedAtAnotherResolutionKeepsItsSize)
+{
+  TMetafile M;
+  M.SetWidth(200);
+  M.SetHeight(60);
+  {
+    TMetafileCanvas C(M, nullptr);
+    C.Brush().SetStyle(bsClear);
+    C.Font().SetName("Arial");
+    C.Font().SetHeight(-40);
+    C.Font().SetColor(clBlack);
+    C.TextOut(4, 4, "H");
+  }
+  TBitmap Printer;
+  Printer.SetPixelsPerInch(600, 600);
+  Printer.SetSize(1300, 400);
+  Printer.Canvas().Draw(0, 0, M);
+  // The capital's height is about 0.72 of the em: 40 px at 96 dpi, 250 px at 600.
+  int32_t Top = -1;
+  int32_t Bottom = -1;
+  for (int32_t Y = 0; Y < 400; ++Y)
+    for (int32_t X = 0; X < 400; ++X)
+      if (Printer.Canvas().Pixel(X, Y) == clBlack) {
+        Top = Top < 0 ? Y : Top;
+        Bottom = Y;
+      }
+  ASSERT_GE(Top, 0);
+  EXPECT_NEAR(Bottom - Top + 1, 0.72 * 250, 12);
+}
+
 // Played on a device whose logical resolution is not Qt's default (a printer, a PDF page), the picture was scaled
 // by that resolution a second time and drawn far outside its rectangle.
 TEST(Metafile, ReplayOnAHighResolutionDeviceStaysInItsRectangle)

@@ -129,7 +129,7 @@ TEST(VGraphOutput, EveryDeviceShowsTheRulerAtItsPlaceAndScale)
   }
 }
 
-// Recorded pictures hold their text as outlines, so the labels are measured as ink, not read as text.
+// The labels are measured as ink where they stand.
 TEST(VGraphOutput, PdfShowsTheRulerMadeAtGeneration)
 {
   TRulerReport K;
