@@ -252,6 +252,14 @@ void FillDetail(TdtmRptTable& M, int32_t ReportType)
 
 } // namespace
 
+std::vector<std::string> LeadNames(int32_t ReportType)
+{
+  std::vector<std::string> Names;
+  for (const TLeadSpec& L : LeadsOfType(ReportType))
+    Names.push_back(L.Name);
+  return Names;
+}
+
 const std::vector<int32_t>& ReportTypes()
 {
   static const std::vector<int32_t> Types = {1, 2, 5, 6, 7, 8, 9, 10, 11, 15, 16};
@@ -328,10 +336,29 @@ std::vector<int16_t> ReadLeadDataBlob(const TBytes& Blob)
   return Samples;
 }
 
-void FillSampleReport(TdtmRptTable& M, int32_t ReportType)
+namespace {
+// Samples of one page of the one-lead-a-page reports: LinesPerPage rows of the graph's width at 25 mm a second.
+int32_t PieceSamples(int32_t ReportType)
 {
-  const std::vector<TLeadSpec> Specs = LeadsOfType(ReportType);
+  const double GraphWidthMM = ReportType == 1 ? 250.8 : 249.5;
+  return static_cast<int32_t>(LinesPerPage * GraphWidthMM * SamplesPerSecond / 25.0);
+}
+} // namespace
+
+void FillSampleReport(TdtmRptTable& M, int32_t ReportType, double Seconds)
+{
+  std::vector<TLeadSpec> Specs = LeadsOfType(ReportType);
+  if (Seconds > 0)
+    for (TLeadSpec& L : Specs)
+      L.Seconds = Seconds;
   FillDetail(M, ReportType);
+  // The reports of one lead a page cut a lead longer than a page into pieces of a page each.
+  const bool PerPage = ReportType == 1 || ReportType == 10;
+  if (PerPage && Seconds > 0) {
+    M.TblRptDetail_->Edit();
+    M.TblRptDetail_LinesPerPage->SetAsInteger(LinesPerPage);
+    M.TblRptDetail_->Post();
+  }
 
   uint32_t Seed = 17;
   for (const TLeadSpec& L : Specs) {
@@ -342,6 +369,10 @@ void FillSampleReport(TdtmRptTable& M, int32_t ReportType)
     M.TblRptLeads_ClipRange->SetAsInteger(0);
     M.TblRptLeads_ChanelNo->SetAsInteger(L.ChanelNo);
     M.TblRptLeads_IsInverted->SetAsBoolean(false);
+    if (PerPage && Seconds > 0) {
+      const auto Count = static_cast<int32_t>(Samples.size());
+      M.TblRptLeads_DivideTo->SetAsInteger((Count + PieceSamples(ReportType) - 1) / PieceSamples(ReportType));
+    }
     if (ReportType == 16) {
       const auto [Low, High] = std::minmax_element(Samples.begin(), Samples.end());
       M.TblRptLeads_MarkerRealBottom->SetAsInteger(*Low);
@@ -374,12 +405,12 @@ void FillSampleReport(TdtmRptTable& M, int32_t ReportType)
     T->First();
 }
 
-void WriteSampleReport(const std::string& FileName, int32_t ReportType)
+void WriteSampleReport(const std::string& FileName, int32_t ReportType, double Seconds)
 {
   TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
   for (TDataSet* T : M->ReportFileTables())
     T->Open();
-  FillSampleReport(*M, ReportType);
+  FillSampleReport(*M, ReportType, Seconds);
   SaveDataSetsToFile(TuqXmlEntryName, FileName, M->ReportFileTables(), ReportFileTableNames, ReportFileDescription, 0,
                      "", doNodeAutoIndent);
 }

@@ -18,11 +18,15 @@ namespace samplereport {
 inline constexpr int32_t SamplesPerSecond = 250;
 // Samples per millivolt of the stored leads.
 inline constexpr double SamplesPerMv = 200.0;
+// Rows of a page of the reports of one lead a page when a long recording is cut into pages.
+inline constexpr int32_t LinesPerPage = 3;
 // The archive password of lead blobs.
 inline constexpr char LeadBlobPassword[] = "r&W5n*k8";
 
 // The report types the templates run.
 const std::vector<int32_t>& ReportTypes();
+// The lead names of the sample of ReportType, in row order.
+std::vector<std::string> LeadNames(int32_t ReportType);
 
 // The samples of LeadName ("I", "II", "III", "aVR", "aVL", "aVF", "V1" .. "V6") from StartSeconds for Seconds of a
 // recording at HeartRate beats per minute; Seed varies the noise.
@@ -34,9 +38,11 @@ TBytes MakeLeadDataBlob(const std::vector<int16_t>& Samples);
 // The samples of a lead blob (its Y buffer).
 std::vector<int16_t> ReadLeadDataBlob(const TBytes& Blob);
 
-// Fills the open, empty report tables of Module with a sample report of ReportType.
-void FillSampleReport(TdtmRptTable& Module, int32_t ReportType);
-// Writes a sample report of ReportType to FileName.
-void WriteSampleReport(const std::string& FileName, int32_t ReportType);
+// Fills the open, empty report tables of Module with a sample report of ReportType. Seconds above 0 makes every lead
+// that long; the reports of one lead a page (types 1 and 10) then mark each lead for division into pages of
+// LinesPerPage rows.
+void FillSampleReport(TdtmRptTable& Module, int32_t ReportType, double Seconds = 0);
+// Writes a sample report of ReportType (leads of Seconds when above 0) to FileName.
+void WriteSampleReport(const std::string& FileName, int32_t ReportType, double Seconds = 0);
 
 } // namespace samplereport

@@ -45,6 +45,7 @@ class TPGraph;
 class TppDBPipeline;
 class TppPGraph;
 class TppVGraph;
+class TVBoard;
 class TVBuffer;
 class TVCurve;
 namespace tpl {
@@ -211,6 +212,8 @@ class TdtmRptTable : public TDataModule
   void AddSeriesToGraphs(const TPGraphsDaynamicArray& Graphs, int32_t ReportType, const TSeriesList& Series);
   static void AddSeriesToGraph(TPGraph& Graph, TPDBLineYSeries& Series);
   void RemoveSeriesFromGraphs(const TPGraphsDaynamicArray& Graphs, int32_t ReportType, const TSeriesList& Series);
+  // The twelve-lead board's page start: page 1 shows the first record of the lead tables 1 .. 6, page 2 the next.
+  void rptP12i_StartPage(TObject* Sender);
 
   // --- printing and preview
   TppReport* PrintStandardReport(const TPGraphsDaynamicArray& Graphs, const TDeviceCallback& DeviceCallback,
@@ -601,6 +604,15 @@ private:
   TppReport* RunTemplate(int32_t ReportType, int32_t HeaderType, const std::string& PrinterName,
                          const std::string& TextFileName, const TDeviceCallback& DeviceCallback, bool ExportRun,
                          TReportAttributes& RepAttr);
+  // The comparison run (type 11): two ECGs, their own header, no shared bands.
+  TppReport* RunComparison(TppReport* Report, const TPGraphsDaynamicArray& Graphs, const std::string& TextFileName,
+                           const TDeviceCallback& DeviceCallback, const std::string& PrinterName,
+                           TReportAttributes& RepAttr);
+  // The twelve-lead board (type 16): half of the leads a page on one graph; the series' titles and heights are set
+  // for the run and taken back on every path.
+  TppReport* RunTwelveLeadBoard(TppReport* Report, const TPGraphsDaynamicArray& Graphs,
+                                const TDeviceCallback& DeviceCallback, bool ExportRun, TReportAttributes& RepAttr,
+                                int32_t HeaderType, const std::string& TextFileName, const std::string& PrinterName);
 
   int32_t FNumOfLeadPages = 0;
   std::unique_ptr<TStringList> FImageFileNames;
@@ -651,6 +663,12 @@ public:
   void ComInvertedLabel_GetText(TObject* Sender, std::string& Text) const;
   void lblCH1InvertedGetText(TObject* Sender, std::string& Text) const;
   void lblDBEmergencyComGetText(TObject* Sender, std::string& Text) const;
+  // Handlers of the run and sticker templates: "Pre CH1" prints "Pre" and "Post CH1" "Post"; a printed sticker
+  // marks details (spNone -> spDetails, spECG -> spBoth); a sticker board centres by offset with the isoelectric
+  // line, else puts its Y axis at 50 percent.
+  static void lblDbMultiLeadName_GetText(TObject* Sender, std::string& Text);
+  void MarkStickerPrinted();
+  void VGraphSticker_1DrawBoard(TObject* Sender, TVBoard* VBoard);
 
 private:
   [[noreturn]] static void MissingComponent(std::string_view Name);

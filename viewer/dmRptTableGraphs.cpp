@@ -8,8 +8,10 @@
 #include "ppPGraph.h"
 #include "ppVGraph.h"
 #include "utExceptions.h"
+#include "utFinally.h"
 #include "utPSeriesDB.h"
 
+#include "report/ppDB.h"
 #include "rtl/SysUtils.h"
 
 #include <cmath>
@@ -85,6 +87,11 @@ void TdtmRptTable::NextGraphIndex(int32_t SeriesIndex, int32_t& GraphIndex, int3
 {
   if (ReportType == 16)
     return;
+  // The comparison report has a graph for each of its two ECGs, however many channels a record holds.
+  if (ReportType == 11) {
+    ++GraphIndex;
+    return;
+  }
   const int32_t PerGraph = TblRptDetail_ChanelCountPerRec->AsInteger();
   if (PerGraph <= 0 || (SeriesIndex + 1) % PerGraph == 0)
     ++GraphIndex;
@@ -92,19 +99,17 @@ void TdtmRptTable::NextGraphIndex(int32_t SeriesIndex, int32_t& GraphIndex, int3
 
 namespace {
 
-// Calls Step(graph, series) for each series with the graph it goes to; a graph index past the list takes the last
-// graph (the multi-curve page with one channel per record has one graph for two series).
+// Calls Step(graph, series) for each series with the graph it goes to. A series whose graph index runs past the list
+// goes into no graph (the multi-curve page with one channel per record has one graph for its two series).
 template <class TStep>
 void ForEachSeries(const TdtmRptTable& M, const TPGraphsDaynamicArray& Graphs, int32_t ReportType,
                    const TSeriesList& Series, TStep&& Step)
 {
   M.CheckGraphsAndSeries(Graphs, Series);
-  if (Graphs.empty())
-    return;
   int32_t GraphIndex = 0;
   for (size_t I = 0; I < Series.size(); ++I) {
-    const size_t G = std::min(static_cast<size_t>(std::max(GraphIndex, 0)), Graphs.size() - 1);
-    Step(*Graphs[G]->PGraph(), *Series[I]);
+    if (GraphIndex >= 0 && static_cast<size_t>(GraphIndex) < Graphs.size())
+      Step(*Graphs[static_cast<size_t>(GraphIndex)]->PGraph(), *Series[I]);
     M.NextGraphIndex(static_cast<int32_t>(I), GraphIndex, ReportType);
   }
 }
@@ -206,4 +211,65 @@ void TdtmRptTable::RemoveSeriesFromGraphs(const TPGraphsDaynamicArray& Graphs, i
                                           const TSeriesList& Series)
 {
   ForEachSeries(*this, Graphs, ReportType, Series, [](TPGraph& Graph, TPDBLineYSeries& S) { Graph.RemoveSeries(&S); });
+}
+
+TppReport* TdtmRptTable::RunTwelveLeadBoard(TppReport* Report, const TPGraphsDaynamicArray& Graphs,
+                                            const TDeviceCallback& DeviceCallback, bool ExportRun,
+                                            TReportAttributes& RepAttr, int32_t HeaderType,
+                                            const std::string& TextFileName, const std::string& PrinterName)
+{
+  const int32_t Leads = TblRptLeads_->RecordCount();
+  FNumOfLeadPages = 2;
+  const int32_t S = (12 - Leads) * 2;
+  RepAttr.Divisor = Leads / 2;
+  TSeriesList Series;
+  for (int32_t I = 0; I < std::min(RepAttr.Divisor, 6); ++I)
+    Series.push_back(SlotSeries[static_cast<size_t>(I)]);
+  // Each lead's band down the board: the first S + 15 mm, the k-th k × S + 15 + 23 × (k - 1) mm, the sixth 130 mm.
+  constexpr double Heights[] = {15, 38, 61, 84, 107, 130};
+  for (size_t I = 0; I < Series.size(); ++I) {
+    TPDBLineYSeries& L = *Series[I];
+    L.SetTitleOffsetMM(I == 0 ? Point(7, -8) : Point(7, -10));
+    L.SetTitleField("LeadName");
+    L.SetFontSize(14);
+    L.TopOffsetMM = 0;
+    L.HeightMM = I < 5 ? static_cast<double>(I + 1) * S + Heights[I] : Heights[5];
+  }
+  if (!Graphs.empty())
+    Graphs[0]->PGraph()->AbsoluteHeight = true;
+  return RunFinally(
+      [&] {
+        return PrintReportEx(Graphs, DeviceCallback, ExportRun, true, RepAttr, 16, HeaderType, false, TextFileName,
+                             PrinterName, Report, TblRptDetail_IsoelectricLinePosition, false, Series);
+      },
+      [&] {
+        for (TPDBLineYSeries* L : Series) {
+          L->SetTitleOffsetMM(Point(0, 0));
+          L->SetTitleField("");
+          L->HeightMM = 0;
+        }
+      });
+}
+
+void TdtmRptTable::rptP12i_StartPage(TObject* Sender)
+{
+  auto* Report = dynamic_cast<TppCustomReport*>(Sender);
+  if (Report == nullptr)
+    return;
+  const int32_t Page = Report->AbsolutePageNo();
+  if (Page != 1 && Page != 2)
+    return;
+  // The report's own pipeline has already moved its table to the page's record: moving it again would skip a lead.
+  const auto* Main = dynamic_cast<const TppDBPipeline*>(Report->DataPipeline());
+  const TDataSet* Driven = Main != nullptr ? Main->DataSet() : nullptr;
+  for (size_t I = 0; I < 6; ++I) {
+    TDataSource* Source = SlotSeries[I]->DataSource();
+    TDataSet* Table = Source != nullptr ? Source->DataSet() : nullptr;
+    if (Table == nullptr || Table == Driven)
+      continue;
+    if (Page == 1)
+      Table->First();
+    else
+      Table->Next();
+  }
 }

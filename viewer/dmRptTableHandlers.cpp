@@ -3,6 +3,7 @@
 
 #include "dmRptTable.h"
 
+#include "VGraph.h"
 #include "utExceptions.h"
 #include "utPSeriesDB.h"
 
@@ -211,3 +212,29 @@ void TdtmRptTable::lblCH1InvertedGetText(TObject* /*Sender*/, std::string& Text)
 }
 
 void TdtmRptTable::lblDBEmergencyComGetText(TObject* /*Sender*/, std::string& Text) const { Text = YesNoText(Text); }
+
+void TdtmRptTable::lblDbMultiLeadName_GetText(TObject* /*Sender*/, std::string& Text)
+{
+  if (SameText(Text, "Pre CH1"))
+    Text = "Pre";
+  else if (SameText(Text, "Post CH1"))
+    Text = "Post";
+}
+
+void TdtmRptTable::MarkStickerPrinted()
+{
+  if (StickersKindPrinted == spNone)
+    StickersKindPrinted = spDetails;
+  else if (StickersKindPrinted == spECG)
+    StickersKindPrinted = spBoth;
+}
+
+void TdtmRptTable::VGraphSticker_1DrawBoard(TObject* /*Sender*/, TVBoard* VBoard)
+{
+  if (VBoard == nullptr)
+    return;
+  if (TblRptDetail_IsoelectricLinePosition->AsBoolean())
+    VBoard->SetCentralizeY(TCentralize::clOffset);
+  else
+    VBoard->GraphBoard()->Structure()->Y()->AxisReference()->SetPercent(50);
+}

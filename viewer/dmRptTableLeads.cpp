@@ -32,9 +32,10 @@ int32_t TdtmRptTable::MapLeadSlot(int32_t Position, int32_t Purpose, const TRepo
 {
   switch (TblRptDetail_ReportType->AsInteger()) {
   case 1:
-    return Position >= 1 && Position <= 13 ? 1 : 0;
   case 10:
-    return 1;
+    // One lead a page: every row is a page of the first lead table (a long lead divided into more than 13 pages
+    // keeps them all).
+    return Position >= 1 ? 1 : 0;
   case 2:
     return Position >= 1 && Position <= 13 ? ThirteenLeadSlots[Position - 1] : 0;
   case 5:

@@ -221,16 +221,10 @@ void TdtmRptTable::LayoutExpandingSummary(TppReport* Report, bool /*Scaled*/, fl
   MissingComponent("ExpandingSummaryBand_");
 }
 
-double TdtmRptTable::FitHeaderToGraph(TppReport* Report, int32_t ReportType)
+double TdtmRptTable::FitHeaderToGraph(TppReport* /*Report*/, int32_t /*ReportType*/)
 {
-  // Only the multi-curve page and the twelve-lead board fit their header to the graph.
-  if (Report == nullptr || (ReportType != 15 && ReportType != 16))
-    return 0;
-  MissingComponent(ReportType == 15 ? "PGraphMultiCurve" : "P12iGraph_1");
+  // The header follows no graph until the header fitting is built.
+  return 0;
 }
 
-void TdtmRptTable::UndoHeaderFit(TppReport* /*Report*/, int32_t /*ReportType*/, double Distance)
-{
-  if (Distance != 0)
-    MissingComponent("HeaderBandCommon");
-}
+void TdtmRptTable::UndoHeaderFit(TppReport* /*Report*/, int32_t /*ReportType*/, double /*Distance*/) {}

@@ -12,6 +12,7 @@
 #include "report/ppCtrls.h"
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -142,6 +143,38 @@ TppReport* TdtmRptTable::RunTemplate(int32_t ReportType, int32_t HeaderType, con
   TppReport* Report = &Need<TppReport>(Type.Template);
   const TPGraphsDaynamicArray Graphs = GetReportGraphs(ReportType);
   const int32_t LeadRows = TblRptLeads_->RecordCount();
+  TPDBLineYSeries& Series1 = *SlotSeries[0];
+  TPDBLineYSeries& Series2 = *SlotSeries[1];
+
+  switch (Type.Path) {
+  case TRunPath::Comparison:
+    return RunComparison(Report, Graphs, TextFileName, DeviceCallback, PrinterName, RepAttr);
+  case TRunPath::TwelveLeadBoard:
+    return RunTwelveLeadBoard(Report, Graphs, DeviceCallback, ExportRun, RepAttr, HeaderType, TextFileName,
+                              PrinterName);
+  case TRunPath::MultiCurve: {
+    // Pages of ChanelCountPerRec rows each; a count below 1 puts every row on one page, and a page there is.
+    const int32_t PerPage = TblRptDetail_ChanelCountPerRec->AsInteger();
+    FNumOfLeadPages = PerPage >= 1 ? std::max(1, LeadRows / PerPage) : 1;
+    return RunFinally(
+        [&] {
+          Series1.TopOffsetMM = 2.0;
+          Series2.TopOffsetMM = 7.0;
+          Series1.RowSpaceMM = -5;
+          return PrintReportEx(Graphs, DeviceCallback, ExportRun, true, RepAttr, ReportType, HeaderType, false,
+                               TextFileName, PrinterName, Report, TblRptDetail_IsoelectricLinePosition, true,
+                               {&Series1, &Series2});
+        },
+        [&] {
+          Series1.TopOffsetMM = 0;
+          Series2.TopOffsetMM = 0;
+          Series1.RowSpaceMM = 0;
+        });
+  }
+  case TRunPath::Standard:
+    break;
+  }
+
   bool Wrapping = false;
   switch (ReportType) {
   case 1:
@@ -158,9 +191,6 @@ TppReport* TdtmRptTable::RunTemplate(int32_t ReportType, int32_t HeaderType, con
   if (ReportType == 10)
     SetupRulers(Find<TppVGraph>("LeadReport_MM_VGraph"), Find<TppVGraph>("LeadReport_Sec_VGraph"),
                 Find<TppVGraph>("LeadReport_MV_VGraph"));
-
-  if (Type.Path != TRunPath::Standard)
-    dtmStrings->expReportTypeNotSupported->RaiseException(OrvanReportException::Class());
 
   // Type 1 by monitor: the attribute values belong to this run; the series offset is set back afterwards.
   bool Series1Offset = false;
@@ -180,18 +210,50 @@ TppReport* TdtmRptTable::RunTemplate(int32_t ReportType, int32_t HeaderType, con
       break;
     }
   }
-  TPDBLineYSeries& First = *SlotSeries[0];
   return RunFinally(
       [&] {
         if (Series1Offset)
-          First.TopOffsetMM = 5.0;
+          Series1.TopOffsetMM = 5.0;
         return PrintStandardReport(Graphs, DeviceCallback, ExportRun, RepAttr, ReportType, HeaderType,
                                    Type.HideEmptyLeads, TextFileName, PrinterName, Report,
                                    TblRptDetail_IsoelectricLinePosition, Wrapping);
       },
       [&] {
         if (Series1Offset)
-          First.TopOffsetMM = 0;
+          Series1.TopOffsetMM = 0;
+      });
+}
+
+TppReport* TdtmRptTable::RunComparison(TppReport* Report, const TPGraphsDaynamicArray& Graphs,
+                                       const std::string& TextFileName, const TDeviceCallback& DeviceCallback,
+                                       const std::string& PrinterName, TReportAttributes& RepAttr)
+{
+  const bool Wrapping1 = !TblRptDetail_CentralizeFirst_Comp->AsBoolean();
+  const bool Wrapping2 = !TblRptDetail_CentralizeSecond_Comp->AsBoolean();
+  FNumOfLeadPages = 1;
+  AttachCompareHeader(Report);
+  PrepareReportRun(Report, PrinterName, RepAttr);
+  DistributeCurves(true, Wrapping2, RepAttr, 11);
+  const TSeriesList Series = {SlotSeries[0], SlotSeries[1]};
+  // Each ECG's graph is set up with its own series and centring.
+  SetupGraphs({Graphs.at(0)}, RepAttr, 11, nullptr, true, TblRptDetail_CentralizeFirst_Comp, Wrapping1,
+              {SlotSeries[0]});
+  SetupGraphs({Graphs.at(1)}, RepAttr, 11, nullptr, true, TblRptDetail_CentralizeSecond_Comp, Wrapping2,
+              {SlotSeries[1]});
+  return RunFinally(
+      [&] {
+        AddSeriesToGraphs(Graphs, 11, Series);
+        for (const char* Name :
+             {"MmLabel_Compare", "SecLabel_Compare", "MvLabel_Compare", "MainLabel_Compare", "MainValue_Compare",
+              "BaselineLabel_Compare", "BaselineValue_Compare", "EmgLabel_Compare", "EmgValue_Compare"})
+          Need<TppComponent>(Name).SetTop(172.0F);
+        SetupRulers(Find<TppVGraph>("Compare_MM_VGraph"), Find<TppVGraph>("Compare_Sec_VGraph"),
+                    Find<TppVGraph>("Compare_MV_VGraph"));
+        return DoPrintReport(Report, TextFileName, DeviceCallback, RepAttr);
+      },
+      [&] {
+        RemoveSeriesFromGraphs(Graphs, 11, Series);
+        ResetSharedBands();
       });
 }
 

@@ -333,6 +333,13 @@ tpl::THandlers TdtmRptTable::TemplateHandlers()
         SetVisible(Sender, C->Band()->Report() != Find<TppReport>("rptCompare_"));
     });
 
+  // Handlers of the run and sticker templates.
+  H.GetText.emplace("lblDbMultiLeadName_GetText", &lblDbMultiLeadName_GetText);
+  for (const char* Name :
+       {"rptSticker_PrintingComplete", "rptStickersDetailsPrintingComplete", "rptStickerPrintingComplete"})
+    Print(Name, [this](TObject*) { MarkStickerPrinted(); });
+  Print("rptP12i_StartPage", [this](TObject* Sender) { rptP12i_StartPage(Sender); });
+
   // Report events of the run templates.
   Print("AllReports_PreviewFormCreate",
         [this](TObject* Sender) { SetupPreviewForm(dynamic_cast<TppReport*>(Sender)); });

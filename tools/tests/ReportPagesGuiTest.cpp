@@ -2,6 +2,11 @@
 // scale and every trace inside its graph, with and without a printer installed.
 
 #include "ReportPages.h"
+#include "SampleReport.h"
+#include "dmRptTable.h"
+#include "ppPGraph.h"
+#include "utDataSetsToXML.h"
+#include "utZip.h"
 
 #include "report/ppPrinter.h"
 #include "report/ppUserInterface.h"
@@ -112,7 +117,7 @@ std::string CommandOutput(const std::string& Command)
   return Out;
 }
 
-std::vector<std::string> Lines(const std::string& Text)
+std::vector<std::string> TextLines(const std::string& Text)
 {
   std::vector<std::string> Result;
   std::istringstream In(Text);
@@ -121,21 +126,32 @@ std::vector<std::string> Lines(const std::string& Text)
   return Result;
 }
 
+// Five-millimetre divisions along the row of Page that crosses the most of them, from 4 to 1 mm above the bottom of
+// the graph R (in page millimetres, clear of its lead name): 50 ± 1 px apart at 254 dpi, ten of them 500 ± 3 px.
+void ExpectDivisionsInGraph(const QImage& Page, const TGraphRect& R)
+{
+  const auto X0 = static_cast<int32_t>(R.Left * 10) + 3;
+  const auto X1 = static_cast<int32_t>((R.Left + R.Width) * 10) - 3;
+  std::vector<double> Lines;
+  const double Bottom = R.Top + R.Height;
+  for (int32_t Y = static_cast<int32_t>((Bottom - 4) * 10); Y < static_cast<int32_t>((Bottom - 1) * 10); ++Y) {
+    std::vector<double> Row = GridLinesAlongRow(Page, Y, X0, X1);
+    if (Row.size() > Lines.size())
+      Lines = std::move(Row);
+  }
+  ASSERT_GE(Lines.size(), 11U);
+  for (size_t I = 1; I < Lines.size(); ++I)
+    EXPECT_NEAR(Lines[I] - Lines[I - 1], 50, 1) << "between lines " << I - 1 << " and " << I;
+  EXPECT_NEAR(Lines[10] - Lines[0], 500, 3);
+}
+
 void ExpectMillimetrePaper(const std::string& Folder)
 {
   const QImage Page(QString::fromStdString(Folder + "/page_1.png"));
   ASSERT_FALSE(Page.isNull());
   ASSERT_EQ(Page.width(), 2970);
   const std::vector<TGraphRect> Graphs = ThirteenLeadGraphs();
-  const TGraphRect& First = Graphs[0];
-  // Along a row near the top of the first graph, where no trace runs.
-  const auto Y = static_cast<int32_t>((First.Top + 3) * 10);
-  const std::vector<double> Lines = GridLinesAlongRow(Page, Y, static_cast<int32_t>(First.Left * 10) + 3,
-                                                      static_cast<int32_t>((First.Left + First.Width) * 10) - 3);
-  ASSERT_GE(Lines.size(), 11U);
-  for (size_t I = 1; I < Lines.size(); ++I)
-    EXPECT_NEAR(Lines[I] - Lines[I - 1], 50, 1) << "between lines " << I - 1 << " and " << I;
-  EXPECT_NEAR(Lines[10] - Lines[0], 500, 3);
+  ExpectDivisionsInGraph(Page, Graphs[0]);
 
   // No trace pixel outside the graphs within the detail band (the lead names are inside their graphs).
   const auto InsideAGraph = [&](int32_t X, int32_t PY) {
@@ -170,7 +186,7 @@ TEST(ReportPages, TheSamplePreviewIsOnMillimetrePaperWithoutAPrinter)
   const std::string Info = CommandOutput("pdfinfo '" + Pdf + "'");
   EXPECT_NE(Info.find("Pages:           2"), std::string::npos) << Info;
   EXPECT_NE(Info.find("Page size:       842 x 595 pts (A4)"), std::string::npos) << Info;
-  const std::vector<std::string> First = Lines(CommandOutput("pdftotext -f 1 -l 1 '" + Pdf + "' -"));
+  const std::vector<std::string> First = TextLines(CommandOutput("pdftotext -f 1 -l 1 '" + Pdf + "' -"));
   const auto Has = [](const std::vector<std::string>& Text, const std::string& Line) {
     return std::find(Text.begin(), Text.end(), Line) != Text.end();
   };
@@ -189,6 +205,116 @@ TEST(ReportPages, TheSamplePreviewIsOnMillimetrePaperWithAPrinter)
   const std::string Folder = orvantest::MakeTempFolder("pages");
   EXPECT_EQ(WriteReportPages(Sample, Folder, Dpi).Pages, 2);
   ExpectMillimetrePaper(Folder);
+}
+
+// Every report type of the generator opens in the preview on millimetre paper with its leads named.
+class ReportPagesOfType : public ::testing::TestWithParam<int32_t>
+{
+};
+
+TEST_P(ReportPagesOfType, OpensOnMillimetrePaperWithItsLeadsNamed)
+{
+  const int32_t Type = GetParam();
+  const std::string Folder = orvantest::MakeTempFolder("type");
+  const std::string File = Folder + "/sample-type-" + std::to_string(Type) + ".tuq";
+  samplereport::WriteSampleReport(File, Type);
+  const TReportPagesResult R = WriteReportPages(File, Folder, Dpi);
+  EXPECT_GE(R.Pages, 1);
+  const std::string Pdf = Folder + "/preview.pdf";
+  const std::string Info = CommandOutput("pdfinfo '" + Pdf + "'");
+  EXPECT_NE(Info.find(Type == 11 ? "Page size:       792 x 612 pts (letter)" : "Page size:       842 x 595 pts (A4)"),
+            std::string::npos)
+      << Info;
+  const std::vector<std::string> Text = TextLines(CommandOutput("pdftotext '" + Pdf + "' -"));
+  // The multi-curve page names its leads by their first channel.
+  const std::vector<std::string> Leads =
+      Type == 15 ? std::vector<std::string>{"II", "CH1", "CH2"} : samplereport::LeadNames(Type);
+  for (const std::string& Lead : Leads)
+    EXPECT_NE(std::find(Text.begin(), Text.end(), Lead), Text.end()) << Lead;
+
+  // The first graph of the type, where the template puts it below the header.
+  TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
+  const TppPGraph& G = *M->GetReportGraphs(Type).at(0);
+  const double HeaderMM = Type == 11 ? 22.0 : 42.6;
+  const QImage Page(QString::fromStdString(Folder + "/page_1.png"));
+  ASSERT_FALSE(Page.isNull());
+  ExpectDivisionsInGraph(Page, {6.35 + G.mmLeft() / 1000.0, 6.35 + HeaderMM + G.mmTop() / 1000.0, G.mmWidth() / 1000.0,
+                                G.mmHeight() / 1000.0});
+
+  if (Type == 11) {
+    const std::string All = CommandOutput("pdftotext '" + Pdf + "' -");
+    EXPECT_NE(All.find("00417"), std::string::npos);
+    EXPECT_NE(All.find("00388"), std::string::npos);
+  }
+  if (Type == 16) {
+    const std::vector<std::string> First = TextLines(CommandOutput("pdftotext -f 1 -l 1 '" + Pdf + "' -"));
+    const std::vector<std::string> Second = TextLines(CommandOutput("pdftotext -f 2 -l 2 '" + Pdf + "' -"));
+    for (const char* Lead : {"I", "II", "III", "aVR", "aVL", "aVF"})
+      EXPECT_NE(std::find(First.begin(), First.end(), Lead), First.end()) << Lead;
+    for (const char* Lead : {"V1", "V2", "V3", "V4", "V5", "V6"})
+      EXPECT_NE(std::find(Second.begin(), Second.end(), Lead), Second.end()) << Lead;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, ReportPagesOfType, ::testing::ValuesIn(samplereport::ReportTypes()));
+
+// The lengths in pixels of the trace runs of a page: for each column of the graph rectangle, the number of separate
+// runs of trace pixels (one for each wrapped row the column crosses).
+int64_t TraceRunsInColumns(const QImage& Page, const TGraphRect& R)
+{
+  int64_t Runs = 0;
+  const auto Top = static_cast<int32_t>(R.Top * 10) + 2;
+  const auto Bottom = static_cast<int32_t>((R.Top + R.Height) * 10) - 2;
+  for (auto X = static_cast<int32_t>(R.Left * 10) - 1; X <= static_cast<int32_t>((R.Left + R.Width) * 10) + 1; ++X) {
+    bool In = false;
+    for (int32_t Y = Top; Y < Bottom; ++Y) {
+      const bool On = IsTrace(Page.pixel(X, Y));
+      Runs += On && !In ? 1 : 0;
+      In = On;
+    }
+  }
+  return Runs;
+}
+
+// A ten-minute lead on the one-lead-a-page report is cut into pages that together hold the whole recording once:
+// the traces of all pages are as long as ten minutes at 25 mm a second.
+TEST(ReportPages, ALongRecordingIsCutIntoPagesThatHoldItOnce)
+{
+  const std::string Folder = orvantest::MakeTempFolder("long");
+  const std::string File = Folder + "/long.tuq";
+  {
+    TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
+    for (TDataSet* T : M->ReportFileTables())
+      T->Open();
+    samplereport::FillSampleReport(*M, 1, 600);
+    // One lead only: the first.
+    while (M->TblRptLeads_->RecordCount() > 1) {
+      M->TblRptLeads_->Last();
+      M->TblRptLeads_->Delete();
+    }
+    // No summary page, so that every page is an ECG page.
+    M->TblRptDetail_->First();
+    M->TblRptDetail_->Edit();
+    M->TblRptDetail_PrintSummaryPage->SetAsInteger(2);
+    M->TblRptDetail_->Post();
+    SaveDataSetsToFile(TuqXmlEntryName, File, M->ReportFileTables(), ReportFileTableNames, ReportFileDescription, 0, "",
+                       doNodeAutoIndent);
+  }
+  const TReportPagesResult R = WriteReportPages(File, Folder, Dpi);
+  // 150,000 samples in pages of three 250.8-mm lines (7,524 samples): 20 pages.
+  EXPECT_EQ(R.Pages, 20);
+  TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
+  const TppPGraph& G = *M->GetReportGraphs(1).at(0);
+  const TGraphRect Graph{6.35 + G.mmLeft() / 1000.0, 6.35 + 42.6 + G.mmTop() / 1000.0, G.mmWidth() / 1000.0,
+                         G.mmHeight() / 1000.0};
+  int64_t Pixels = 0;
+  for (int32_t P = 1; P <= R.Pages; ++P) {
+    const QImage Page(QString::fromStdString(Folder + "/page_" + std::to_string(P) + ".png"));
+    ASSERT_FALSE(Page.isNull()) << P;
+    Pixels += TraceRunsInColumns(Page, Graph);
+  }
+  // Ten minutes at 25 mm a second is 15,000 mm, 150,000 pixels at 10 pixels a millimetre.
+  EXPECT_NEAR(static_cast<double>(Pixels), 150000.0, 150000.0 * 0.02);
 }
 
 } // namespace

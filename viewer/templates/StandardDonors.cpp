@@ -130,7 +130,7 @@ std::vector<TRow> FooterRows()
 }
 
 // The standard summary: the measurements, then framed memos one below the other, then the medical history.
-std::vector<TRow> SummaryRows(TTexts& T, const std::string& Suffix)
+std::vector<TRow> SummaryRows(TTexts& T, const std::string& Suffix, bool SymptomsAndDiagnosis = true)
 {
   const auto N = [&](const char* Base) { return T(Base + Suffix); };
   struct TValue
@@ -206,6 +206,8 @@ std::vector<TRow> SummaryRows(TTexts& T, const std::string& Suffix)
   const char* Previous = "";
   double Top = 38;
   for (const TMemoBox& M : Memos) {
+    if (!SymptomsAndDiagnosis && (M.Field == std::string_view("Symptoms") || M.Field == std::string_view("Diagnosis")))
+      continue;
     const char* Frame = N(M.Region);
     TRow Box = Region(Frame, 0, Top, 284, 13).F(fStretch).Gap(2);
     if (*Previous != '\0')
@@ -255,6 +257,31 @@ std::vector<TRow> SummaryRows(TTexts& T, const std::string& Suffix)
   return Rows;
 }
 
+// The short header of the comparison report: the title, the patient's code and names, the page and the event (the
+// event hides in the comparison report, whose second ECG has an event of its own) and the print date.
+std::vector<TRow> CompareHeaderRows()
+{
+  return {
+      DBText("lblDBReportTitle_Comm2", 70, 0, 144, 7, "ReportTitle", "14BU").F(fCenter),
+      Label("lblPageNumber_Comm2", 232, 0.5, 12, 4.5, "Page:", "10B").Get("OnPageNumber_GetText"),
+      SysVar("lblSysPageNumber_Comm2", 245, 0.5, 36, 4.5, "PageSet", "10").Get("OnSysPageNumber_GetText"),
+      Label("lblEventNumber_Comm2", 232, 6, 12, 4.5, "Event:", "10B")
+          .Get("OnEventNumber_GetText")
+          .Print("lblEventNumber_Comm2Print"),
+      DBText("lblDBEventNumber_Comm2", 245, 6, 36, 4.5, "EventNumber", "10B").Print("lblDBEventNumber_Comm2Print"),
+      Label("lblSubscriberNumber_Comm2", 0, 10, 20, 4, "Subsciber #", "8").Get("OnSubscriberNo_GetText"),
+      DBText("lblDBUserCode_Comm2", 0, 14.5, 40, 5, "User_Code", "10B"),
+      Label("lblPatientID_Comm2", 42, 10, 20, 4, "ID #", "8").Get("OnID_GetText"),
+      DBText("lblDBPatientID_Comm2", 42, 14.5, 45, 5, "PatientID", "10B"),
+      Label("lblLastName_Comm2", 89, 10, 20, 4, "Last Name", "8").Get("OnLastName_GetText"),
+      DBText("lblDBLastName_Comm2", 89, 14.5, 55, 5, "Last_Name", "10B"),
+      Label("lblFirstName_Comm2", 146, 10, 20, 4, "First Name", "8").Get("OnFirstName_GetText"),
+      DBText("lblDBFirstName_Comm2", 146, 14.5, 55, 5, "First_Name", "10B"),
+      Label("lblPrintDate_Comm2", 232, 12, 12, 4, "Printed:", "8").Get("lblPrintDateCom_GetText"),
+      SysVar("lblSysPrintDate_Comm2", 245, 12, 36, 4, "PrintDate", "8"),
+  };
+}
+
 } // namespace
 
 void AddStandardDonors(TBuilder& B)
@@ -274,6 +301,14 @@ void AddStandardDonors(TBuilder& B)
   B.AddRows(*B.AddBand("rptCommon_", bkFooter, "FooterBandCommon_", 8.2), FooterRows());
   B.AddRows(*B.AddBand("rptCommon_", bkSummary, "SummaryBandCommon_", 140, bDynamic | bNewPage),
             SummaryRows(T, "Com_"));
+
+  // rptCommon2: the comparison report's header, and a summary without symptoms and diagnosis.
+  B.AddReport(Donor("rptCommon2"));
+  B.AddRows(*B.AddBand("rptCommon2", bkHeader, "HeaderBand_Comm2", 22.0), CompareHeaderRows());
+  B.AddBand("rptCommon2", bkDetail, "", 10);
+  B.AddBand("rptCommon2", bkFooter, "", 8.2);
+  B.AddRows(*B.AddBand("rptCommon2", bkSummary, "SummaryBandRef", 120, bDynamic | bNewPage),
+            SummaryRows(T, "Ref", false));
 }
 
 } // namespace tpl

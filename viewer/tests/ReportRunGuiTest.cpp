@@ -7,7 +7,9 @@
 #include "dmStrings.h"
 #include "ppPGraph.h"
 #include "ppVGraph.h"
+#include "utDataSetsToXML.h"
 #include "utPSeriesDB.h"
+#include "utZip.h"
 
 #include "MessageGroup.h"
 #include "VCurve.h"
@@ -17,6 +19,7 @@
 #include "report/ppRegion.h"
 #include "report/ui/ppPreview.h"
 #include "report/ui/ppUserInterfaceQt.h"
+#include "testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,8 @@
 #include <vector>
 
 namespace {
+
+using TSeriesAsLines = std::vector<TPLineYSeries*>;
 
 class ReportRun : public ::testing::Test
 {
@@ -269,6 +274,272 @@ TEST_F(ReportRun, TheSummaryPrintsByPrintSummaryPageAndItsMemos)
               "");
     M->ClearMemTables(nullptr);
   }
+}
+
+// Leads of the given sample counts (a ramp each) replacing the sample's leads; DivideTo of each row as given.
+void SetLeads(TdtmRptTable& M, const std::vector<std::pair<int32_t, int32_t>>& CountsAndDivisions)
+{
+  TdtmRptTable::EmptyMemTable(M.TblRptLeads_);
+  int16_t Channel = 1;
+  for (const auto& [Count, DivideTo] : CountsAndDivisions) {
+    std::vector<int16_t> Samples(static_cast<size_t>(Count));
+    for (int32_t I = 0; I < Count; ++I)
+      Samples[static_cast<size_t>(I)] = static_cast<int16_t>(I % 1000);
+    M.TblRptLeads_->Append();
+    M.TblRptLeads_Lead_Data->SetAsBytes(samplereport::MakeLeadDataBlob(Samples));
+    M.TblRptLeads_LeadName->SetAsString("L" + std::to_string(Channel));
+    M.TblRptLeads_DivideTo->SetAsInteger(DivideTo);
+    M.TblRptLeads_ChanelNo->SetAsInteger(Channel);
+    M.TblRptLeads_IsInverted->SetAsBoolean(Channel == 2);
+    M.TblRptLeads_LeadType->SetAsInteger(40 + Channel);
+    M.TblRptLeads_ClipRange->SetAsInteger(7);
+    M.TblRptLeads_MarkerRealTop->SetAsInteger(300);
+    M.TblRptLeads_MarkerRealBottom->SetAsInteger(-100);
+    M.TblRptLeads_->Post();
+    ++Channel;
+  }
+}
+
+// The sample counts of the Leads rows as the blobs hold them.
+std::vector<int32_t> LeadLengths(TdtmRptTable& M)
+{
+  std::vector<int32_t> Lengths;
+  for (M.TblRptLeads_->First(); !M.TblRptLeads_->Eof(); M.TblRptLeads_->Next())
+    Lengths.push_back(static_cast<int32_t>(samplereport::ReadLeadDataBlob(M.TblRptLeads_Lead_Data->AsBytes()).size()));
+  return Lengths;
+}
+
+TEST_F(ReportRun, LongLeadsAreDividedIntoPiecesByTheParts_Tables)
+{
+  struct TCase
+  {
+    const char* Name;
+    int32_t Samples;
+    int32_t DivideTo;
+    int32_t LinesPerPage; // 0: Null
+    std::vector<int32_t> Pieces;
+  };
+  // Type 10's graph is 249.5 mm wide: a line is 249.5 mm at 25 mm a second and 250 samples a second, 2495 samples.
+  const TCase Cases[] = {
+      {"equal pieces", 10000, 3, 0, {3333, 3333, 3334}},
+      {"two lines a page", 12000, 3, 2, {4990, 4990, 2020}},
+      {"fewer samples than pages", 6000, 3, 2, {4990, 1010, 0}},
+      {"no division", 500, 1, 0, {500}},
+  };
+  for (const TCase& C : Cases) {
+    Load(10, [&](TdtmRptTable& R) {
+      if (C.LinesPerPage > 0)
+        R.TblRptDetail_LinesPerPage->SetAsInteger(C.LinesPerPage);
+      else
+        R.TblRptDetail_LinesPerPage->Clear();
+    });
+    SetLeads(*M, {{C.Samples, C.DivideTo}});
+    ASSERT_EQ(Run([&](TppReport*, TReportAttributes*) { EXPECT_EQ(M->tblLead1_->RecordCount(), C.DivideTo); }), "")
+        << C.Name;
+    EXPECT_EQ(LeadLengths(*M), C.Pieces) << C.Name;
+    // Every piece keeps the columns of its lead but the division.
+    for (M->TblRptLeads_->First(); !M->TblRptLeads_->Eof(); M->TblRptLeads_->Next()) {
+      EXPECT_EQ(M->TblRptLeads_DivideTo->AsInteger(), 1) << C.Name;
+      EXPECT_EQ(M->TblRptLeads_LeadName->AsString(), "L1") << C.Name;
+      EXPECT_EQ(M->TblRptLeads_LeadType->AsInteger(), 41) << C.Name;
+      EXPECT_EQ(M->TblRptLeads_ClipRange->AsInteger(), 7) << C.Name;
+      EXPECT_EQ(M->TblRptLeads_MarkerRealTop->AsInteger(), 300) << C.Name;
+      EXPECT_EQ(M->TblRptLeads_MarkerRealBottom->AsInteger(), -100) << C.Name;
+    }
+    M->ClearMemTables(nullptr);
+  }
+}
+
+TEST_F(ReportRun, APageCountFromTheGraphWidth)
+{
+  // A 250-millimetre graph at 500 samples a second and 25 millimetres a second: two lines are 10,000 samples.
+  TppPGraph& G = Graph("PGraph_LeadReport");
+  const int32_t Saved = G.mmWidth();
+  G.SetmmWidth(ppMM(250));
+  TReportAttributes R;
+  R.CurveSetup.SamplesPerSecond = 500;
+  R.CurveSetup.MmPerSecond = 25;
+  EXPECT_EQ(TdtmRptTable::CalculatePointCountPerPage(&G, R, 2), 10000);
+  G.SetmmWidth(Saved);
+}
+
+TEST_F(ReportRun, AbsurdDivisionsFailClearlyAndLeaveTheLeadsAsTheyWere)
+{
+  struct TCase
+  {
+    int32_t DivideTo;
+    double MmPerSecond;
+    const char* Message;
+  };
+  const TCase Cases[] = {
+      {3, 0,
+       "Floating point division by zero \r\nAt: TdtmRptTable.CalculatePointCountPerPage(2) \r\nAt: "
+       "TdtmRptTable.MultipleCurrentLeedBy(3) \r\nAt: TdtmRptTable.DivideLeads() \r\nAt: "
+       "TdtmRptTable.InitReport(SingleLeadReport)"},
+      {3, 1e-300,
+       "Invalid floating point operation \r\nAt: TdtmRptTable.CalculatePointCountPerPage(2) \r\nAt: "
+       "TdtmRptTable.MultipleCurrentLeedBy(3) \r\nAt: TdtmRptTable.DivideLeads() \r\nAt: "
+       "TdtmRptTable.InitReport(SingleLeadReport)"},
+      {1000000, 25,
+       "A lead cannot be divided into 1000000 pieces \r\nAt: TdtmRptTable.MultipleCurrentLeedBy(1000000) \r\nAt: "
+       "TdtmRptTable.DivideLeads() \r\nAt: TdtmRptTable.InitReport(SingleLeadReport)"},
+  };
+  for (const TCase& C : Cases) {
+    Load(10, [](TdtmRptTable& R) { R.TblRptDetail_LinesPerPage->SetAsInteger(2); });
+    SetLeads(*M, {{5000, C.DivideTo}});
+    A.CurveSetup.MmPerSecond = C.MmPerSecond;
+    EXPECT_EQ(Run([](TppReport*, TReportAttributes*) {}), C.Message);
+    EXPECT_EQ(LeadLengths(*M), std::vector<int32_t>{5000}) << C.DivideTo;
+    M->ClearMemTables(nullptr);
+  }
+}
+
+// Opening a divided report, saving its tables and opening them again gives the same leads: the pieces are final.
+TEST_F(ReportRun, DividedLeadsSurviveASaveAndAnotherOpen)
+{
+  Load(10, [](TdtmRptTable& R) { R.TblRptDetail_LinesPerPage->SetAsInteger(2); });
+  SetLeads(*M, {{12000, 3}});
+  ASSERT_EQ(Run([](TppReport*, TReportAttributes*) {}), "");
+  const std::vector<int32_t> First = LeadLengths(*M);
+  const std::string File = orvantest::MakeTempFolder("saved") + "/divided.tuq";
+  SaveDataSetsToFile(TuqXmlEntryName, File, M->ReportFileTables(), ReportFileTableNames, ReportFileDescription, 0, "",
+                     doNodeAutoIndent);
+  M->ClearMemTables(nullptr);
+  M->LoadMemTablesFromTuqFile(File);
+  ASSERT_EQ(Run([](TppReport*, TReportAttributes*) {}), "");
+  EXPECT_EQ(LeadLengths(*M), First);
+  M->TblRptLeads_->First();
+  EXPECT_EQ(M->TblRptLeads_LeadType->AsInteger(), 41);
+  EXPECT_EQ(M->TblRptLeads_MarkerRealTop->AsInteger(), 300);
+}
+
+TEST_F(ReportRun, TheTwelveLeadBoardSetsItsSeriesForTheRunAndTakesThemBack)
+{
+  struct TCase
+  {
+    int32_t Leads;
+    std::vector<double> Heights;
+  };
+  for (const TCase& C : {TCase{12, {15, 38, 61, 84, 107, 130}}, TCase{10, {19, 46, 73, 100, 127}}}) {
+    Load(16);
+    while (M->TblRptLeads_->RecordCount() > C.Leads) {
+      M->TblRptLeads_->Last();
+      M->TblRptLeads_->Delete();
+    }
+    const std::string Error = Run([&](TppReport*, TReportAttributes* R) {
+      EXPECT_EQ(R->Divisor, C.Leads / 2);
+      for (size_t I = 0; I < 6; ++I) {
+        const TPDBLineYSeries& S = *M->SlotSeries[I];
+        if (I < C.Heights.size()) {
+          EXPECT_DOUBLE_EQ(S.HeightMM, C.Heights[I]) << C.Leads << " " << I;
+          EXPECT_EQ(S.TitleField(), "LeadName");
+          EXPECT_EQ(S.FontSize(), 14);
+          EXPECT_EQ(S.TitleOffsetMM().Y, I == 0 ? -8 : -10);
+        } else {
+          EXPECT_DOUBLE_EQ(S.HeightMM, 0) << C.Leads << " " << I;
+        }
+      }
+      EXPECT_EQ(SeriesIn("P12iGraph_1"), static_cast<int32_t>(C.Heights.size()));
+      throw EReportError("stopped");
+    });
+    EXPECT_EQ(Error.substr(0, 7), "stopped");
+    for (size_t I = 0; I < 6; ++I) {
+      const TPDBLineYSeries& S = *M->SlotSeries[I];
+      EXPECT_DOUBLE_EQ(S.HeightMM, 0);
+      EXPECT_EQ(S.TitleField(), "");
+      EXPECT_EQ(S.TitleOffsetMM().X, 0);
+    }
+    EXPECT_EQ(SeriesIn("P12iGraph_1"), 0);
+    M->ClearMemTables(nullptr);
+  }
+}
+
+TEST_F(ReportRun, TheTwelveLeadBoardShowsHalfTheLeadsAPageAndAnOddOneOnAThird)
+{
+  for (const int32_t Leads : {12, 11}) {
+    Load(16);
+    while (M->TblRptLeads_->RecordCount() > Leads) {
+      M->TblRptLeads_->Last();
+      M->TblRptLeads_->Delete();
+    }
+    A.DeviceType = "Screen";
+    TModalScript Script;
+    Script.Run([&](TForm& Form) {
+      // 12 leads: 6 a page; 11 leads: 5 a page and the eleventh on a third page, as the board's slots cycle.
+      EXPECT_EQ(dynamic_cast<TppCustomPreviewer&>(Form).Viewer()->AbsolutePageCount(), Leads == 12 ? 3 : 4);
+      Form.Close();
+    });
+    ASSERT_EQ(Run(nullptr), "");
+    M->ClearMemTables(nullptr);
+  }
+}
+
+TEST_F(ReportRun, PerTypeSettingsHoldForTheRunOnly)
+{
+  // Type 1 of a monitor of code 1: the first series 5 mm down; code 23: rows 50 apart, the X axis at 0.25.
+  Load(1);
+  A.MonitorCode = 1;
+  EXPECT_EQ(Run([&](TppReport*, TReportAttributes* R) {
+              EXPECT_DOUBLE_EQ(M->SlotSeries[0]->TopOffsetMM, 5.0);
+              EXPECT_FLOAT_EQ(R->ReferenceValueX, 0.23F);
+              throw EReportError("stopped");
+            }).substr(0, 7),
+            "stopped");
+  EXPECT_DOUBLE_EQ(M->SlotSeries[0]->TopOffsetMM, 0);
+  A = TReportAttributes();
+  M->ClearMemTables(nullptr);
+  Load(1);
+  A.MonitorCode = 23;
+  ASSERT_EQ(Run([&](TppReport*, TReportAttributes*) {
+              EXPECT_EQ(M->SlotSeries[0]->RowSpace(), 50);
+              EXPECT_FLOAT_EQ(Graph("PGraphPrePost").PGraph()->Axes().AxisX().ReferenceValue(), 0.25F);
+            }),
+            "");
+  M->ClearMemTables(nullptr);
+
+  // Type 15: the two channels' offsets.
+  A = TReportAttributes();
+  Load(15);
+  EXPECT_EQ(Run([&](TppReport*, TReportAttributes*) {
+              EXPECT_DOUBLE_EQ(M->SlotSeries[0]->TopOffsetMM, 2.0);
+              EXPECT_DOUBLE_EQ(M->SlotSeries[1]->TopOffsetMM, 7.0);
+              EXPECT_EQ(M->SlotSeries[0]->RowSpaceMM, -5);
+              EXPECT_EQ(SeriesIn("PGraphMultiCurve"), 2);
+              throw EReportError("stopped");
+            }).substr(0, 7),
+            "stopped");
+  EXPECT_DOUBLE_EQ(M->SlotSeries[0]->TopOffsetMM, 0);
+  EXPECT_DOUBLE_EQ(M->SlotSeries[1]->TopOffsetMM, 0);
+  EXPECT_EQ(M->SlotSeries[0]->RowSpaceMM, 0);
+  EXPECT_EQ(SeriesIn("PGraphMultiCurve"), 0);
+}
+
+TEST_F(ReportRun, EachEcgOfTheComparisonHasItsOwnGraph)
+{
+  for (const int32_t Channels : {1, 2}) {
+    Load(11, [&](TdtmRptTable& R) { R.TblRptDetail_ChanelCountPerRec->SetAsInteger(Channels); });
+    ASSERT_EQ(Run([&](TppReport* Report, TReportAttributes*) {
+                EXPECT_EQ(Graph("PGraph_Comp2_1").PGraph()->Series(), TSeriesAsLines{M->SlotSeries[0]});
+                EXPECT_EQ(Graph("PGraph_Comp2_2").PGraph()->Series(), TSeriesAsLines{M->SlotSeries[1]});
+                EXPECT_EQ(M->Need<TppBand>("HeaderBand_Comm2").Report(), Report);
+                EXPECT_EQ(Report->SummaryBand(), nullptr);
+                EXPECT_EQ(M->Need<TppComponent>("EmgValue_Compare").mmTop(), ppMM(172));
+              }),
+              "")
+        << Channels;
+    EXPECT_EQ(SeriesIn("PGraph_Comp2_1"), 0);
+    EXPECT_EQ(SeriesIn("PGraph_Comp2_2"), 0);
+    M->ClearMemTables(nullptr);
+  }
+}
+
+TEST_F(ReportRun, OneChannelOnTheMultiCurvePageLeavesTheSecondSeriesOut)
+{
+  Load(15, [](TdtmRptTable& R) { R.TblRptDetail_ChanelCountPerRec->SetAsInteger(1); });
+  ASSERT_EQ(Run([&](TppReport*, TReportAttributes*) {
+              EXPECT_EQ(Graph("PGraphMultiCurve").PGraph()->Series(), TSeriesAsLines{M->SlotSeries[0]});
+            }),
+            "");
 }
 
 // Every name the run looks up exists with its class, in its band or report.
