@@ -747,11 +747,8 @@ void TVGraphs::PaintDC(TCanvas* aCanvas, long double X, long double Y, long doub
   const long double FX = static_cast<long double>(TW) / Width();
   const long double FY = static_cast<long double>(TH) / Height();
   SetLockedPaint(true);
-  struct TUnlock
-  {
-    TVGraphs* V;
-    ~TUnlock() { V->SetLockedPaint(false); }
-  } Unlock{this};
+  // Unlocking repaints every board, which may raise.
+  const TFinally Unlock([this] { SetLockedPaint(false); });
   for (const auto& Item : FOrderList) {
     TVGraph* G = Item->Graph;
     const TRect Old = Bounds(G->Left(), G->Top(), G->Width(), G->Height());
