@@ -360,7 +360,7 @@ private:
 };
 
 // The panel that hosts one board and paints its margin.
-class TVGraph : public TVCustomGraph
+class TVGraph : public TVCustomGraph, public IPublishedState
 {
   ORVAN_COMPONENT_CLASS(TVGraph, TVCustomGraph)
 
@@ -369,6 +369,9 @@ class TVGraph : public TVCustomGraph
   ~TVGraph() override;
 
   void Loaded() override;
+  // The panel's geometry, look and flags, DraggingAbility, and the organizer's Order and Dominant. Not the
+  // arrangement (a copy does not join the source's) and not a paint lock of the moment.
+  void CopyPublishedState(TComponent& Dest) const override;
 
   // The hosted board; owned by the graph's owner, parented by the graph.
   TVBoard* VBoard = nullptr;
