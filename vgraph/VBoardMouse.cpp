@@ -3,15 +3,16 @@
 // scroll bars.
 #include "VBoard.h"
 
-#include "VBoardTimer.h"
+#include "controls/AppHooks.h"
+#include "controls/Hints.h"
+#include "controls/Timer.h"
 
 #include <cstdlib>
 
 namespace {
 constexpr uint32_t HintInterval = 100;
+constexpr int32_t HintHideTimeout = 5000;
 } // namespace
-
-bool TVCustomBoard::HintTimerRunning() const { return FHintTimer != nullptr && FHintTimer->Enabled(); }
 
 void TVCustomBoard::SetUseCustomHint(bool Value)
 {
@@ -19,9 +20,10 @@ void TVCustomBoard::SetUseCustomHint(bool Value)
     return;
   FUseCustomHint = Value;
   if (Value) {
-    FHintTimer = std::make_unique<TBoardTimer>(HintInterval, true);
-    FHintTimer->OnTimer = [this] {
-      if (FMouseIsDn && HintTimerRunning()) {
+    FHintTimer = TComponent::Create<TTimer>();
+    FHintTimer->SetInterval(HintInterval);
+    FHintTimer->OnTimer = [this](TObject*) {
+      if (FMouseIsDn && FHintTimer->Enabled()) {
         ShowCustomHint();
         if (!FMouseDownAndMove) {
           if (FMarkerIsVivible)
@@ -35,16 +37,11 @@ void TVCustomBoard::SetUseCustomHint(bool Value)
     };
     return;
   }
-  FShownHint.clear();
+  if (HintService->Showing() && HintService->Info().HintControl == this)
+    HintService->HideHint();
   SetShowHint(false);
   FHintTimer.reset();
   CustomHintStr.clear();
-}
-
-void TVCustomBoard::HintTimerTick()
-{
-  if (FHintTimer != nullptr)
-    FHintTimer->Tick();
 }
 
 void TVCustomBoard::ShowCustomHint()
@@ -56,13 +53,27 @@ void TVCustomBoard::ShowCustomHint()
   FPrevCustomHintPoint = CustomHintPoint;
   SetShowHint(true);
   SetHint(CustomHintStr);
-  TPoint P{CustomHintPoint.X + (FmmPosWidth > 0 ? 10 : -60), CustomHintPoint.Y + (FmmPosHeight > 0 ? 5 : -30)};
-  for (const TControl* C = this; C != nullptr; C = C->Parent()) {
-    P.X += C->Left();
-    P.Y += C->Top();
+  const TPoint P{CustomHintPoint.X + (FmmPosWidth > 0 ? 10 : -60), CustomHintPoint.Y + (FmmPosHeight > 0 ? 5 : -30)};
+  HintService->ActivateHint(*this, ControlClientToScreen(*this, P));
+}
+
+void TVCustomBoard::WndProc(TMessage& Message)
+{
+  switch (Message.Msg) {
+  case CM_HINTSHOW:
+    reinterpret_cast<THintInfo*>(Message.LParam)->HideTimeout = HintHideTimeout;
+    break;
+  case WM_CONTEXTMENU:
+    if (!ComponentState().Has(csDesigning) && Parent() != nullptr && !FOnResizing) {
+      TWMMouse Msg{{}, 0, 0};
+      DoMouseUp(Msg);
+    }
+    TScrollingPanel::WndProc(Message);
+    break;
+  default:
+    TScrollingPanel::WndProc(Message);
+    break;
   }
-  FShownHint = CustomHintStr;
-  FShownHintPoint = P;
 }
 
 void TVCustomBoard::DrawDragRuler(const TPoint& P)
@@ -169,14 +180,6 @@ void TVCustomBoard::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, i
   if (Button != mbLeft || ComponentState().Has(csDesigning) || Parent() == nullptr || FOnResizing)
     return;
   TWMMouse Msg{Shift, X, Y};
-  DoMouseUp(Msg);
-}
-
-void TVCustomBoard::ContextPopup(int32_t X, int32_t Y)
-{
-  if (ComponentState().Has(csDesigning) || Parent() == nullptr || FOnResizing)
-    return;
-  TWMMouse Msg{{}, X, Y};
   DoMouseUp(Msg);
 }
 
