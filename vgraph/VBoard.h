@@ -29,8 +29,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 ORVAN_EXCEPTION_CLASS(EVBoardException, Exception)
@@ -520,6 +522,9 @@ class TVCustomBoard : public TScrollingPanel, public IVBoard, public IVCurveBoar
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void DblClick() override;
+  // Draws the lines on the board's canvas with a dotted black pen that inverts what lies under it: drawing them again
+  // puts the picture back (the drag ruler, a caliper's cross).
+  void InvertLines(std::initializer_list<std::pair<TPoint, TPoint>> Lines);
   // Whether the drag ruler is drawn, the left button is down.
   bool MarkerIsVisible() const { return FMarkerIsVivible; }
   bool MouseIsDown() const { return FMouseIsDn; }

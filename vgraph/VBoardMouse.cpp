@@ -76,9 +76,9 @@ void TVCustomBoard::WndProc(TMessage& Message)
   }
 }
 
-void TVCustomBoard::DrawDragRuler(const TPoint& P)
+void TVCustomBoard::InvertLines(std::initializer_list<std::pair<TPoint, TPoint>> Lines)
 {
-  if (!FDragRulerVisible || Width() <= 0 || Height() <= 0)
+  if (Width() <= 0 || Height() <= 0)
     return;
   TCanvas& C = Canvas();
   TPen Saved;
@@ -88,17 +88,23 @@ void TVCustomBoard::DrawDragRuler(const TPoint& P)
   C.Pen().SetStyle(psDot);
   // A black dotted XOR pen shows on Windows through its opaque gaps; here the dots invert what lies under them.
   C.Pen().SetMode(pmNotXor);
-  C.MoveTo(GetLSideThick(), P.Y);
-  C.LineTo(Width() - GetRSideThick(), P.Y);
-  C.MoveTo(P.X, GetTSideThick());
-  C.LineTo(P.X, Height() - GetBSideThick());
-  C.MoveTo(FCapture.X, P.Y);
-  C.LineTo(FCapture.X, FCapture.Y);
-  C.MoveTo(P.X, FCapture.Y);
-  C.LineTo(FCapture.X, FCapture.Y);
+  for (const auto& [From, To] : Lines) {
+    C.MoveTo(From.X, From.Y);
+    C.LineTo(To.X, To.Y);
+  }
   C.Pen().Assign(&Saved);
-  FMarkerIsVivible = !FMarkerIsVivible;
   CanvasChanged();
+}
+
+void TVCustomBoard::DrawDragRuler(const TPoint& P)
+{
+  if (!FDragRulerVisible || Width() <= 0 || Height() <= 0)
+    return;
+  InvertLines({{{GetLSideThick(), P.Y}, {Width() - GetRSideThick(), P.Y}},
+               {{P.X, GetTSideThick()}, {P.X, Height() - GetBSideThick()}},
+               {{FCapture.X, P.Y}, FCapture},
+               {{P.X, FCapture.Y}, FCapture}});
+  FMarkerIsVivible = !FMarkerIsVivible;
 }
 
 void TVCustomBoard::DragDistance(long double& mmWidth, long double& mmHeight) const

@@ -529,7 +529,10 @@ TPointInfo TVBoard::GetPointInfo(int32_t aXX, int32_t aYY, int32_t aiNRolls, int
 
 TPointInfo TVBoard::GetBoardPointInfo(TPoint& Pnt)
 {
-  return GetNoClipPointInfo(Pnt.X - FVBoardSideThick + 1, Pnt.Y - FVBoardSideThick + 1);
+  // The position of the board pixel on the canvas drawn on, so that iOffXY + iX gives the pixel back on either
+  // canvas (also with a side thickness other than 1).
+  const int32_t Off = FDrwInBoardCanvas == &Canvas() ? 0 : FVBoardSideThick - 1;
+  return GetNoClipPointInfo(Pnt.X - Off, Pnt.Y - Off);
 }
 
 TPointInfo TVBoard::GoGetCurrPointInfo(TVCurve* Curve, int32_t Index)
