@@ -61,7 +61,8 @@ void TVCustomBoard::WndProc(TMessage& Message)
 {
   switch (Message.Msg) {
   case CM_HINTSHOW:
-    reinterpret_cast<THintInfo*>(Message.LParam)->HideTimeout = HintHideTimeout;
+    if (auto* Info = reinterpret_cast<THintInfo*>(Message.LParam))
+      Info->HideTimeout = HintHideTimeout;
     break;
   case WM_CONTEXTMENU:
     if (!ComponentState().Has(csDesigning) && Parent() != nullptr && !FOnResizing) {
