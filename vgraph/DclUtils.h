@@ -23,6 +23,7 @@
 class TControl;
 class TWinControl;
 class TControlItem;
+class TCustomPanel;
 
 // --- numeric guards
 
@@ -161,8 +162,7 @@ TControlItem* GridPanelItemOf(const TControl* Control);
 void BroadcastToWinControls(TComponent* Owner, uint16_t Msg, uint16_t WParam, intptr_t LParam);
 
 // A component that copies its published state into a fresh component of its own class, for the component copies
-// below. Components without it have their control geometry copied (bounds, alignment, visibility, enabling,
-// reading order, size limits) and nothing else.
+// below. Components without it have their control geometry copied (CopyControlGeometry) and nothing else.
 class IPublishedState
 {
 public:
@@ -171,6 +171,11 @@ public:
 protected:
   ~IPublishedState() = default;
 };
+
+// Dest takes Source's size limits, bounds, alignment, visibility, enabling and reading order.
+void CopyControlGeometry(TControl& Dest, const TControl& Source);
+// CopyControlGeometry, then the panel's look and flags: bevels, border, colour, font, the standard flags and OnResize.
+void CopyPanelState(TCustomPanel& Dest, const TCustomPanel& Source);
 
 // The stream a component is written into (its class name) and read back from with a chosen owner and parent.
 class TMemoryParentStream : public TMemoryStream

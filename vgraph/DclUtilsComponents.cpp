@@ -2,6 +2,7 @@
 
 #include "classes/ClassRegistry.h"
 #include "classes/ComponentLoader.h"
+#include "controls/CustomPanel.h"
 #include "controls/ExtCtrls.h"
 
 #include <vector>
@@ -9,16 +10,6 @@
 namespace {
 
 constexpr int32_t ClassNameLimit = 255;
-
-void CopyControlGeometry(TControl& Dest, const TControl& Source)
-{
-  Dest.SetConstraints(Source.Constraints());
-  Dest.SetBounds(Source.Left(), Source.Top(), Source.Width(), Source.Height());
-  Dest.SetAlign(Source.Align());
-  Dest.SetVisible(Source.Visible());
-  Dest.SetEnabled(Source.Enabled());
-  Dest.SetBiDiMode(Source.BiDiMode());
-}
 
 void RegisterClassOf(const TComponent& C)
 {
@@ -54,6 +45,39 @@ TComponent* CopyTree(const TCopyComponentCallback& Callback, TComponent* Source,
 }
 
 } // namespace
+
+void CopyControlGeometry(TControl& Dest, const TControl& Source)
+{
+  Dest.SetConstraints(Source.Constraints());
+  Dest.SetBounds(Source.Left(), Source.Top(), Source.Width(), Source.Height());
+  Dest.SetAlign(Source.Align());
+  Dest.SetVisible(Source.Visible());
+  Dest.SetEnabled(Source.Enabled());
+  Dest.SetBiDiMode(Source.BiDiMode());
+}
+
+void CopyPanelState(TCustomPanel& Dest, const TCustomPanel& Source)
+{
+  CopyControlGeometry(Dest, Source);
+  Dest.SetBevelOuter(Source.BevelOuter());
+  Dest.SetBevelInner(Source.BevelInner());
+  Dest.SetBevelWidth(Source.BevelWidth());
+  Dest.SetBorderWidth(Source.BorderWidth());
+  Dest.SetBorderStyle(Source.BorderStyle());
+  Dest.SetColor(Source.Color());
+  Dest.SetFont(Source.Font());
+  Dest.SetParentColor(Source.ParentColor());
+  Dest.SetParentBackground(Source.ParentBackground());
+  Dest.SetCtl3D(Source.Ctl3D());
+  Dest.SetParentCtl3D(Source.ParentCtl3D());
+  Dest.SetLocked(Source.Locked());
+  Dest.SetShowHint(Source.ShowHint());
+  Dest.SetParentShowHint(Source.ParentShowHint());
+  Dest.SetTabOrder(Source.TabOrder());
+  Dest.SetTabStop(Source.TabStop());
+  Dest.SetHint(Source.Hint());
+  Dest.OnResize = Source.OnResize;
+}
 
 std::string DropFirstChar(const std::string& S) { return S.empty() ? S : S.substr(1); }
 

@@ -4,7 +4,7 @@
 #include "VScopes.h"
 
 #include "VBoardGeometry.h"
-#include "VBoardTimer.h"
+#include "controls/Timer.h"
 
 #include "classes/ClassRegistry.h"
 #include "controls/PostedRelease.h"
@@ -32,7 +32,7 @@ TComponent* CurveObject(const TStringList& L, int32_t I) { return static_cast<TC
 TVCustomBoard::TVCustomBoard(TComponent* AOwner)
     : TScrollingPanel(AOwner), FGB(std::make_unique<TGraphBoard>(this)), FOutOffScrBitmap(std::make_unique<TBitmap>()),
       FInOffScrBitmap(std::make_unique<TBitmap>()), FClipOffScrBitmap(std::make_unique<TBitmap>()),
-      FTimeBetweenClicks(std::make_unique<TBoardTimer>(200, false))
+      FTimeBetweenClicks(TComponent::Create<TTimer>())
 {
   InstallSettingsHandlers();
   Mergin = std::make_unique<TMergin>(this);
@@ -42,7 +42,10 @@ TVCustomBoard::TVCustomBoard(TComponent* AOwner)
   TControl::SetAlign(alNone);
   SetParentBackground(false);
   SetCaption("");
-  FTimeBetweenClicks->OnTimer = [this] {
+  // Nothing starts it: a press goes to DoMouseDown at once.
+  FTimeBetweenClicks->SetEnabled(false);
+  FTimeBetweenClicks->SetInterval(200);
+  FTimeBetweenClicks->OnTimer = [this](TObject*) {
     FTimeBetweenClicks->SetEnabled(false);
     DoMouseDown(FMouseDownMsg);
   };

@@ -29,8 +29,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 ORVAN_EXCEPTION_CLASS(EVBoardException, Exception)
@@ -152,7 +154,7 @@ protected:
 };
 
 class TVCustomBoard;
-class TBoardTimer;
+class TTimer;
 
 // The panel that holds one board and paints the margin around it.
 class TVCustomGraph : public TCustomPanel
@@ -522,17 +524,14 @@ class TVCustomBoard : public TScrollingPanel, public IVBoard, public IVCurveBoar
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void DblClick() override;
-  // The context-menu request ends a drag.
-  void ContextPopup(int32_t X, int32_t Y);
+  // Draws the lines on the board's canvas with a dotted black pen that inverts what lies under it: drawing them again
+  // puts the picture back (the drag ruler, a caliper's cross).
+  void InvertLines(std::initializer_list<std::pair<TPoint, TPoint>> Lines);
   // Whether the drag ruler is drawn, the left button is down.
   bool MarkerIsVisible() const { return FMarkerIsVivible; }
   bool MouseIsDown() const { return FMouseIsDn; }
-  // Platform use: one tick of the custom-hint timer; whether that timer runs.
-  void HintTimerTick();
-  bool HintTimerRunning() const;
-  // The hint the board shows: text and screen point; empty while none.
-  const std::string& ShownHint() const { return FShownHint; }
-  TPoint ShownHintPoint() const { return FShownHintPoint; }
+  // The custom hint's timer (100 ms) while UseCustomHint is on, else nullptr; not owned by the caller.
+  TTimer* HintTimer() const { return FHintTimer.get(); }
 
   // --- virtual operations
   virtual void NotifyCurve(int32_t Flags, TVCurve* Curve);
@@ -555,6 +554,8 @@ protected:
   void ScrollControls(int32_t DeltaX, int32_t DeltaY, bool aWinControls, bool aControls) override;
   // After the board moved within its panel.
   virtual void Moved();
+  // CM_HINTSHOW: the custom hint stays 5000 ms. WM_CONTEXTMENU: a drag ends (as with the button's release).
+  void WndProc(TMessage& Message) override;
 
   // Centring of the curves (with SetAxis also the axis at 50 %).
   void CentralizeCurvesY(TCentralize Cl, bool SetAxis);
@@ -567,7 +568,7 @@ protected:
   std::string FPrevCustomHintStr;
   TPoint FPrevCustomHintPoint;
   bool FUseCustomHint = false;
-  std::unique_ptr<TBoardTimer> FHintTimer;
+  TObjectPtr<TTimer> FHintTimer;
   bool FMouseDownAndMove = false;
   bool FUseCenterY = false;
   std::unique_ptr<TGraphBoard> FGB;
@@ -643,7 +644,7 @@ protected:
   TCanvas* FDrwInBoardCanvas = nullptr;
   bool FMarkerIsVivible = false;
   bool FMouseIsDn = false;
-  std::unique_ptr<TBoardTimer> FTimeBetweenClicks;
+  TObjectPtr<TTimer> FTimeBetweenClicks;
   TWMMouse FMouseDownMsg;
   std::vector<TControl*> FDisabledCalibres; // filled by nothing
   bool FDragRulerVisible = true;
@@ -654,8 +655,6 @@ protected:
   int32_t FDeviceOriginY = 0;
   int32_t FLastLeft = 0;
   int32_t FLastTop = 0;
-  std::string FShownHint;
-  TPoint FShownHintPoint;
 
 private:
   friend class TVCustomGraph;

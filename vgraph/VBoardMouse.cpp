@@ -3,15 +3,16 @@
 // scroll bars.
 #include "VBoard.h"
 
-#include "VBoardTimer.h"
+#include "controls/AppHooks.h"
+#include "controls/Hints.h"
+#include "controls/Timer.h"
 
 #include <cstdlib>
 
 namespace {
 constexpr uint32_t HintInterval = 100;
+constexpr int32_t HintHideTimeout = 5000;
 } // namespace
-
-bool TVCustomBoard::HintTimerRunning() const { return FHintTimer != nullptr && FHintTimer->Enabled(); }
 
 void TVCustomBoard::SetUseCustomHint(bool Value)
 {
@@ -19,9 +20,10 @@ void TVCustomBoard::SetUseCustomHint(bool Value)
     return;
   FUseCustomHint = Value;
   if (Value) {
-    FHintTimer = std::make_unique<TBoardTimer>(HintInterval, true);
-    FHintTimer->OnTimer = [this] {
-      if (FMouseIsDn && HintTimerRunning()) {
+    FHintTimer = TComponent::Create<TTimer>();
+    FHintTimer->SetInterval(HintInterval);
+    FHintTimer->OnTimer = [this](TObject*) {
+      if (FMouseIsDn && FHintTimer->Enabled()) {
         ShowCustomHint();
         if (!FMouseDownAndMove) {
           if (FMarkerIsVivible)
@@ -35,16 +37,11 @@ void TVCustomBoard::SetUseCustomHint(bool Value)
     };
     return;
   }
-  FShownHint.clear();
+  if (HintService->Showing() && HintService->Info().HintControl == this)
+    HintService->HideHint();
   SetShowHint(false);
   FHintTimer.reset();
   CustomHintStr.clear();
-}
-
-void TVCustomBoard::HintTimerTick()
-{
-  if (FHintTimer != nullptr)
-    FHintTimer->Tick();
 }
 
 void TVCustomBoard::ShowCustomHint()
@@ -56,18 +53,33 @@ void TVCustomBoard::ShowCustomHint()
   FPrevCustomHintPoint = CustomHintPoint;
   SetShowHint(true);
   SetHint(CustomHintStr);
-  TPoint P{CustomHintPoint.X + (FmmPosWidth > 0 ? 10 : -60), CustomHintPoint.Y + (FmmPosHeight > 0 ? 5 : -30)};
-  for (const TControl* C = this; C != nullptr; C = C->Parent()) {
-    P.X += C->Left();
-    P.Y += C->Top();
-  }
-  FShownHint = CustomHintStr;
-  FShownHintPoint = P;
+  const TPoint P{CustomHintPoint.X + (FmmPosWidth > 0 ? 10 : -60), CustomHintPoint.Y + (FmmPosHeight > 0 ? 5 : -30)};
+  HintService->ActivateHint(*this, ControlClientToScreen(*this, P));
 }
 
-void TVCustomBoard::DrawDragRuler(const TPoint& P)
+void TVCustomBoard::WndProc(TMessage& Message)
 {
-  if (!FDragRulerVisible || Width() <= 0 || Height() <= 0)
+  switch (Message.Msg) {
+  case CM_HINTSHOW:
+    if (auto* Info = reinterpret_cast<THintInfo*>(Message.LParam))
+      Info->HideTimeout = HintHideTimeout;
+    break;
+  case WM_CONTEXTMENU:
+    if (!ComponentState().Has(csDesigning) && Parent() != nullptr && !FOnResizing) {
+      TWMMouse Msg{{}, 0, 0};
+      DoMouseUp(Msg);
+    }
+    TScrollingPanel::WndProc(Message);
+    break;
+  default:
+    TScrollingPanel::WndProc(Message);
+    break;
+  }
+}
+
+void TVCustomBoard::InvertLines(std::initializer_list<std::pair<TPoint, TPoint>> Lines)
+{
+  if (Width() <= 0 || Height() <= 0)
     return;
   TCanvas& C = Canvas();
   TPen Saved;
@@ -77,17 +89,23 @@ void TVCustomBoard::DrawDragRuler(const TPoint& P)
   C.Pen().SetStyle(psDot);
   // A black dotted XOR pen shows on Windows through its opaque gaps; here the dots invert what lies under them.
   C.Pen().SetMode(pmNotXor);
-  C.MoveTo(GetLSideThick(), P.Y);
-  C.LineTo(Width() - GetRSideThick(), P.Y);
-  C.MoveTo(P.X, GetTSideThick());
-  C.LineTo(P.X, Height() - GetBSideThick());
-  C.MoveTo(FCapture.X, P.Y);
-  C.LineTo(FCapture.X, FCapture.Y);
-  C.MoveTo(P.X, FCapture.Y);
-  C.LineTo(FCapture.X, FCapture.Y);
+  for (const auto& [From, To] : Lines) {
+    C.MoveTo(From.X, From.Y);
+    C.LineTo(To.X, To.Y);
+  }
   C.Pen().Assign(&Saved);
-  FMarkerIsVivible = !FMarkerIsVivible;
   CanvasChanged();
+}
+
+void TVCustomBoard::DrawDragRuler(const TPoint& P)
+{
+  if (!FDragRulerVisible || Width() <= 0 || Height() <= 0)
+    return;
+  InvertLines({{{GetLSideThick(), P.Y}, {Width() - GetRSideThick(), P.Y}},
+               {{P.X, GetTSideThick()}, {P.X, Height() - GetBSideThick()}},
+               {{FCapture.X, P.Y}, FCapture},
+               {{P.X, FCapture.Y}, FCapture}});
+  FMarkerIsVivible = !FMarkerIsVivible;
 }
 
 void TVCustomBoard::DragDistance(long double& mmWidth, long double& mmHeight) const
@@ -169,14 +187,6 @@ void TVCustomBoard::MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, i
   if (Button != mbLeft || ComponentState().Has(csDesigning) || Parent() == nullptr || FOnResizing)
     return;
   TWMMouse Msg{Shift, X, Y};
-  DoMouseUp(Msg);
-}
-
-void TVCustomBoard::ContextPopup(int32_t X, int32_t Y)
-{
-  if (ComponentState().Has(csDesigning) || Parent() == nullptr || FOnResizing)
-    return;
-  TWMMouse Msg{{}, X, Y};
   DoMouseUp(Msg);
 }
 

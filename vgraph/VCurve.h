@@ -130,6 +130,8 @@ public:
   virtual void LockPaint() = 0;
   virtual void UnLockPaint() = 0;
   virtual void CalibreRepaint() = 0;
+  // Places the caliper at a board point: across (aDoLeft) and down (aDoTop).
+  virtual void Position(const TPointInfo& PointInfo, bool aDoLeft, bool aDoTop) = 0;
   // Places the caliper at a board point and repaints it.
   virtual void PositionPaint(const TPointInfo& PointInfo) = 0;
   // Forgets the curve without telling it.

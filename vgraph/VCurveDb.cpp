@@ -5,6 +5,7 @@
 #include "data/DataSet.h"
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -188,21 +189,23 @@ void TDbVCurve::AlignSettings()
     else
       Own = Buffer.DataType();
   };
+  // A unit value of 0 (or one that is no number) read from a blob never reaches the curve, as its setter refuses it:
+  // the buffer takes the curve's own.
   auto AlignValue = [this](TAsCurveOption Option, long double& Own, long double Stored,
-                           void (TDbVBuffer::*Set)(long double), TDbVBuffer& Buffer) {
+                           void (TDbVBuffer::*Set)(long double), TDbVBuffer& Buffer, bool IsUnit) {
     if (Own == Stored)
       return;
-    if (FAsCurveOptions.Has(Option))
+    if (FAsCurveOptions.Has(Option) || (IsUnit && (Stored == 0 || !std::isfinite(Stored))))
       (Buffer.*Set)(Own);
     else
       Own = Stored;
   };
   AlignType(asTypeX, FDataTypeX, *FXValues);
-  AlignValue(asFirstValueX, FFirstValueX, FXValues->FirstValue(), &TDbVBuffer::SetFirstValue, *FXValues);
-  AlignValue(asUnitValueX, FUnitValueX, FXValues->UnitValue(), &TDbVBuffer::SetUnitValue, *FXValues);
+  AlignValue(asFirstValueX, FFirstValueX, FXValues->FirstValue(), &TDbVBuffer::SetFirstValue, *FXValues, false);
+  AlignValue(asUnitValueX, FUnitValueX, FXValues->UnitValue(), &TDbVBuffer::SetUnitValue, *FXValues, true);
   AlignType(asTypeY, FDataTypeY, *FYValues);
-  AlignValue(asFirstValueY, FFirstValueY, FYValues->FirstValue(), &TDbVBuffer::SetFirstValue, *FYValues);
-  AlignValue(asUnitValueY, FUnitValueY, FYValues->UnitValue(), &TDbVBuffer::SetUnitValue, *FYValues);
+  AlignValue(asFirstValueY, FFirstValueY, FYValues->FirstValue(), &TDbVBuffer::SetFirstValue, *FYValues, false);
+  AlignValue(asUnitValueY, FUnitValueY, FYValues->UnitValue(), &TDbVBuffer::SetUnitValue, *FYValues, true);
   SetValuesChanged(true);
 }
 

@@ -2,6 +2,8 @@
 // and picking points.
 #include "VCurve.h"
 
+#include "VBoardGeometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -365,7 +367,8 @@ int32_t TVCurve::GetNearstPointIndex(IVCurveBoard* aVBoard, int32_t XX, int32_t 
     if (FPointsMode != pmValuesY)
       return -1;
     const int32_t Margin = GetNearestMode == gnGetNearestByTLRect ? -RectIndexMargin : RectIndexMargin;
-    const int32_t I = SafeRound(X / FUnitValueX) + Margin;
+    // A tiny unit value puts the index at the end of the integer range: the margin must not overflow it.
+    const int32_t I = AddClamped(SafeRound(X / FUnitValueX), Margin);
     return I < 1 ? -1 : I;
   }
   case gnGetNearestByY: {
@@ -379,7 +382,8 @@ int32_t TVCurve::GetNearstPointIndex(IVCurveBoard* aVBoard, int32_t XX, int32_t 
     long double BestDistance = NoDistance;
     for (const long double T : Targets) {
       const int32_t Centre = SafeRound(T / FUnitValueX);
-      const int32_t I = GetNearestXIndex(Centre - NearestSearchSteps, Centre + NearestSearchSteps, T + X0);
+      const int32_t I =
+          GetNearestXIndex(AddClamped(Centre, -NearestSearchSteps), AddClamped(Centre, NearestSearchSteps), T + X0);
       if (I < 0)
         continue;
       const long double D = std::fabs(static_cast<long double>(aVBoard->GoGetCurrPointInfo(this, I).iY) - YY);

@@ -11,7 +11,8 @@
 // organizer. The board a graph makes is owned by the graph's owner and parented by the graph; curves are never owned.
 //
 // Errors: EVBoardException "Device error: Pixel per unit = 0" when a device gives no pixels; Exception "Create
-// TVGraph" when a graph cannot be built. A device paint that fails restores the board before the error goes on.
+// TVGraph" when a graph cannot be built; EPrinter when Print finds no printer document. A device paint that fails
+// restores the board before the error goes on.
 
 #include "VBoard.h"
 #include "Vgraphs.h"
@@ -150,10 +151,6 @@ struct TDeviceResult
 
 class TVGraph;
 
-// The canvas Print and PrintCur paint on; nullptr (no printer) leaves them without effect.
-using TPrinterCanvasFunc = std::function<TCanvas*()>;
-void SetVGraphPrinterCanvas(TPrinterCanvasFunc Func);
-
 class TVBoard : public TVCustomBoard, public IPublishedState
 {
   ORVAN_COMPONENT_CLASS(TVBoard, TVCustomBoard)
@@ -188,6 +185,8 @@ class TVBoard : public TVCustomBoard, public IPublishedState
                long double aUWidth, long double aUHeight, TSizesModes aSizesModes, bool aByBitmap);
   void PaintDCCur(TCanvas* aCanvas, long double aFuctorX, long double aFuctorY, long double X, long double Y,
                   TSizesModes aSizesModes, bool aByBitmap);
+  // PaintDC on the canvas of the current printer's open document (report/ppPrinter.h), factors 1. EPrinter without
+  // a printer or outside a document.
   void Print(long double X, long double Y, long double aUWidth, long double aUHeight, TSizesModes aSizesModes,
              bool aByBitmap);
   void PrintCur(long double X, long double Y, TSizesModes aSizesModes, bool aByBitmap);
@@ -306,6 +305,8 @@ private:
   int32_t CurveLeftEdge() const;
   void RefreshCurve(TVCurve* Curve);
   void DrawRange(TVCurve* Curve, int32_t F, int32_t T);
+  // While a live curve adds points: segment I (or, with MoveOnly, the move to point I) also into the cached image.
+  void CurveToCachedImage(TVCurve* Curve, int32_t I, bool MoveOnly);
   bool DrawSegment(long double X1, long double Y1, long double X2, long double Y2, bool MoveOnly, int32_t Roll,
                    TCurveDoStates DoStates, bool Continued);
   void DevicePaintDraw(TCanvas* Target, TBitmap* aBitmap, bool IncludeSides, int32_t OriginX, int32_t OriginY);
@@ -359,7 +360,7 @@ private:
 };
 
 // The panel that hosts one board and paints its margin.
-class TVGraph : public TVCustomGraph
+class TVGraph : public TVCustomGraph, public IPublishedState
 {
   ORVAN_COMPONENT_CLASS(TVGraph, TVCustomGraph)
 
@@ -368,6 +369,9 @@ class TVGraph : public TVCustomGraph
   ~TVGraph() override;
 
   void Loaded() override;
+  // The panel's geometry, look and flags, DraggingAbility, and the organizer's Order and Dominant. Not the
+  // arrangement (a copy does not join the source's) and not a paint lock of the moment.
+  void CopyPublishedState(TComponent& Dest) const override;
 
   // The hosted board; owned by the graph's owner, parented by the graph.
   TVBoard* VBoard = nullptr;

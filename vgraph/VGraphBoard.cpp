@@ -2,23 +2,29 @@
 #include "VGraph.h"
 
 #include "classes/ClassRegistry.h"
+#include "report/ppPrinter.h"
+#include "report/ppTypes.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
 
 namespace {
-TPrinterCanvasFunc& PrinterCanvas()
+// The canvas of the current printer's open document.
+TCanvas& PrinterCanvas()
 {
-  static TPrinterCanvasFunc F;
-  return F;
+  TppPrinter* Printer = ppCurrentPrinter();
+  if (Printer == nullptr)
+    throw EPrinter("No printer is installed");
+  TCanvas* C = Printer->Canvas();
+  if (C == nullptr)
+    throw EPrinter("The printer \"" + Printer->PrinterName() + "\" has no canvas");
+  return *C;
 }
 
 [[maybe_unused]] const bool VGraphClassesRegistered = (RegisterVGraphClasses(), true);
 } // namespace
 
 void RegisterVGraphClasses() { RegisterClasses({TVBoard::ClassInfo(), TVGraph::ClassInfo()}); }
-
-void SetVGraphPrinterCanvas(TPrinterCanvasFunc Func) { PrinterCanvas() = std::move(Func); }
 
 // --- TDeviceSetup
 
@@ -328,8 +334,7 @@ void TVBoard::PaintDCCur(TCanvas* aCanvas, long double aFuctorX, long double aFu
 void TVBoard::Print(long double X, long double Y, long double aUWidth, long double aUHeight, TSizesModes aSizesModes,
                     bool aByBitmap)
 {
-  TCanvas* C = PrinterCanvas() ? PrinterCanvas()() : nullptr;
-  PaintDC(C, 1.0L, 1.0L, X, Y, aUWidth, aUHeight, aSizesModes, aByBitmap);
+  PaintDC(&PrinterCanvas(), 1.0L, 1.0L, X, Y, aUWidth, aUHeight, aSizesModes, aByBitmap);
 }
 
 void TVBoard::PrintCur(long double X, long double Y, TSizesModes aSizesModes, bool aByBitmap)

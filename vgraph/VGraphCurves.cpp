@@ -75,7 +75,8 @@ void TVBoard::WndProc(TMessage& Message)
 {
   auto* Curve = reinterpret_cast<TVCurve*>(Message.LParam);
   auto* Rec = reinterpret_cast<const TCurveRec*>(Message.LParam);
-  auto* Msg = reinterpret_cast<TCurveMsg*>(Message.LParam);
+  // The curve messages are laid out as the window message itself: number, word parameter, the curve, result.
+  TCurveMsg Msg{Message.Msg, static_cast<int32_t>(Message.WParam), Curve, 0};
   switch (Message.Msg) {
   case VCM_BeginClipDraw:
     // Bit 0: the pass began; bit 1: the cached image may be reused.
@@ -113,8 +114,9 @@ void TVBoard::WndProc(TMessage& Message)
       brdBeginAddPointCurve(*Rec);
     break;
   case VCM_VisibleCurve:
-    if (Msg != nullptr && Msg->Curve != nullptr && CurveIndex(Msg->Curve) >= 0)
-      brdVisibleCurve(*Msg);
+    if (Curve != nullptr && CurveIndex(Curve) >= 0)
+      brdVisibleCurve(Msg);
+    Message.Result = Msg.Result;
     break;
   case VCM_PaintAllCurve:
     if (Rec != nullptr)
@@ -124,8 +126,8 @@ void TVBoard::WndProc(TMessage& Message)
     TVCustomBoard::NotifyCurve(4, Curve);
     break;
   case VCM_CurveChanged:
-    if (Msg != nullptr)
-      brdCurveChanged(*Msg);
+    brdCurveChanged(Msg);
+    Message.Result = Msg.Result;
     break;
   default:
     TVCustomBoard::WndProc(Message);
@@ -161,6 +163,8 @@ void TVBoard::PrepareCurrentCurve(TVCurve* Curve)
   FCurCrvPartX = GetDrwWidth();
   CurCrvLeftRollingX = R.Left + std::max(FDirectOffsetX, 0) + FCurCrvPartX;
   FCurCrvClipRangeX = PxlToRealX(GetDrwWidth() - std::abs(FDirectOffsetX));
+  // The X clip offset is 0 on every road: a device paint into a bitmap draws the board at the bitmap's origin, so the
+  // wrapped rows land where the direct road puts them without one.
   CurCrvOfssetX = 0;
   CurCrvOfssetY = 0;
   CurCrvZeroFromLeft = 0;
@@ -428,22 +432,7 @@ void TVBoard::brdAddPointCurve(const TCurveRec& Rec)
   {
     const TFlagScope Adding(FAddPointFlag, true);
     NewRow = CurveToI(Curve, I, false, false, Rec.DoStates);
-    if (!FDirectDrwAll && Curve->OnAddPoint() && !FInOffScrBitmap->Empty()) {
-      // The segment also goes into the cached image.
-      TCanvas* Old = FDrwInBoardCanvas;
-      const int32_t OX = FCInOffX;
-      const int32_t OY = FCInOffY;
-      FDrwInBoardCanvas = &FInOffScrBitmap->Canvas();
-      FDrwInBoardCanvas->Pen().Assign(&Curve->Pen());
-      FCInOffX = -FDirectOffsetX;
-      FCInOffY = -FDirectOffsetY;
-      const int32_t Last = FLastAddRoll;
-      CurveToI(Curve, I, false, false, {});
-      FLastAddRoll = Last;
-      FDrwInBoardCanvas = Old;
-      FCInOffX = OX;
-      FCInOffY = OY;
-    }
+    CurveToCachedImage(Curve, I, false);
   }
   CanvasChanged();
   if (NewRow) {
@@ -454,6 +443,27 @@ void TVBoard::brdAddPointCurve(const TCurveRec& Rec)
   }
 }
 
+void TVBoard::CurveToCachedImage(TVCurve* Curve, int32_t I, bool MoveOnly)
+{
+  if (FDirectDrwAll || !Curve->OnAddPoint() || FInOffScrBitmap->Empty())
+    return;
+  TCanvas* Old = FDrwInBoardCanvas;
+  const int32_t OX = FCInOffX;
+  const int32_t OY = FCInOffY;
+  const int32_t Last = FLastAddRoll;
+  const TFinally Back([&] {
+    FLastAddRoll = Last;
+    FDrwInBoardCanvas = Old;
+    FCInOffX = OX;
+    FCInOffY = OY;
+  });
+  FDrwInBoardCanvas = &FInOffScrBitmap->Canvas();
+  FDrwInBoardCanvas->Pen().Assign(&Curve->Pen());
+  FCInOffX = -FDirectOffsetX;
+  FCInOffY = -FDirectOffsetY;
+  CurveToI(Curve, I, false, MoveOnly, {});
+}
+
 void TVBoard::brdJumpToCurve(const TCurveRec& Rec)
 {
   if (!RecordForMe(Rec) || !IsUsableRect(BoardRect))
@@ -462,10 +472,19 @@ void TVBoard::brdJumpToCurve(const TCurveRec& Rec)
   PrepareCurrentCurve(Curve);
   CurveToI(Curve, Rec.Index, true, true, Rec.DoStates);
   if (Curve->OnAddPoint() && Rec.Index == 0) {
-    for (IVCurveCalibre* C : Curve->Calibres())
-      C->PositionPaint(FCurrPointInfo);
+    // The calipers follow the start of a live curve: down for wrapped and shifted curves, across for plain ones, each
+    // only in a direction that has nothing to scroll.
+    const bool Down = Curve->ClipStyle() != csNone && VertScrollBar()->CalcRange() == 0;
+    const bool Across = Curve->ClipStyle() == csNone && HorzScrollBar()->CalcRange() == 0;
+    const TPointInfo Info = FCurrPointInfo;
+    if (Down || Across)
+      for (IVCurveCalibre* C : std::vector<IVCurveCalibre*>(Curve->Calibres())) {
+        C->Position(Info, Across, Down);
+        C->CalibreRepaint();
+      }
     PaintToBitmap();
   }
+  CurveToCachedImage(Curve, Rec.Index, true);
 }
 
 void TVBoard::brdEndAddPointCurve(TVCurve* Curve)
@@ -510,7 +529,10 @@ TPointInfo TVBoard::GetPointInfo(int32_t aXX, int32_t aYY, int32_t aiNRolls, int
 
 TPointInfo TVBoard::GetBoardPointInfo(TPoint& Pnt)
 {
-  return GetNoClipPointInfo(Pnt.X - FVBoardSideThick + 1, Pnt.Y - FVBoardSideThick + 1);
+  // The position of the board pixel on the canvas drawn on, so that iOffXY + iX gives the pixel back on either
+  // canvas (also with a side thickness other than 1).
+  const int32_t Off = FDrwInBoardCanvas == &Canvas() ? 0 : FVBoardSideThick - 1;
+  return GetNoClipPointInfo(Pnt.X - Off, Pnt.Y - Off);
 }
 
 TPointInfo TVBoard::GoGetCurrPointInfo(TVCurve* Curve, int32_t Index)
@@ -520,11 +542,13 @@ TPointInfo TVBoard::GoGetCurrPointInfo(TVCurve* Curve, int32_t Index)
   TCanvas* Old = FDrwInBoardCanvas;
   TBitmap Scratch; // the move lands nowhere
   FDrwInBoardCanvas = &Scratch.Canvas();
+  // A point that does not map to pixels raises: the board must not keep the scratch canvas.
+  const TFinally Back([&] {
+    FDrwInBoardCanvas = Old;
+    FCurrPointInfo = Saved;
+  });
   CurveToI(Curve, Index, true, true, {dcsPointInfo});
-  FDrwInBoardCanvas = Old;
-  const TPointInfo Result = FCurrPointInfo;
-  FCurrPointInfo = Saved;
-  return Result;
+  return FCurrPointInfo;
 }
 
 TPointInfo TVBoard::PointInfoXY(long double X, long double Y)
@@ -620,6 +644,8 @@ void TVBoard::CalcRanges(TRangeNeed& V, TRangeNeed& H)
   TExtent WH = HorizontalWindow();
   const long double SideY = PxlToRealY(2 * FVBoardSideThick);
   const long double SideX = PxlToRealX(2 * FVBoardSideThick);
+  // Each bar's size is converted with the scale of the window it shortens (the horizontal bar's with the Y scale, as
+  // it takes room from the vertical window), the other way round from the plain reading; equal on square scales.
   const long double HBar = HorzScrollBar()->Visible() ? PxlToRealY(GetSystemMetrics(SM_CXHSCROLL)) : 0;
   const long double VBar = VertScrollBar()->Visible() ? PxlToRealX(GetSystemMetrics(SM_CYVSCROLL)) : 0;
   auto Classify = [&](TExtent& E, const TExtent& W, long double Side, bool Vertical, TRangeNeed& N) {
@@ -801,20 +827,23 @@ void TVBoard::DoAlignCurves(TAlignCurves aOldAlignCurves)
   TAxisReference& AY = *GB()->Structure()->Y()->AxisReference();
   TZoomXY& ZX = *GB()->Zoom()->X();
   TZoomXY& ZY = *GB()->Zoom()->Y();
+  // A bar that turns off gives its size back, one that turns on takes it.
+  const auto BarTurning = [](TPanelScrollBar& Bar, int32_t Size, int32_t& D) {
+    const TSBVisibilityChange Change = Bar.ChangeVisibility(Bar.Range());
+    if (Change == vcOnToOff)
+      D += Size;
+    else if (Change == vcOffToOn)
+      D -= Size;
+  };
   if (FOnResizing) {
-    if (HorzScrollBar()->ChangeVisibility(HorzScrollBar()->Range()) == vcOnToOff)
-      DY += HBar;
-    else if (HorzScrollBar()->ChangeVisibility(HorzScrollBar()->Range()) == vcOffToOn)
-      DY -= HBar;
-    if (VertScrollBar()->ChangeVisibility(VertScrollBar()->Range()) == vcOnToOff)
-      DX += VBar;
-    else if (VertScrollBar()->ChangeVisibility(VertScrollBar()->Range()) == vcOffToOn)
-      DX -= VBar;
+    BarTurning(*HorzScrollBar(), HBar, DY);
+    BarTurning(*VertScrollBar(), VBar, DX);
   } else {
     if (aOldAlignCurves.Has(acVertical) && !FAlignCurves.Has(acVertical) && FAlignSavedY) {
       ZY.SetFReality(FAlignSavedRealityY);
       AY.SetFLocate(FAlignSavedLocateY);
       FAlignSavedY = false;
+      BarTurning(*VertScrollBar(), VBar, DX);
     } else if (!aOldAlignCurves.Has(acVertical) && FAlignCurves.Has(acVertical) && ScrollBarShown(sbVertical)) {
       DX = VBar;
     }
@@ -822,6 +851,7 @@ void TVBoard::DoAlignCurves(TAlignCurves aOldAlignCurves)
       ZX.SetFReality(FAlignSavedRealityX);
       AX.SetFLocate(FAlignSavedLocateX);
       FAlignSavedX = false;
+      BarTurning(*HorzScrollBar(), HBar, DY);
     } else if (!aOldAlignCurves.Has(acHorizontal) && FAlignCurves.Has(acHorizontal) && ScrollBarShown(sbHorizontal)) {
       DY = HBar;
     }
@@ -838,7 +868,13 @@ void TVBoard::DoAlignCurves(TAlignCurves aOldAlignCurves)
     }
     const long double Old = Z.Reality();
     Z.SetFReality(1);
-    const TExtent E = Vertical ? VerticalExtent() : HorizontalExtent();
+    TExtent E;
+    try {
+      E = Vertical ? VerticalExtent() : HorizontalExtent();
+    } catch (...) {
+      Z.SetFReality(Old);
+      throw;
+    }
     const long double Room = Vertical ? PxlToRealY(RoomPixels) : PxlToRealX(RoomPixels);
     const long double Span = E.Empty() ? 0 : E.High - E.Low;
     const long double Factor = Room > 0 && Span > 0 ? Room / Span : -1;

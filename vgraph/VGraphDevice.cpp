@@ -3,6 +3,7 @@
 #include "VGraph.h"
 
 #include "VBoardGeometry.h"
+#include "VScopes.h"
 
 #include "rtl/Math.h"
 
@@ -77,18 +78,11 @@ void TVBoard::PaintDC(TCanvas* aCanvas, long double aFuctorX, long double aFucto
   const long double OldUHeight = D.UHeight();
   const long double OldFuctorX = FuctorX();
   const long double OldFuctorY = FuctorY();
-  struct TRestore
-  {
-    TVBoard* B;
-    long double UW, UH, FX, FY;
-    ~TRestore()
-    {
-      B->FDeviceSetup->SetUWidth(UW);
-      B->FDeviceSetup->SetUHeight(UH);
-      B->SetFuctorX(FX);
-      B->SetFuctorY(FY);
-    }
-  } Restore{this, OldUWidth, OldUHeight, OldFuctorX, OldFuctorY};
+  // The factors' setters lay the board out again and may raise (curve data that does not map to pixels).
+  const TFinally Restore([&] {
+    RunEvery({[&] { D.SetUWidth(OldUWidth); }, [&] { D.SetUHeight(OldUHeight); }, [&] { SetFuctorX(OldFuctorX); },
+              [&] { SetFuctorY(OldFuctorY); }});
+  });
   D.SetUWidth(aUWidth);
   D.SetUHeight(aUHeight);
   SetFuctorX(aFuctorX);
@@ -227,6 +221,7 @@ void TVBoard::DevicePaint(TCanvas* aCanvas, TBitmap* aBitmap, TSizesModes aSizes
     FDrwClipRect = BoardRect;
     SetResizePercentX(Saved.ResizePercentX);
     SetResizePercentY(Saved.ResizePercentY);
+    // The locks go without a repaint: the cached image of the board, put back above, is what the screen showed.
     if (Locked)
       UnLockPaint({ltVBoard, ltVGraph}, false);
     RestorePaintState(Saved.Flags);
@@ -289,6 +284,8 @@ void TVBoard::DevicePaint(TCanvas* aCanvas, TBitmap* aBitmap, TSizesModes aSizes
     if (FPxlPerSmX <= 0 || FPxlPerSmY <= 0 || Tx <= 0 || Ty <= 0)
       throw EVBoardException(VGraphDeviceErrorText);
     if (Offset) {
+      // A vertical offset converts with the vertical resolutions (screen and T_y), a horizontal one with the
+      // horizontal ones; the same as the X values alone on devices of equal resolutions.
       const bool Vertical = G.DrawOffsetType() == doTop || G.DrawOffsetType() == doBottom;
       const long double ScreenPerCm =
           (Vertical ? ScreenDeviceCaps().LogPixelsY : ScreenDeviceCaps().LogPixelsX) / 2.54L;

@@ -261,6 +261,17 @@ void TVGraph::SetVisible(bool Value)
 
 // --- copies and forwarders
 
+void TVGraph::CopyPublishedState(TComponent& Dest) const
+{
+  auto* D = dynamic_cast<TVGraph*>(&Dest);
+  if (D == nullptr)
+    return;
+  CopyPanelState(*D, *this);
+  D->SetDraggingAbility(DraggingAbility());
+  D->FOrganizer->SetFOrder(FOrganizer->Order());
+  D->FOrganizer->SetFDominant(FOrganizer->Dominant());
+}
+
 TVGraph* TVGraph::CreateCopy(TComponent* AOwner, TComponent* aParent, TCCOptions aCCOptions, bool DoVisible)
 {
   auto* Copy =
@@ -286,8 +297,12 @@ void TVGraph::ConnectBoardToNewGraph(TCCOptions aCCOptions, TVGraph* NewGraph)
   if (VBoard != nullptr && NewGraph->VBoard != nullptr && aCCOptions.Has(ccoCurves))
     VBoard->CreateCopyCurves(NewGraph->Owner(), NewGraph->Parent(), NewGraph->VBoard, aCCOptions);
   NewGraph->SetBounds(Left(), Top(), Width(), Height());
-  if (VBoard != nullptr && NewGraph->VBoard != nullptr)
+  if (VBoard != nullptr && NewGraph->VBoard != nullptr) {
     NewGraph->VBoard->SetBounds(VBoard->Left(), VBoard->Top(), VBoard->Width(), VBoard->Height());
+    // The board may already have these bounds from its copy, taken before it sat in the graph: its distances from
+    // the graph's edges are measured now.
+    NewGraph->VBoard->UpdateMergin();
+  }
 }
 
 void TVGraph::CopyFree(TCCOptions aCCOptions)

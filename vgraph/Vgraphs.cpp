@@ -173,12 +173,20 @@ void TVGraphs::SetDominant(TVGraph* aVGraph, bool Dominant)
 {
   if (aVGraph == nullptr || !Find(aVGraph))
     return;
+  // Only a graph that becomes dominant takes the place from the others: a graph that joins without being dominant
+  // leaves the dominant one as it is.
+  if (!Dominant) {
+    aVGraph->Organizer()->SetFDominant(false);
+    if (FDominantGraph == aVGraph)
+      FDominantGraph = nullptr;
+    return;
+  }
   for (int32_t I = 0; I < FGraphs.Count(); ++I)
     if (TVGraph* G = GraphAt(I); G != aVGraph)
       G->Organizer()->SetFDominant(false);
-  const bool Became = Dominant && GetDominant() != aVGraph;
-  aVGraph->Organizer()->SetFDominant(Dominant);
-  FDominantGraph = Dominant ? aVGraph : nullptr;
+  const bool Became = GetDominant() != aVGraph;
+  aVGraph->Organizer()->SetFDominant(true);
+  FDominantGraph = aVGraph;
   if (Became && FActive)
     CopyAllDominant(aVGraph);
 }
@@ -691,40 +699,65 @@ TVCustomGraph* TVGraphs::GetGraphByTag(intptr_t ATag) const
   return nullptr;
 }
 
+void TVGraphs::CopyPublishedState(TComponent& Dest) const
+{
+  auto* D = dynamic_cast<TVGraphs*>(&Dest);
+  if (D == nullptr)
+    return;
+  CopyPanelState(*D, *this);
+  D->SetOrderKind(FOrderKind);
+  D->SetOrderNOnSide(FOrderNOnSide);
+  D->SetDominantOptionsA(FDominantOptionsA);
+  D->SetDominantOptionsB(FDominantOptionsB);
+  D->SetDominantOptionsC(FDominantOptionsC);
+  D->SetActive(FActive);
+  D->OnAfterResizeOrderize = OnAfterResizeOrderize;
+  D->OnBeforeResizeOrderize = OnBeforeResizeOrderize;
+  D->OnUserDefineOrderize = OnUserDefineOrderize;
+}
+
 TVGraphs* TVGraphs::CreateCopy(TComponent* AOwner, TComponent* aParent, TCCOptions aCCOptions)
 {
   const bool WasVisible = TControl::Visible();
-  SetLockedPaint(true);
+  // The graphs in their order: the copy's graphs join it in the same order.
   std::vector<TVGraph*> Graphs;
   for (const auto& Item : FOrderList)
     Graphs.push_back(Item->Graph);
+  SetLockedPaint(true);
+  SetVisible(false);
   for (TVGraph* G : Graphs)
     G->Organizer()->Delete(G);
+  std::vector<std::pair<TVGraph*, TVGraph*>> Made;
   TVGraphs* Copy = nullptr;
-  try {
-    Copy = dynamic_cast<TVGraphs*>(CreateCopyOfComponent(
-        [&](TComponent* Source, TComponent* Made) {
-          auto* From = dynamic_cast<TVGraph*>(Source);
-          auto* To = dynamic_cast<TVGraph*>(Made);
-          if (From != nullptr && To != nullptr)
-            From->ConnectBoardToNewGraph(aCCOptions, To);
-        },
-        this, AOwner, As<TWinControl>(aParent), false));
-  } catch (...) {
+  const auto Reattach = [&] {
     for (TVGraph* G : Graphs)
       G->Organizer()->SetVgraphs(this);
+    SetVisible(WasVisible);
     SetLockedPaint(false);
+  };
+  try {
+    Copy = dynamic_cast<TVGraphs*>(CreateCopyOfComponent(
+        [&](TComponent* Source, TComponent* Copied) {
+          auto* From = dynamic_cast<TVGraph*>(Source);
+          auto* To = dynamic_cast<TVGraph*>(Copied);
+          if (From != nullptr && To != nullptr) {
+            From->ConnectBoardToNewGraph(aCCOptions, To);
+            Made.emplace_back(From, To);
+          }
+        },
+        this, AOwner, As<TWinControl>(aParent), true));
+  } catch (...) {
+    Reattach();
     throw;
   }
-  for (TVGraph* G : Graphs)
-    G->Organizer()->SetVgraphs(this);
-  SetLockedPaint(false);
+  Reattach();
   if (Copy != nullptr) {
-    Copy->SetVisible(WasVisible);
     Copy->SetLockedPaint(true);
-    for (int32_t I = 0; I < Copy->ControlCount(); ++I)
-      if (auto* G = dynamic_cast<TVGraph*>(Copy->Controls(I)))
-        G->Organizer()->SetVgraphs(Copy);
+    for (TVGraph* G : Graphs)
+      for (const auto& [From, To] : Made)
+        if (From == G)
+          To->Organizer()->SetVgraphs(Copy);
+    Copy->SetVisible(WasVisible);
     Copy->SetLockedPaint(false);
   }
   return Copy;
@@ -747,11 +780,8 @@ void TVGraphs::PaintDC(TCanvas* aCanvas, long double X, long double Y, long doub
   const long double FX = static_cast<long double>(TW) / Width();
   const long double FY = static_cast<long double>(TH) / Height();
   SetLockedPaint(true);
-  struct TUnlock
-  {
-    TVGraphs* V;
-    ~TUnlock() { V->SetLockedPaint(false); }
-  } Unlock{this};
+  // Unlocking repaints every board, which may raise.
+  const TFinally Unlock([this] { SetLockedPaint(false); });
   for (const auto& Item : FOrderList) {
     TVGraph* G = Item->Graph;
     const TRect Old = Bounds(G->Left(), G->Top(), G->Width(), G->Height());

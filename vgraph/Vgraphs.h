@@ -7,6 +7,7 @@
 // Ownership: the arrangement holds its graphs by reference (they are owned by their owner) and owns its order items;
 // each graph owns its organizer. Errors: EVGraphsException "VGraphs.PutGraph Fail" when a graph cannot be placed.
 
+#include "DclUtils.h"
 #include "VTypes.h"
 
 #include "controls/CustomPanel.h"
@@ -137,7 +138,7 @@ private:
   uint8_t FOrder = 0;
 };
 
-class TVGraphs : public TCustomPanel
+class TVGraphs : public TCustomPanel, public IPublishedState
 {
   ORVAN_COMPONENT_CLASS(TVGraphs, TCustomPanel)
 
@@ -145,6 +146,9 @@ class TVGraphs : public TCustomPanel
   ~TVGraphs() override;
 
   void Loaded() override;
+  // The panel's geometry, look and flags, Active, OrderKind, OrderNOnSide, the dominant options and the events; not a
+  // paint lock of the moment.
+  void CopyPublishedState(TComponent& Dest) const override;
 
   // --- published
   bool Active() const { return FActive; }
@@ -181,6 +185,8 @@ class TVGraphs : public TCustomPanel
   void Delete(TVGraph* aVGraph);
   bool Find(TVGraph* aVGraph) const;
   void SetOrder(TVGraph* aVGraph, uint8_t Order);
+  // True: aVGraph becomes the dominant graph (the others stop being dominant) and, when active, shares its settings.
+  // False: aVGraph stops being dominant; the others keep what they are, so a graph joining leaves the dominant one.
   void SetDominant(TVGraph* aVGraph, bool Dominant);
   // The dominant graph, or nullptr.
   TObject* GetDominant() const;

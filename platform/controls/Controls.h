@@ -234,7 +234,6 @@ constexpr int32_t SM_CXHSCROLL = 21; // width of a horizontal bar's arrow button
 // The scroll-bar metrics are 17 pixels on every machine; other indexes give 0.
 int32_t GetSystemMetrics(int32_t Index);
 
-
 // A message as a control's message handler receives it: number, word and long parameters, and the answer.
 struct TMessage
 {
@@ -243,6 +242,16 @@ struct TMessage
   intptr_t LParam = 0;
   intptr_t Result = 0;
 };
+
+// A context menu is asked for (the right button, or the menu key): sent with Perform to the control the request is
+// for, before its popup menu shows; the long parameter packs the cursor's screen point (x in the low 16 bits, y in the
+// high 16 bits, as signed values).
+constexpr uint32_t WM_CONTEXTMENU = 0x007B;
+inline intptr_t PackScreenPoint(TPoint P)
+{
+  return static_cast<intptr_t>(static_cast<uint32_t>(static_cast<uint16_t>(P.X)) |
+                               (static_cast<uint32_t>(static_cast<uint16_t>(P.Y)) << 16));
+}
 
 // Size limits of a control; 0 means no limit.
 struct TSizeConstraints

@@ -597,6 +597,8 @@ void TScreen::SetCursor(TCursor Value)
     QGuiApplication::restoreOverrideCursor();
   if (Value == crHourGlass)
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  else if (Value == crDrag)
+    QGuiApplication::setOverrideCursor(QCursor(Qt::DragMoveCursor));
   else if (Value != crDefault)
     QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
 }

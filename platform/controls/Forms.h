@@ -281,6 +281,7 @@ using TCursor = int16_t;
 constexpr TCursor crDefault = 0;
 constexpr TCursor crArrow = -2;
 constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
 
 class TScreen
 {
@@ -290,7 +291,8 @@ public:
   int32_t Height() const;
 
   TCursor Cursor() const { return FCursor; }
-  // crHourGlass shows the wait cursor over the whole application; crDefault restores the normal one.
+  // crHourGlass shows the wait cursor over the whole application, crDrag the dragging cursor; crDefault restores the
+  // normal one.
   void SetCursor(TCursor Value);
 
   // Forms and data modules in creation order; not owned by the caller.

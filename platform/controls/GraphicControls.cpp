@@ -4,6 +4,7 @@
 #include "Mouse.h"
 #include "graphics/ImageSurface.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -23,6 +24,7 @@ public:
     std::function<void(TShiftState, int32_t, int32_t)> Move;
     std::function<void(TMouseButton, TShiftState, int32_t, int32_t)> Up;
     std::function<void(TMouseButton, TShiftState, int32_t, int32_t)> DoubleClick;
+    std::function<void(TPoint)> ContextMenu;
   };
 
   TPaintWidget(QWidget* Parent, THooks AHooks) : QWidget(Parent), Hooks(std::move(AHooks))
@@ -57,6 +59,11 @@ protected:
   {
     const TPoint At = Where(E);
     RunGuarded([&] { Hooks.DoubleClick(Button(E), Shift(E), At.X, At.Y); });
+  }
+  void contextMenuEvent(QContextMenuEvent* E) override
+  {
+    const TPoint At{E->globalPos().x(), E->globalPos().y()};
+    RunGuarded([&] { Hooks.ContextMenu(At); });
   }
 
 private:
@@ -106,6 +113,7 @@ template <class C> TPaintWidget::THooks HooksOf(C& Control, const TControlBackBu
   H.DoubleClick = [&Control](TMouseButton B, TShiftState S, int32_t X, int32_t Y) {
     Mouse->ControlDoubleClick(Control, B, S, X, Y);
   };
+  H.ContextMenu = [&Control](TPoint ScreenPos) { Control.Perform(WM_CONTEXTMENU, 0, PackScreenPoint(ScreenPos)); };
   return H;
 }
 } // namespace

@@ -6,7 +6,7 @@
 // canvas, and a shown control shows the image. Without a shown window nothing paints by itself: Repaint and
 // Invalidate only ask the window, if any, to paint later (never inside a paint). Mouse input reaches the control
 // through MouseDown, MouseMove, MouseUp and DblClick, which the window calls through the mouse (Mouse.h) and which code
-// may call directly.
+// may call directly; a context-menu request of the window arrives as WM_CONTEXTMENU through Perform.
 // Exceptions raised by Paint and the mouse hooks inside a Qt event go to Application->HandleException.
 
 #include "Controls.h"

@@ -278,6 +278,10 @@ void TPopupMenu::AttachTo(TControl& Control)
   W->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(W, &QWidget::customContextMenuRequested, W, [this, W](const QPoint& Pos) {
     RunGuarded([&] {
+      if (FPopupComponent != nullptr) {
+        const QPoint Global = W->mapToGlobal(Pos);
+        FPopupComponent->Perform(WM_CONTEXTMENU, 0, PackScreenPoint({Global.x(), Global.y()}));
+      }
       if (OnPopup)
         OnPopup(this);
       auto* Menu = new QMenu(W);

@@ -137,6 +137,12 @@ class TFakeCalibre : public TControl, public IVCurveCalibre
   int32_t Locks = 0;
   int32_t Repaints = 0;
   std::vector<TPointInfo> Placed;
+  struct TAnchor
+  {
+    TPointInfo Info;
+    bool DoLeft, DoTop;
+  };
+  std::vector<TAnchor> Anchored;
   TVCurve* Curve = nullptr;
   TVCurve* CopiedFor = nullptr;
 
@@ -146,6 +152,10 @@ class TFakeCalibre : public TControl, public IVCurveCalibre
   void LockPaint() override { ++Locks; }
   void UnLockPaint() override { --Locks; }
   void CalibreRepaint() override { ++Repaints; }
+  void Position(const TPointInfo& PointInfo, bool aDoLeft, bool aDoTop) override
+  {
+    Anchored.push_back({PointInfo, aDoLeft, aDoTop});
+  }
   void PositionPaint(const TPointInfo& PointInfo) override { Placed.push_back(PointInfo); }
   void DelCurve() override { Curve = nullptr; }
   // Leaves the curve, as a caliper does when it goes.

@@ -383,6 +383,30 @@ TEST(TDbVCurveTest, SettingsFollowTheBlobUnlessTheCurveImposesThem)
   }
 }
 
+// Regression: a blob's unit value of 0 reached the curve past the setter's guard, and picking and the pixel steps
+// then divided by it.
+TEST(TDbVCurveTest, AUnitValueOfZeroFromABlobKeepsTheCurvesOwn)
+{
+  TLeads L;
+  {
+    TDbVCurve* Writer = L.Curve();
+    L.Table->Append();
+    Writer->XValues()->SetUnitValue(0);
+    Writer->YValues()->SetUnitValue(0);
+    Writer->YValues()->AddSmallInt(5);
+    ASSERT_TRUE(Writer->WriteValues());
+    L.Table->Post();
+  }
+  TDbVCurve* Reader = L.Curve();
+  Reader->SetUnitValueX(0.002L);
+  ASSERT_TRUE(Reader->ReadValues());
+  EXPECT_EQ(Reader->UnitValueX(), 0.002L);
+  EXPECT_EQ(Reader->XValues()->UnitValue(), 0.002L);
+  EXPECT_EQ(Reader->UnitValueY(), 1);
+  EXPECT_EQ(Reader->YValues()->UnitValue(), 1);
+  EXPECT_EQ(YSamples(*Reader), Samples{5});
+}
+
 TEST(TDbVCurveTest, ALockedCurveReadsOnceWhenReleased)
 {
   TLeads L;

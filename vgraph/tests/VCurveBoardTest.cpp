@@ -242,6 +242,18 @@ TEST(TVCurveBoardTest, NearestPointsForTheMouse)
   EXPECT_EQ(S.Curve->GetNearstPointIndex(S.Board, 150, 0, gnGetNearestByRBRect), -1);
 }
 
+// Regression: a tiny unit value put the picked index at the end of the integer range, and the search margin then
+// overflowed it.
+TEST(TVCurveBoardTest, PickingWithATinyUnitValueStaysInRange)
+{
+  TScene S;
+  S.FillY(300, [](int32_t I) { return static_cast<int16_t>(I / 10); });
+  S.Curve->SetUnitValueX(1e-12L);
+  EXPECT_EQ(S.Curve->GetNearstPointIndex(S.Board, 150, 0, gnGetNearestByY), -1);
+  EXPECT_EQ(S.Curve->GetNearstPointIndex(S.Board, 150, 0, gnGetNearestByRBRect), 2147483647);
+  EXPECT_EQ(S.Curve->GetNearstPointIndex(S.Board, -150, 0, gnGetNearestByTLRect), -1);
+}
+
 TEST(TVCurveBoardTest, AGoingCurveIsDroppedByItsBoardsAndTheOwnersControls)
 {
   TScene S;

@@ -1,5 +1,8 @@
 #include "../VGraph.h"
 #include "BoardFixtures.h"
+#include "CurveFixtures.h"
+
+#include "controls/Forms.h"
 
 #include <QImage>
 #include <string>
@@ -98,6 +101,32 @@ TEST(VGraphCurves, ASegmentAcrossTheRowEndIsDrawnOnBothRows)
   EXPECT_EQ(RunStarts(P.Image(), 115), (std::vector<int>{0}));
 }
 
+TEST(VGraphCurves, AWrappedCurvePaintedThroughABitmapLandsWhereTheDirectRoadPutsIt)
+{
+  TCurveScene S;
+  S.Curve->SetClipStyle(csClip);
+  S.Curve->SetClipRange(2);
+  S.Points({{1, 0}, {2, 0.5L}, {9.96L, 0}, {10.04L, 0}, {12, 0.5L}});
+  S.B.Add(S.Curve);
+  // At twice the screen's resolution: the first row's segments and the continuation at the start of the second row.
+  const auto Runs = [&](bool ByBitmap, int Row) {
+    TBitmap P;
+    P.SetPixelsPerInch(192, 192);
+    P.SetSize(1000, 600);
+    S.B.PaintDCCur(&P.Canvas(), 1, 1, 0, 0, {smLeftPxl, smTopPxl}, ByBitmap);
+    EXPECT_TRUE(S.B.DeviceResult().Success);
+    return RunStarts(P.Image(), Row);
+  };
+  for (const int Row : {78, 230}) {
+    const std::vector<int> Direct = Runs(false, Row);
+    const std::vector<int> Bitmap = Runs(true, Row);
+    ASSERT_EQ(Bitmap.size(), Direct.size()) << Row;
+    ASSERT_FALSE(Direct.empty()) << Row;
+    for (size_t K = 0; K < Direct.size(); ++K)
+      EXPECT_NEAR(Bitmap[K], Direct[K], 1) << "row " << Row << ", run " << K;
+  }
+}
+
 TEST(VGraphCurves, AWrappedCurveOfNoWidthStaysInItsRow)
 {
   TCurveScene S;
@@ -160,6 +189,26 @@ TEST(VGraphCurves, RequestsForOtherCurvesOrBoardsDoNothing)
   EXPECT_TRUE(S.Curve->VBoards().empty());
 }
 
+// Regression: the visibility and change messages read their long parameter as a message record instead of the curve.
+TEST(VGraphCurves, TheCurveMessagesCarryTheCurveInTheLongParameter)
+{
+  TCurveScene S;
+  S.Curve->BeginAdd(); // adding before it joins the board
+  S.B.Add(S.Curve);
+  S.B.Paint();
+  ASSERT_FALSE(S.B.AddingMode());
+  ASSERT_FALSE(S.B.CurveChanged());
+  const auto Send = [&](uint32_t Msg, TVCurve* Curve) { S.B.Perform(Msg, 0, reinterpret_cast<intptr_t>(Curve)); };
+  // A curve the board does not show changes nothing.
+  Send(VCM_VisibleCurve, TComponent::Create<TVCurve>(*S.Root));
+  EXPECT_FALSE(S.B.AddingMode());
+  Send(VCM_VisibleCurve, S.Curve);
+  EXPECT_TRUE(S.B.AddingMode());
+  Send(VCM_CurveChanged, S.Curve);
+  EXPECT_TRUE(S.B.CurveChanged());
+  S.Curve->EndAdd();
+}
+
 TEST(VGraphCurves, AddingPointsShowsTheRowBarAndGivesItBack)
 {
   TCurveScene S;
@@ -187,6 +236,53 @@ TEST(VGraphCurves, AddingPointsShowsTheRowBarAndGivesItBack)
   EXPECT_TRUE(S.B.AddingMode());
   S.Curve->EndAdd();
   EXPECT_FALSE(S.B.AddingMode());
+}
+
+TEST(VGraphCurves, TheCalipersFollowTheStartOfALiveCurveWhereNothingScrolls)
+{
+  struct TCase
+  {
+    const char* Name;
+    TClipStyle Style;
+    bool RowsScroll;
+    bool DoLeft, DoTop;
+  };
+  const TCase Cases[] = {
+      {"wrapped", csClip, false, false, true},
+      {"shifted", csOffset, false, false, true},
+      {"plain", csNone, false, true, false},
+      {"wrapped, with rows to scroll", csClip, true, false, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TCurveScene S;
+    TObjectPtr<TForm> Form = CreateForm<TForm>(nullptr);
+    Form->SetBounds(0, 0, 600, 400);
+    S.Graph->SetParent(Form.get());
+    Form->Show();
+    S.Curve->SetClipStyle(C.Style);
+    S.Curve->SetClipRange(2);
+    S.B.Add(S.Curve);
+    S.B.Paint();
+    curvefixtures::TFakeCalibre Caliper(nullptr);
+    Caliper.Curve = S.Curve;
+    S.Curve->AddVCalibre(&Caliper);
+    S.Curve->BeginAdd();
+    if (C.RowsScroll)
+      S.B.VertScrollBar()->SetRange(5000);
+    S.Curve->AddPoint(2, 0.5L, true);
+    const bool Anchored = C.DoLeft || C.DoTop;
+    ASSERT_EQ(Caliper.Anchored.size(), Anchored ? 1u : 0u);
+    if (Anchored) {
+      EXPECT_EQ(Caliper.Anchored[0].DoLeft, C.DoLeft);
+      EXPECT_EQ(Caliper.Anchored[0].DoTop, C.DoTop);
+      const TPointInfo Expected = S.B.GoGetCurrPointInfo(S.Curve, 0);
+      EXPECT_EQ(Caliper.Anchored[0].Info.iX, Expected.iX);
+      EXPECT_EQ(Caliper.Anchored[0].Info.iY, Expected.iY);
+      EXPECT_EQ(Caliper.Repaints, 1);
+    }
+    S.Curve->EndAdd();
+  }
 }
 
 TEST(VGraphCurves, ScrollRangesFromTheCurvesExtent)
@@ -254,6 +350,28 @@ TEST(VGraphCurves, FittingTheCurvesIntoTheBoard)
   S.B.SetAlignCurves({});
   EXPECT_EQ(ZY.Reality(), 1);
   EXPECT_EQ(AY.Locate(), Locate);
+}
+
+TEST(VGraphCurves, ClearingTheVerticalFittingGivesTheLeavingBarsWidthToTheHorizontalOne)
+{
+  TCurveScene S;
+  TObjectPtr<TForm> Form = CreateForm<TForm>(nullptr);
+  Form->SetBounds(0, 0, 600, 400);
+  S.Graph->SetParent(Form.get());
+  Form->Show();
+  S.Points({{1, -1}, {2, 3}});
+  S.B.Add(S.Curve);
+  S.B.SetAlignCurves({acVertical, acHorizontal});
+  // The vertical bar is on the window now and goes with the next layout.
+  S.B.VertScrollBar()->SetVisible(true);
+  S.B.VertScrollBar()->SetAllWays(true);
+  S.B.UpdateScrollBars();
+  ASSERT_TRUE(S.B.ScrollBarShown(sbVertical));
+  ASSERT_EQ(S.B.VertScrollBar()->ChangeVisibility(S.B.VertScrollBar()->Range()), vcOnToOff);
+  S.B.SetAlignCurves({acHorizontal});
+  // One second fills the drawing width and the bar's 17 pixels, less twice the margin and 2 pixels, at 38 per second.
+  const long double Room = S.B.GetDrwWidth() + GetSystemMetrics(SM_CYVSCROLL) - 2 * 3 - 2;
+  EXPECT_NEAR(static_cast<double>(S.GB.Zoom()->X()->Reality()), static_cast<double>(Room / 38), 1e-9);
 }
 
 } // namespace

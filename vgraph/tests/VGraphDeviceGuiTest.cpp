@@ -3,10 +3,14 @@
 
 #include "graphics/Graphic.h"
 #include "graphics/Metafile.h"
+#include "report/ppPrinter.h"
+#include "report/ppUserInterface.h"
 
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -220,6 +224,34 @@ TEST(VGraphDevice, TheBoardIsLeftAsItWasAlsoWhenPaintingFails)
   EXPECT_EQ(StateOf(S.B), Before);
 }
 
+// Regression: restoring the factors ran the curve fitting inside a destructor; a curve that cannot be fitted raised
+// there again while the first error was leaving, and the program ended.
+TEST(VGraphDevice, ACurveThatCannotBeFittedRaisesAndLeavesTheBoardAsItWas)
+{
+  TGraphSetup S;
+  auto* Curve = TComponent::Create<TVCurve>(*S.Root);
+  Curve->SetPointsMode(pmValuesY);
+  Curve->SetClipStyle(csClip);
+  for (const long double Y : {0.5L, -0.5L, 0.25L})
+    Curve->YValues()->AddFloat(Y);
+  S.B.Add(Curve);
+  S.B.SetAlignCurves({acVertical});
+  S.B.Paint();
+  Curve->YValues()->AddFloat(std::numeric_limits<long double>::quiet_NaN());
+  const std::vector<std::string> Before = StateOf(S.B);
+  auto P = Page(1200, 800, 600);
+  EXPECT_THROW(S.B.PaintDCCur(&P->Canvas(), 1, 0.6L, 0, 0, {smLeftPxl, smTopPxl}, false), EInvalidOp);
+  EXPECT_FALSE(S.B.DeviceResult().Success);
+  // The factor went through its setter and back: the geometry is marked for a new layout, nothing else moved.
+  std::vector<std::string> After = StateOf(S.B);
+  std::replace(After.begin(), After.end(), std::string("StructureChanged=1.000000"),
+               std::string("StructureChanged=0.000000"));
+  EXPECT_EQ(After, Before);
+  // The board still answers for its curve's points once the bad sample is gone.
+  Curve->YValues()->SetCount(3);
+  EXPECT_NO_THROW(S.B.GoGetCurrPointInfo(Curve, 2));
+}
+
 TEST(VGraphDevice, ARulerOnARecordedPictureForThePrinter)
 {
   TGraphSetup S;
@@ -244,6 +276,76 @@ TEST(VGraphDevice, ARulerOnARecordedPictureForThePrinter)
   ASSERT_GE(Ticks.size(), 30u);
   for (size_t K = 1; K < 30; ++K)
     EXPECT_NEAR(Ticks[K] - Ticks[K - 1], 23.6, 1.0) << K;
+}
+
+// A printer whose document is one 600-dpi sheet in memory.
+class TSheetPrinter : public TppPrinter
+{
+  ORVAN_CLASS(TSheetPrinter, TppPrinter)
+public:
+  TSheetPrinter() : TppPrinter(600, 600) {}
+  std::unique_ptr<TBitmap> Sheet;
+  void BeginDoc() override
+  {
+    Sheet = Page(1600, 800, 600);
+    SetCanvas(&Sheet->Canvas());
+    SetPrinting(true);
+  }
+  void EndDoc() override
+  {
+    SetCanvas(nullptr);
+    SetPrinting(false);
+  }
+};
+
+// The user-interface part of the report engine with one sheet printer; installed for the life of the object.
+class TSheetPrinterUserInterface : public TppUserInterface
+{
+public:
+  TSheetPrinterUserInterface() { ppSetUserInterface(this); }
+  ~TSheetPrinterUserInterface() override { ppSetUserInterface(nullptr); }
+  std::vector<std::string> PrinterNames() override { return {"Sheet"}; }
+  std::string DefaultPrinterName() override { return "Sheet"; }
+  std::unique_ptr<TppPrinter> CreatePrinter(const TppPrinterSetup&, const std::string&) override
+  {
+    return std::make_unique<TSheetPrinter>();
+  }
+  bool ExecutePrintDialog(TppReport&, TppPrintRequest&) override { return false; }
+  std::unique_ptr<TppCancelDialogHandle> ShowCancelDialog(TppReport&) override { return nullptr; }
+  void Preview(TppReport&) override {}
+};
+
+TEST(VGraphDevice, PrintingPaintsOnThePrintersDocument)
+{
+  TGraphSetup S;
+  S.Ruler();
+  const auto Refused = [&](const char* Text) {
+    try {
+      S.B.PrintCur(1, 0, {smTopPxl}, false);
+      ADD_FAILURE() << "no error";
+    } catch (const EPrinter& E) {
+      EXPECT_EQ(E.Message(), Text);
+    }
+  };
+  Refused("No printer is installed");
+  TSheetPrinterUserInterface UserInterface;
+  Refused("The printer \"Default\" has no canvas");
+
+  auto* Printer = dynamic_cast<TSheetPrinter*>(ppCurrentPrinter());
+  ASSERT_NE(Printer, nullptr);
+  Printer->BeginDoc();
+  S.B.PrintCur(1, 0, {smTopPxl}, false);
+  ASSERT_TRUE(S.B.DeviceResult().Success);
+  // One centimetre from the left edge at 600 dpi: 1 x Round(600 / 2.54) pixels; the ruler at its own size.
+  EXPECT_EQ(S.B.DeviceResult().OriginRect, Rect(236, 0, 236 + 1011, 99));
+  const QImage& I = Printer->Sheet->Image();
+  const std::vector<int> Ticks = RunStarts(I, 96);
+  ASSERT_GE(Ticks.size(), 30u);
+  EXPECT_GE(Ticks.front(), 236);
+  EXPECT_LE(Ticks.back(), 236 + 1011);
+  for (size_t K = 1; K < 30; ++K)
+    EXPECT_NEAR(Ticks[K] - Ticks[K - 1], 23.6, 1.0) << K;
+  Printer->EndDoc();
 }
 
 TEST(VGraphDevice, DeviceSetupDefaultsAndCopies)

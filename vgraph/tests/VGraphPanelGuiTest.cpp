@@ -168,4 +168,39 @@ TEST(VGraphPanel, CopiesOfGraphAndBoard)
   EXPECT_EQ(B.CurvesCount(), 1);
 }
 
+// Regression: a copied graph panel came out with the default look, as only its geometry was copied.
+TEST(VGraphPanel, ACopyOfAGraphKeepsItsLookAndDrawsTheSamePicture)
+{
+  auto Root = TComponent::Create<TComponent>();
+  auto* G = TComponent::Create<TVGraph>(*Root);
+  G->SetBevelOuter(bvLowered);
+  G->SetBevelInner(bvRaised);
+  G->SetBevelWidth(2);
+  G->SetBorderWidth(3);
+  G->SetColor(clYellow);
+  G->SetDraggingAbility(true);
+  G->Organizer()->SetFOrder(4);
+  G->VBoard->SetColor(clAqua);
+  auto Other = TComponent::Create<TComponent>();
+  auto* Host = TComponent::Create<TPanel>(*Other);
+  TVGraph* Copy = G->CreateCopy(Other.get(), Host, {}, true);
+  ASSERT_NE(Copy, nullptr);
+  ASSERT_NE(Copy->VBoard, nullptr);
+  EXPECT_EQ(Copy->BevelOuter(), bvLowered);
+  EXPECT_EQ(Copy->BevelInner(), bvRaised);
+  EXPECT_EQ(Copy->BevelWidth(), 2);
+  EXPECT_EQ(Copy->BorderWidth(), 3);
+  EXPECT_EQ(Copy->Color(), clYellow);
+  EXPECT_TRUE(Copy->DraggingAbility());
+  EXPECT_EQ(Copy->Organizer()->Order(), 4);
+  EXPECT_EQ(Copy->Organizer()->Vgraphs(), nullptr);
+  EXPECT_FALSE(Copy->LockedPaint());
+  for (TVGraph* Each : {G, Copy}) {
+    Each->Paint();
+    Each->VBoard->Paint();
+  }
+  EXPECT_EQ(Copy->CanvasImage(), G->CanvasImage());
+  EXPECT_EQ(Copy->VBoard->CanvasImage(), G->VBoard->CanvasImage());
+}
+
 } // namespace

@@ -1,10 +1,13 @@
 #include "../VGraph.h"
 #include "../Vgraphs.h"
 
+#include "controls/StdCtrls.h"
 #include "graphics/Graphic.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -103,6 +106,15 @@ TEST(VGraphs, TheDominantGraphSharesItsSettings)
   G2->Organizer()->SetDominant(true);
   EXPECT_EQ(A.V->GetDominant(), G2);
   EXPECT_FALSE(G1->Organizer()->Dominant());
+  // A graph that joins without being dominant leaves the dominant one; one that stops being dominant leaves it free.
+  A.Put();
+  EXPECT_EQ(A.V->GetDominant(), G2);
+  A.V->SetDominant(G1, false);
+  EXPECT_EQ(A.V->GetDominant(), G2);
+  A.V->SetDominant(G2, false);
+  EXPECT_EQ(A.V->GetDominant(), nullptr);
+  G2->Organizer()->SetDominant(true);
+  EXPECT_EQ(A.V->GetDominant(), G2);
 
   A.V->ClearAll(true);
   EXPECT_EQ(A.V->Count(), 1);
@@ -127,6 +139,69 @@ TEST(VGraphs, PaintingOnADevice)
   EXPECT_TRUE(G->VBoard->DeviceResult().Success);
   EXPECT_EQ(G->Width(), 301); // the graph gets its bounds back
   EXPECT_EQ(A.V->GetLeadCount(), 0);
+}
+
+// Regression: a copied arrangement lost its kind of order, its graphs per side and its dominant options.
+TEST(VGraphs, ACopyOfAnArrangementKeepsItsSettingsAndDrawsTheSamePicture)
+{
+  TArrangement A;
+  A.V->SetOrderKind(okColDesign);
+  A.V->SetOrderNOnSide(3);
+  A.V->SetDominantOptionsA({dsBoardColor});
+  A.V->SetDominantOptionsB({dsGridXUValue});
+  const int32_t Heights[] = {60, 90, 120};
+  for (const int32_t H : Heights)
+    A.Put()->SetBounds(0, 0, 100, H);
+  A.V->SetActive(true);
+  TVGraph* Dominant = dynamic_cast<TVGraph*>(A.V->GetGraph(1));
+  Dominant->VBoard->SetColor(clYellow);
+  Dominant->Organizer()->SetDominant(true);
+
+  auto Other = TComponent::Create<TComponent>();
+  auto* Host = TComponent::Create<TPanel>(*Other);
+  TVGraphs* Copy = A.V->CreateCopy(Other.get(), Host, {});
+  ASSERT_NE(Copy, nullptr);
+  EXPECT_EQ(Copy->OrderKind(), okColDesign);
+  EXPECT_EQ(Copy->OrderNOnSide(), 3);
+  EXPECT_EQ(Copy->DominantOptionsA(), TDominantOptionsA{dsBoardColor});
+  EXPECT_EQ(Copy->DominantOptionsB(), TDominantOptionsB{dsGridXUValue});
+  EXPECT_TRUE(Copy->Active());
+  EXPECT_TRUE(Copy->Visible());
+  EXPECT_EQ(Copy->LockCount(), 0);
+  ASSERT_EQ(Copy->Count(), 3);
+  // The graphs in the same order, laid out alike, the same one dominant.
+  for (int32_t I = 0; I < 3; ++I) {
+    const TVCustomGraph* S = A.V->GetGraph(I);
+    const TVCustomGraph* C = Copy->GetGraph(I);
+    EXPECT_EQ(Bounds(C->Left(), C->Top(), C->Width(), C->Height()),
+              Bounds(S->Left(), S->Top(), S->Width(), S->Height()))
+        << I;
+  }
+  EXPECT_EQ(Copy->GetDominant(), Copy->GetGraph(1));
+  // The source is as it was.
+  EXPECT_TRUE(A.V->Visible());
+  EXPECT_EQ(A.V->LockCount(), 0);
+  EXPECT_EQ(A.V->Count(), 3);
+  EXPECT_EQ(A.V->GetDominant(), Dominant);
+
+  // Painted on a device, the copy and the copy painting give the picture of the source.
+  const auto Paint = [](const std::function<void(TCanvas&)>& Draw) {
+    TBitmap Page;
+    Page.SetSize(420, 340);
+    Draw(Page.Canvas());
+    return Page.Image().copy();
+  };
+  const QImage Source = Paint([&](TCanvas& C) { A.V->PaintDC(&C, 0, 0, 8, 8, 1, 1, nullptr, false); });
+  EXPECT_EQ(Paint([&](TCanvas& C) { Copy->PaintDC(&C, 0, 0, 8, 8, 1, 1, nullptr, false); }), Source);
+  EXPECT_EQ(Paint([&](TCanvas& C) { A.V->CopyPaintDC(&C, 0, 0, 8, 8, 1, 1, nullptr, false, {}); }), Source);
+  // Every board drew: a grid line crosses each one's drawing area.
+  for (int32_t I = 0; I < 3; ++I) {
+    const TVCustomGraph* G = A.V->GetGraph(I);
+    bool Ink = false;
+    for (int Y = G->Top() + 25; Y < G->Top() + G->Height() && Y < Source.height() && !Ink; ++Y)
+      Ink = Source.pixel(100, Y) != 0xFFFFFFFFu;
+    EXPECT_TRUE(Ink) << I;
+  }
 }
 
 } // namespace
