@@ -151,6 +151,12 @@ struct TDeviceResult
 
 class TVGraph;
 
+// The canvas of the printer's open document that Print and PrintCur paint on. The function raises when there is
+// none; the board report components install the report engine's current printer (SetVGraphPrinterCanvas); without
+// a function, Print raises EInvalidOperation "No printer is installed".
+using TPrinterCanvasFunc = std::function<TCanvas&()>;
+void SetVGraphPrinterCanvas(TPrinterCanvasFunc Func);
+
 class TVBoard : public TVCustomBoard, public IPublishedState
 {
   ORVAN_COMPONENT_CLASS(TVBoard, TVCustomBoard)
@@ -185,8 +191,8 @@ class TVBoard : public TVCustomBoard, public IPublishedState
                long double aUWidth, long double aUHeight, TSizesModes aSizesModes, bool aByBitmap);
   void PaintDCCur(TCanvas* aCanvas, long double aFuctorX, long double aFuctorY, long double X, long double Y,
                   TSizesModes aSizesModes, bool aByBitmap);
-  // PaintDC on the canvas of the current printer's open document (report/ppPrinter.h), factors 1. EPrinter without
-  // a printer or outside a document.
+  // PaintDC on the canvas of the printer's open document (SetVGraphPrinterCanvas), factors 1; the function's error
+  // without a printer or outside a document.
   void Print(long double X, long double Y, long double aUWidth, long double aUHeight, TSizesModes aSizesModes,
              bool aByBitmap);
   void PrintCur(long double X, long double Y, TSizesModes aSizesModes, bool aByBitmap);

@@ -2,29 +2,31 @@
 #include "VGraph.h"
 
 #include "classes/ClassRegistry.h"
-#include "report/ppPrinter.h"
-#include "report/ppTypes.h"
 #include "rtl/SysUtils.h"
 
 #include <algorithm>
 
 namespace {
-// The canvas of the current printer's open document.
+TPrinterCanvasFunc& PrinterCanvasFunc()
+{
+  static TPrinterCanvasFunc Func;
+  return Func;
+}
+
+// The canvas of the printer's open document, as the installed function answers it.
 TCanvas& PrinterCanvas()
 {
-  TppPrinter* Printer = ppCurrentPrinter();
-  if (Printer == nullptr)
-    throw EPrinter("No printer is installed");
-  TCanvas* C = Printer->Canvas();
-  if (C == nullptr)
-    throw EPrinter("The printer \"" + Printer->PrinterName() + "\" has no canvas");
-  return *C;
+  if (!PrinterCanvasFunc())
+    throw EInvalidOperation("No printer is installed");
+  return PrinterCanvasFunc()();
 }
 
 [[maybe_unused]] const bool VGraphClassesRegistered = (RegisterVGraphClasses(), true);
 } // namespace
 
 void RegisterVGraphClasses() { RegisterClasses({TVBoard::ClassInfo(), TVGraph::ClassInfo()}); }
+
+void SetVGraphPrinterCanvas(TPrinterCanvasFunc Func) { PrinterCanvasFunc() = std::move(Func); }
 
 // --- TDeviceSetup
 

@@ -681,6 +681,16 @@ template class TppBoundGraphControl<TppVDBGraph>;
 
 void RegisterppVGraph()
 {
+  // Boards print on the canvas of the current printer's open document.
+  SetVGraphPrinterCanvas([]() -> TCanvas& {
+    TppPrinter* Printer = ppCurrentPrinter();
+    if (Printer == nullptr)
+      throw EPrinter("No printer is installed");
+    TCanvas* C = Printer->Canvas();
+    if (C == nullptr)
+      throw EPrinter("The printer \"" + Printer->PrinterName() + "\" has no canvas");
+    return *C;
+  });
   RegisterClasses({TppDrawVGraph::ClassInfo(), TppVGraph::ClassInfo(), TVGraphControl::ClassInfo(),
                    TppVDBGraph::ClassInfo(), TVDBGraphControl::ClassInfo(), TppDrawVDBGraph::ClassInfo()});
   ppRegisterComponent(TppVGraph::ClassInfo(), "Standard Components", 8, "VGraph");
@@ -689,6 +699,7 @@ void RegisterppVGraph()
 
 void UnRegisterppVGraph()
 {
+  SetVGraphPrinterCanvas(nullptr);
   ppUnRegisterComponent(TppVGraph::ClassInfo());
   ppUnRegisterComponent(TppVDBGraph::ClassInfo());
   UnRegisterClasses({TppDrawVGraph::ClassInfo(), TppVGraph::ClassInfo(), TVGraphControl::ClassInfo(),

@@ -3,8 +3,6 @@
 
 #include "graphics/Graphic.h"
 #include "graphics/Metafile.h"
-#include "report/ppPrinter.h"
-#include "report/ppUserInterface.h"
 
 #include <QImage>
 #include <QPainter>
@@ -278,74 +276,31 @@ TEST(VGraphDevice, ARulerOnARecordedPictureForThePrinter)
     EXPECT_NEAR(Ticks[K] - Ticks[K - 1], 23.6, 1.0) << K;
 }
 
-// A printer whose document is one 600-dpi sheet in memory.
-class TSheetPrinter : public TppPrinter
-{
-  ORVAN_CLASS(TSheetPrinter, TppPrinter)
-public:
-  TSheetPrinter() : TppPrinter(600, 600) {}
-  std::unique_ptr<TBitmap> Sheet;
-  void BeginDoc() override
-  {
-    Sheet = Page(1600, 800, 600);
-    SetCanvas(&Sheet->Canvas());
-    SetPrinting(true);
-  }
-  void EndDoc() override
-  {
-    SetCanvas(nullptr);
-    SetPrinting(false);
-  }
-};
-
-// The user-interface part of the report engine with one sheet printer; installed for the life of the object.
-class TSheetPrinterUserInterface : public TppUserInterface
-{
-public:
-  TSheetPrinterUserInterface() { ppSetUserInterface(this); }
-  ~TSheetPrinterUserInterface() override { ppSetUserInterface(nullptr); }
-  std::vector<std::string> PrinterNames() override { return {"Sheet"}; }
-  std::string DefaultPrinterName() override { return "Sheet"; }
-  std::unique_ptr<TppPrinter> CreatePrinter(const TppPrinterSetup&, const std::string&) override
-  {
-    return std::make_unique<TSheetPrinter>();
-  }
-  bool ExecutePrintDialog(TppReport&, TppPrintRequest&) override { return false; }
-  std::unique_ptr<TppCancelDialogHandle> ShowCancelDialog(TppReport&) override { return nullptr; }
-  void Preview(TppReport&) override {}
-};
-
 TEST(VGraphDevice, PrintingPaintsOnThePrintersDocument)
 {
   TGraphSetup S;
   S.Ruler();
-  const auto Refused = [&](const char* Text) {
-    try {
-      S.B.PrintCur(1, 0, {smTopPxl}, false);
-      ADD_FAILURE() << "no error";
-    } catch (const EPrinter& E) {
-      EXPECT_EQ(E.Message(), Text);
-    }
-  };
-  Refused("No printer is installed");
-  TSheetPrinterUserInterface UserInterface;
-  Refused("The printer \"Default\" has no canvas");
-
-  auto* Printer = dynamic_cast<TSheetPrinter*>(ppCurrentPrinter());
-  ASSERT_NE(Printer, nullptr);
-  Printer->BeginDoc();
+  SetVGraphPrinterCanvas(nullptr);
+  try {
+    S.B.PrintCur(1, 0, {smTopPxl}, false);
+    ADD_FAILURE() << "no error";
+  } catch (const EInvalidOperation& E) {
+    EXPECT_EQ(E.Message(), "No printer is installed");
+  }
+  // A 600-dpi sheet as the printer's document.
+  const std::unique_ptr<TBitmap> Sheet = Page(1600, 800, 600);
+  SetVGraphPrinterCanvas([&Sheet]() -> TCanvas& { return Sheet->Canvas(); });
   S.B.PrintCur(1, 0, {smTopPxl}, false);
+  SetVGraphPrinterCanvas(nullptr);
   ASSERT_TRUE(S.B.DeviceResult().Success);
   // One centimetre from the left edge at 600 dpi: 1 x Round(600 / 2.54) pixels; the ruler at its own size.
   EXPECT_EQ(S.B.DeviceResult().OriginRect, Rect(236, 0, 236 + 1011, 99));
-  const QImage& I = Printer->Sheet->Image();
-  const std::vector<int> Ticks = RunStarts(I, 96);
+  const std::vector<int> Ticks = RunStarts(Sheet->Image(), 96);
   ASSERT_GE(Ticks.size(), 30u);
   EXPECT_GE(Ticks.front(), 236);
   EXPECT_LE(Ticks.back(), 236 + 1011);
   for (size_t K = 1; K < 30; ++K)
     EXPECT_NEAR(Ticks[K] - Ticks[K - 1], 23.6, 1.0) << K;
-  Printer->EndDoc();
 }
 
 TEST(VGraphDevice, DeviceSetupDefaultsAndCopies)

@@ -477,4 +477,25 @@ TEST(VGraphRegistration, KnownAtStartAndUndone)
   Check(true);
 }
 
+// Boards print on the report engine's current printer once the components are registered.
+TEST(VGraphRegistration, BoardsPrintOnTheCurrentPrintersDocument)
+{
+  TObjectPtr<TComponent> Owner = TComponent::Create<TComponent>();
+  auto* Graph = TComponent::Create<TVGraph>(*Owner);
+  const auto Message = [&] {
+    try {
+      Graph->VBoard->PrintCur(0, 0, {smTopPxl}, false);
+      return std::string("printed");
+    } catch (const EPrinter& E) {
+      return std::string(E.Message());
+    }
+  };
+  {
+    reporttest::TPrinterInterface NoPrinter(0);
+    EXPECT_EQ(Message(), "No printer is installed");
+  }
+  reporttest::TPrinterInterface Information(600);
+  EXPECT_EQ(Message(), "The printer \"Default\" has no canvas");
+}
+
 } // namespace
