@@ -1,8 +1,10 @@
 // Opening a report the way the viewer does, to its preview with its pages generated, beside the floor of the same
-// work: unzipping the report file's entry and parsing its XML alone. Prints the ratio of the two.
+// work: unzipping the report file's entry and parsing its XML alone. Prints the ratio of the two. A long recording
+// (one lead of 1 and of 10 minutes a page of three rows at a time) shows what a page costs as the recording grows.
 //
 // Arguments: the report file (default: the bundled 13-lead sample).
 
+#include "SampleReport.h"
 #include "dmRptTable.h"
 #include "dmStrings.h"
 #include "fmMain.h"
@@ -55,6 +57,48 @@ void BM_OpenToPreview(benchmark::State& State)
   State.counters["peak_MiB"] = PeakMemoryMiB();
 }
 
+// A one-lead report of Seconds on the one-lead-a-page template, written once.
+const std::string& LongRecording(int64_t Seconds)
+{
+  static std::map<int64_t, std::string> Files;
+  std::string& File = Files[Seconds];
+  if (File.empty()) {
+    File = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") + "/orvan-bench-long-" +
+           std::to_string(Seconds) + ".tuq";
+    TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
+    for (TDataSet* T : M->ReportFileTables())
+      T->Open();
+    samplereport::FillSampleReport(*M, 1, static_cast<double>(Seconds));
+    while (M->TblRptLeads_->RecordCount() > 1) {
+      M->TblRptLeads_->Last();
+      M->TblRptLeads_->Delete();
+    }
+    SaveDataSetsToFile(TuqXmlEntryName, File, M->ReportFileTables(), ReportFileTableNames, ReportFileDescription, 0, "",
+                       doNodeAutoIndent);
+  }
+  return File;
+}
+
+// The viewer's road for a long recording; items are pages, so the rate is pages a second.
+void BM_OpenLongRecording(benchmark::State& State)
+{
+  const std::string& File = LongRecording(State.range(0));
+  TObjectPtr<TdtmRptTable> Module = TComponent::Create<TdtmRptTable>();
+  Module->InitializeModule("/opt/orvan/OrvanReportViewer");
+  int64_t Pages = 0;
+  for (auto _ : State) {
+    TModalScript Script;
+    Script.Run([&](TForm& Form) {
+      Pages += dynamic_cast<TppCustomPreviewer&>(Form).Viewer()->AbsolutePageCount();
+      Form.Close();
+    });
+    Module->LoadFromFile(File, true, nullptr);
+  }
+  State.SetItemsProcessed(Pages);
+  State.counters["pages"] = static_cast<double>(Pages) / static_cast<double>(State.iterations());
+  State.counters["peak_MiB"] = PeakMemoryMiB();
+}
+
 // The floor: the report's XML entry unzipped and parsed, nothing more.
 void BM_UnzipAndParse(benchmark::State& State)
 {
@@ -85,6 +129,7 @@ public:
 
 BENCHMARK(BM_OpenToPreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenLongRecording)->Arg(60)->Arg(180)->Arg(600)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
