@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -538,6 +539,91 @@ TEST_F(ReportRun, OneChannelOnTheMultiCurvePageLeavesTheSecondSeriesOut)
   Load(15, [](TdtmRptTable& R) { R.TblRptDetail_ChanelCountPerRec->SetAsInteger(1); });
   ASSERT_EQ(Run([&](TppReport*, TReportAttributes*) {
               EXPECT_EQ(Graph("PGraphMultiCurve").PGraph()->Series(), TSeriesAsLines{M->SlotSeries[0]});
+            }),
+            "");
+}
+
+// Absurd values of the Detail row and empty leads: the run shows its pages or says what is wrong, in time, without a
+// crash.
+TEST_F(ReportRun, AbsurdDetailValuesNeitherCrashNorHang)
+{
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
+  const double Huge = 1e300;
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(TdtmRptTable&)> Change;
+  };
+  const std::vector<TCase> Cases = {
+      {"no paper speed", [](TdtmRptTable& R) { R.TblRptDetail_XmmToSec->SetAsFloat(0); }},
+      {"negative paper speed", [](TdtmRptTable& R) { R.TblRptDetail_XmmToSec->SetAsFloat(-25); }},
+      {"paper speed not a number", [&](TdtmRptTable& R) { R.TblRptDetail_XmmToSec->SetAsFloat(NaN); }},
+      {"huge paper speed", [&](TdtmRptTable& R) { R.TblRptDetail_XmmToSec->SetAsFloat(Huge); }},
+      {"no gain", [](TdtmRptTable& R) { R.TblRptDetail_YmmToSec->SetAsFloat(0); }},
+      {"gain not a number", [&](TdtmRptTable& R) { R.TblRptDetail_YmmToSec->SetAsFloat(NaN); }},
+      {"huge gain", [&](TdtmRptTable& R) { R.TblRptDetail_YmmToSec->SetAsFloat(Huge); }},
+      {"ADU not a number", [&](TdtmRptTable& R) { R.TblRptDetail_Adu->SetAsFloat(NaN); }},
+      {"huge ADU", [&](TdtmRptTable& R) { R.TblRptDetail_Adu->SetAsFloat(Huge); }},
+      {"negative ADU", [](TdtmRptTable& R) { R.TblRptDetail_Adu->SetAsFloat(-200); }},
+      {"no samples a second", [](TdtmRptTable& R) { R.TblRptDetail_PointsPerSecond->SetAsInteger(0); }},
+      {"a billion samples a second", [](TdtmRptTable& R) { R.TblRptDetail_PointsPerSecond->SetAsInteger(1000000000); }},
+      {"grid style beyond pen styles", [](TdtmRptTable& R) { R.TblRptDetail_GridStyle->SetAsInteger(1000); }},
+      {"huge pen widths",
+       [](TdtmRptTable& R) {
+         R.TblRptDetail_CurvePenWidth->SetAsInteger(1000000);
+         R.TblRptDetail_BoardPenWidth->SetAsInteger(1000000);
+       }},
+      {"min-max window not a number", [&](TdtmRptTable& R) { R.TblRptDetail_Min_Max_From_Seconds->SetAsFloat(NaN); }},
+  };
+  for (const TCase& C : Cases) {
+    try {
+      Load(2, C.Change);
+    } catch (const EConvertError& E) {
+      // The load takes the paper speed as a whole number: it refuses one that is not a number.
+      EXPECT_NE(std::string(E.Message()).find("is not a valid integer value"), std::string::npos) << C.Name;
+      M->ClearMemTables(nullptr);
+      continue;
+    }
+    A.DeviceType = "Screen";
+    int32_t Pages = 0;
+    TModalScript Script;
+    Script.Run([&](TForm& Form) {
+      Pages = dynamic_cast<TppCustomPreviewer&>(Form).Viewer()->AbsolutePageCount();
+      Form.Close();
+    });
+    const std::string Error = Run(nullptr);
+    EXPECT_TRUE(Error.empty() ? Pages >= 1 : Error.find("At: TdtmRptTable.InitReport(") != std::string::npos)
+        << C.Name << ": " << Error;
+    M->ClearMemTables(nullptr);
+  }
+  // Leads without samples: empty graphs.
+  Load(2);
+  for (M->TblRptLeads_->First(); !M->TblRptLeads_->Eof(); M->TblRptLeads_->Next()) {
+    M->TblRptLeads_->Edit();
+    M->TblRptLeads_Lead_Data->Clear();
+    M->TblRptLeads_->Post();
+  }
+  A.DeviceType = "Screen";
+  TModalScript Script;
+  Script.Run([](TForm& Form) { Form.Close(); });
+  EXPECT_EQ(Run(nullptr), "");
+}
+
+TEST_F(ReportRun, OneFontForTheWholeReportLeavesGraphsAndShapesAlone)
+{
+  Load(2, [](TdtmRptTable& R) {
+    R.TblRptDetail_IsChangeReportsFonts->SetAsBoolean(true);
+    R.TblRptDetail_ReportsFontName->SetAsString("Times New Roman");
+    R.TblRptDetail_FontCharSet->SetAsInteger(0x1B1); // the low byte counts
+  });
+  ASSERT_EQ(Run([&](TppReport*, TReportAttributes*) {
+              for (const char* Name : {"lblDBLeadName13_1_", "lblPageNumberCom", "lblSysPageNumberCom"}) {
+                const TFont& F = M->Need<TppCustomText>(Name).Font();
+                EXPECT_EQ(F.Name(), "Times New Roman") << Name;
+                EXPECT_EQ(F.Charset(), 0xB1) << Name;
+              }
+              EXPECT_EQ(M->Need<TppDBMemo>("mmoDBEcgReferralCom").Font().Name(), "Times New Roman");
+              EXPECT_EQ(M->Need<TppShape>("shpDBAgeCom").Pen().Color(), clBlack);
             }),
             "");
 }
