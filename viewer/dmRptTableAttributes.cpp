@@ -111,3 +111,48 @@ TColor TOptionColorParameter::AsColor() const
     return ParameterValue;
   return Ident != nullptr ? ReadColorIdent(*Ident, DefaultValue) : DefaultValue;
 }
+
+void TOptionColorParameter::SetValue(TColor Value)
+{
+  ParameterValue = Value;
+  ParameterValueExists = true;
+}
+
+bool TOptionBoolParameter::AsBoolean() const
+{
+  if (ParameterValueExists)
+    return ParameterValue;
+  return Ident != nullptr && Ident->AsBoolean();
+}
+
+void TOptionBoolParameter::SetValue(bool Value)
+{
+  ParameterValue = Value;
+  ParameterValueExists = true;
+}
+
+int32_t TOptionIntParameter::AsInteger() const
+{
+  if (ParameterValueExists)
+    return ParameterValue;
+  return Ident != nullptr ? Ident->AsInteger() : 0;
+}
+
+void TOptionIntParameter::SetValue(int32_t Value)
+{
+  ParameterValue = Value;
+  ParameterValueExists = true;
+}
+
+std::string TOptionlStrParameter::AsString() const
+{
+  if (ParameterValueExists)
+    return ParameterValue;
+  return Ident != nullptr ? Ident->AsString() : std::string();
+}
+
+void TOptionlStrParameter::SetValue(const std::string& Value)
+{
+  ParameterValue = Value;
+  ParameterValueExists = true;
+}
