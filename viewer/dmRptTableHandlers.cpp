@@ -211,3 +211,41 @@ void TdtmRptTable::lblCH1InvertedGetText(TObject* /*Sender*/, std::string& Text)
 }
 
 void TdtmRptTable::lblDBEmergencyComGetText(TObject* /*Sender*/, std::string& Text) const { Text = YesNoText(Text); }
+
+void TdtmRptTable::lblDBSubscriberFirstNameGetText(TObject* /*Sender*/, std::string& Text) const
+{
+  Text = TblRptDetail_First_Name->AsString() + " " + TblRptDetail_Last_Name->AsString();
+}
+
+void TdtmRptTable::lblDBSubscriberAddressGetText(TObject* /*Sender*/, std::string& Text) const
+{
+  if (HasText(TblRptDetail_City))
+    Text = JoinFieldTexts({TblRptDetail_Address1, TblRptDetail_City});
+}
+
+void TdtmRptTable::LongCondensedRemarkLabel_GetText(TObject* /*Sender*/, std::string& Text) const
+{
+  if (HasText(TblRptDetail_LongCondensedRemarkLabel))
+    Text = TblRptDetail_LongCondensedRemarkLabel->AsString();
+}
+
+void TdtmRptTable::lblDbDateOfBirthCondensed_Format(TObject* Sender, const std::string& DisplayFormat,
+                                                    TppDataType DataType, const Variant& Value, std::string& Text)
+{
+  // An unknown date of birth is stored as the zero date-time.
+  if (dynamic_cast<TppDBText*>(Sender) != nullptr && DataType == dtDateTime && DisplayFormat.empty() &&
+      !Value.IsNull() && !Value.IsEmpty() && Value.AsDateTime() == 0)
+    Text.clear();
+}
+
+void TdtmRptTable::OnExpandingMemo_GetMemo(TObject* Sender, TStrings& Lines) const
+{
+  const auto* Memo = dynamic_cast<TppDBMemo*>(Sender);
+  if (Memo == nullptr || Memo->DataPipeline() == nullptr)
+    return;
+  std::string Text = Memo->DataPipeline()->GetFieldAsString(Memo->DataField());
+  // A filled memo ends with a blank line, which keeps the next item apart.
+  if (!Trim(Text).empty())
+    Text += "\r\n ";
+  Lines.SetText(Text);
+}

@@ -211,26 +211,3 @@ void TdtmRptTable::RestoreAfterPrint()
       Series->Pen().SetColor(Color);
   }
 }
-
-void TdtmRptTable::LayoutExpandingSummary(TppReport* Report, bool /*Scaled*/, float /*Factor*/)
-{
-  // The expanding summary prints only with the expanding header, whose bands the templates do not hold yet: that
-  // header's run stops at its missing bands before it gets here.
-  if (Report == nullptr || GetReportHeaderType() != htExpanding)
-    return;
-  MissingComponent("ExpandingSummaryBand_");
-}
-
-double TdtmRptTable::FitHeaderToGraph(TppReport* Report, int32_t ReportType)
-{
-  // Only the multi-curve page and the twelve-lead board fit their header to the graph.
-  if (Report == nullptr || (ReportType != 15 && ReportType != 16))
-    return 0;
-  MissingComponent(ReportType == 15 ? "PGraphMultiCurve" : "P12iGraph_1");
-}
-
-void TdtmRptTable::UndoHeaderFit(TppReport* /*Report*/, int32_t /*ReportType*/, double Distance)
-{
-  if (Distance != 0)
-    MissingComponent("HeaderBandCommon");
-}
