@@ -2,20 +2,51 @@
 //
 //   MakeSampleReport <file.tuq> [report type]   one report (type 2, the 13-lead page, when none is given)
 //   MakeSampleReport --all <folder>              one report per report type, named sample-type-<n>.tuq
+//
+// Arguments Field=Value anywhere after the program's name set fields of the Detail row in every report written,
+// for example ReportHeaderType=4 ExpandingReportSummaryFields=2,1,5 Remarks=
 
 #include "SampleReport.h"
 
 #include "rtl/Exceptions.h"
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 int main(int argc, char** argv)
 {
+  // Field=Value arguments (a name of letters, digits and "_" before the "=") go to the Detail row; the others are
+  // read as they stand.
+  const auto IsField = [](std::string_view A) {
+    const size_t Equals = A.find('=');
+    return Equals != 0 && Equals != std::string_view::npos &&
+           std::all_of(A.begin(), A.begin() + static_cast<ptrdiff_t>(Equals),
+                       [](char C) { return std::isalnum(static_cast<unsigned char>(C)) != 0 || C == '_'; });
+  };
+  std::vector<std::string> Fields;
+  std::vector<char*> Rest;
+  for (int I = 0; I < argc; ++I) {
+    if (I > 0 && IsField(argv[I]))
+      Fields.emplace_back(argv[I]);
+    else
+      Rest.push_back(argv[I]);
+  }
+  argc = static_cast<int>(Rest.size());
+  argv = Rest.data();
+  const auto Write = [&Fields](const std::string& FileName, int32_t Type) {
+    if (Fields.empty())
+      samplereport::WriteSampleReport(FileName, Type);
+    else
+      samplereport::WriteSampleReportWithFields(FileName, Type, Fields);
+  };
   if (argc < 2 || argc > 3) {
-    std::cerr << "usage: MakeSampleReport <file.tuq> [report type]\n"
-                 "       MakeSampleReport --all <folder>\n";
+    std::cerr << "usage: MakeSampleReport <file.tuq> [report type] [Field=Value ...]\n"
+                 "       MakeSampleReport --all <folder> [Field=Value ...]\n";
     return 2;
   }
   try {
@@ -27,11 +58,11 @@ int main(int argc, char** argv)
       }
       const std::string Folder = std::string(argv[2]) + "/";
       for (const int32_t Type : samplereport::ReportTypes())
-        samplereport::WriteSampleReport(Folder + "sample-type-" + std::to_string(Type) + ".tuq", Type);
+        Write(Folder + "sample-type-" + std::to_string(Type) + ".tuq", Type);
       return 0;
     }
     const int32_t Type = argc == 3 ? StrToInt(argv[2]) : 2;
-    samplereport::WriteSampleReport(First, Type);
+    Write(First, Type);
     return 0;
   } catch (const Exception& E) {
     std::cerr << "MakeSampleReport: " << E.ClassName() << ": " << E.Message() << "\n";

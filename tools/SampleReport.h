@@ -39,4 +39,12 @@ void FillSampleReport(TdtmRptTable& Module, int32_t ReportType);
 // Writes a sample report of ReportType to FileName.
 void WriteSampleReport(const std::string& FileName, int32_t ReportType);
 
+// Sets Detail fields of the current record of Module from "Field=Value" texts, in order: the value as text, which
+// the field converts ("Remarks=" empties a memo, "FullCombinedName=true", "ReportHeaderType=4"). An unknown field
+// or a text without "=" raises ArgumentException; a value the field cannot take raises its conversion error.
+void SetDetailFields(TdtmRptTable& Module, const std::vector<std::string>& Assignments);
+// WriteSampleReport with the Detail row changed by SetDetailFields.
+void WriteSampleReportWithFields(const std::string& FileName, int32_t ReportType,
+                                 const std::vector<std::string>& Assignments);
+
 } // namespace samplereport
