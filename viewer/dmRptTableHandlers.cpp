@@ -182,15 +182,23 @@ void TdtmRptTable::lblDBAddressGetText(TObject* /*Sender*/, std::string& Text) c
   Text = Joined;
 }
 
+// The two captions below print only with their value; an empty caption field keeps the template's caption, as every
+// other caption does.
 void TdtmRptTable::OnFaxNumberLabel_GetText(TObject* /*Sender*/, std::string& Text) const
 {
   const Variant V = PipelineDetail->GetFieldValue("AddFaxNumber");
-  Text = !V.IsNull() && V.AsBoolean() ? TblRptDetail_lblFaxNumber->AsString() : std::string();
+  if (V.IsNull() || !V.AsBoolean())
+    Text.clear();
+  else
+    SetFieldText(TblRptDetail_lblFaxNumber, Text);
 }
 
 void TdtmRptTable::lblTransactionIDCom_GetText(TObject* /*Sender*/, std::string& Text) const
 {
-  Text = !TblRptDetail_TransactionID->AsString().empty() ? TblRptDetail_lblTransactionID->AsString() : std::string();
+  if (TblRptDetail_TransactionID->AsString().empty())
+    Text.clear();
+  else
+    SetFieldText(TblRptDetail_lblTransactionID, Text);
 }
 
 void TdtmRptTable::ComInvertedLabel_GetText(TObject* /*Sender*/, std::string& Text) const
