@@ -1,13 +1,10 @@
 // The expanding summary: the items the report lists, in its order, one below the other, empty ones left out, the
 // signature below the last; order lists that make no sense leave entries out instead of stopping the run.
 
-#include "SampleReport.h"
-#include "dmRptTable.h"
-#include "dmStrings.h"
+#include "HeaderRunFixture.h"
 
 #include "report/ppCtrls.h"
 #include "report/ppRegion.h"
-#include "report/ui/ppUserInterfaceQt.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +20,12 @@ const char* const Regions[] = {"SymptomsExpandingRegion",  "ReferralExpandingReg
                                "MedicinesExpandingRegion", "RemarksExpandingRegion",  "AllergiesExpandingRegion",
                                "DiseasesExpandingRegion"};
 
-class ExpandingSummary : public ::testing::Test
+class ExpandingSummary : public headerrun::THeaderRun
 {
 protected:
-  ExpandingSummary()
-  {
-    ppInstallUserInterface();
-    dtmStrings = FStrings.get();
-    M->InitializeModule("/opt/orvan/OrvanReportViewer");
-  }
-  ~ExpandingSummary() override { dtmStrings = nullptr; }
-
   // The 13-lead sample with the expanding header, every item filled but the remarks, and Fields on top.
   void Load(const std::vector<std::string>& Fields)
   {
-    M->ClearMemTables(nullptr);
-    M->TblScp_->Open();
-    samplereport::FillSampleReport(*M, 2);
-    M->TblRptDetail_->First();
     std::vector<std::string> All = {"ReportHeaderType=4",
                                     "PrintSummaryPage=1",
                                     "PrintExpandingReportEmptySummaryFields=false",
@@ -50,12 +35,7 @@ protected:
                                     "Diseases_Hist=Hypertension",
                                     "Remarks="};
     All.insert(All.end(), Fields.begin(), Fields.end());
-    samplereport::SetDetailFields(*M, All);
-    A.CurveSetup.SamplesPerSecond = samplereport::SamplesPerSecond;
-    A.CurveSetup.MmPerSecond = 25;
-    A.CurveSetup.SetAdu(samplereport::SamplesPerMv);
-    A.WriteToLogFileProc = [this](const std::string& Line) { Log.push_back(Line); };
-    Log.clear();
+    THeaderRun::Load(All);
   }
 
   // Runs the loaded report; During sees the arranged summary.
@@ -93,11 +73,6 @@ protected:
     }
     return Order;
   }
-
-  TObjectPtr<TdtmStrings> FStrings = TComponent::Create<TdtmStrings>();
-  TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
-  TReportAttributes A;
-  std::vector<std::string> Log;
 };
 
 TEST_F(ExpandingSummary, TheListedItemsStandInTheirOrderAndTheSignatureFollowsTheLast)

@@ -2,9 +2,7 @@
 // reference ECG, clinical notes and report type; when their summaries print; and the header fitting of the
 // twelve-lead board, which must leave every header component exactly where it stood.
 
-#include "SampleReport.h"
-#include "dmRptTable.h"
-#include "dmStrings.h"
+#include "HeaderRunFixture.h"
 #include "ppPGraph.h"
 #include "ppVGraph.h"
 #include "utPSeriesDB.h"
@@ -12,7 +10,6 @@
 #include "report/ppCtrls.h"
 #include "report/ppDB.h"
 #include "report/ppRegion.h"
-#include "report/ui/ppUserInterfaceQt.h"
 
 #include <gtest/gtest.h>
 
@@ -23,22 +20,9 @@
 
 namespace {
 
-// Bands and the graph of report types whose templates are built elsewhere; a module without them gets stand-ins
-// of the same names, so that the donors' bands can be attached and fitted against them.
-void EnsureBand(TdtmRptTable& M, const char* ReportName, TppBandKind Kind, const char* BandName)
-{
-  if (M.FindComponent(BandName) != nullptr)
-    return;
-  auto* Report = M.Find<TppCustomReport>(ReportName);
-  if (Report == nullptr) {
-    Report = TComponent::Create<TppReportEx>(M);
-    Report->SetName(ReportName);
-    Report->SetUnits(utMillimeters);
-  }
-  TppBand* Band = Report->CreateBand(Kind);
-  Band->SetName(BandName);
-}
+using headerrun::EnsureBand;
 
+// The twelve-lead board's graph, or a stand-in in a stand-in template of the same names.
 TppPGraph& EnsureTwelveLeadGraph(TdtmRptTable& M)
 {
   if (auto* G = M.Find<TppPGraph>("P12iGraph_1"))
@@ -51,37 +35,10 @@ TppPGraph& EnsureTwelveLeadGraph(TdtmRptTable& M)
   return *G;
 }
 
-class HeaderTypes : public ::testing::Test
+class HeaderTypes : public headerrun::THeaderRun
 {
 protected:
-  HeaderTypes()
-  {
-    ppInstallUserInterface();
-    dtmStrings = FStrings.get();
-    M->InitializeModule("/opt/orvan/OrvanReportViewer");
-    EnsureBand(*M, "rptLeadReport_", bkFooter, "FooterBand_LeadReport_");
-    EnsureBand(*M, "rptCommon2", bkSummary, "SummaryBandRef");
-  }
-  ~HeaderTypes() override { dtmStrings = nullptr; }
-
-  // A sample report of ReportType whose Detail row takes Fields ("Field=Value").
-  void Load(const std::vector<std::string>& Fields, int32_t ReportType = 2)
-  {
-    M->ClearMemTables(nullptr);
-    M->TblScp_->Open();
-    samplereport::FillSampleReport(*M, ReportType);
-    M->TblRptDetail_->First();
-    samplereport::SetDetailFields(*M, Fields);
-    A.CurveSetup.SamplesPerSecond = samplereport::SamplesPerSecond;
-    A.CurveSetup.MmPerSecond = 25;
-    A.CurveSetup.SetAdu(samplereport::SamplesPerMv);
-  }
-
   TppBand& Band(const std::string& Name) { return M->Need<TppBand>(Name); }
-
-  TObjectPtr<TdtmStrings> FStrings = TComponent::Create<TdtmStrings>();
-  TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
-  TReportAttributes A;
 };
 
 std::string Flag(const char* Field, bool Value) { return std::string(Field) + (Value ? "=true" : "=false"); }
