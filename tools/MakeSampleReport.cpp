@@ -4,18 +4,42 @@
 //                                                             given)
 //   MakeSampleReport [--seconds S] --all <folder>             one report per report type, sample-type-<n>.tuq
 //
-// --seconds S makes every lead S seconds long (a long recording).
+// --seconds S makes every lead S seconds long (a long recording). Arguments Field=Value anywhere after the program's
+// name set fields of the Detail row in every report written, for example ReportHeaderType=4
+// ExpandingReportSummaryFields=2,1,5 Remarks=
 
 #include "SampleReport.h"
 
 #include "rtl/Exceptions.h"
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 int main(int argc, char** argv)
 {
+  // Field=Value arguments (a name of letters, digits and "_" before the "=") go to the Detail row; the others are
+  // read as they stand.
+  const auto IsField = [](std::string_view A) {
+    const size_t Equals = A.find('=');
+    return Equals != 0 && Equals != std::string_view::npos &&
+           std::all_of(A.begin(), A.begin() + static_cast<ptrdiff_t>(Equals),
+                       [](char C) { return std::isalnum(static_cast<unsigned char>(C)) != 0 || C == '_'; });
+  };
+  std::vector<std::string> Fields;
+  std::vector<char*> Rest;
+  for (int I = 0; I < argc; ++I) {
+    if (I > 0 && IsField(argv[I]))
+      Fields.emplace_back(argv[I]);
+    else
+      Rest.push_back(argv[I]);
+  }
+  argc = static_cast<int>(Rest.size());
+  argv = Rest.data();
   double Seconds = 0;
   if (argc >= 3 && std::string(argv[1]) == "--seconds") {
     double Value = 0;
@@ -24,12 +48,16 @@ int main(int argc, char** argv)
       return 2;
     }
     Seconds = Value;
-    argc -= 2;
-    argv += 2;
+    Rest.erase(Rest.begin() + 1, Rest.begin() + 3);
+    argc = static_cast<int>(Rest.size());
+    argv = Rest.data();
   }
+  const auto Write = [&](const std::string& FileName, int32_t Type) {
+    samplereport::WriteSampleReport(FileName, Type, Seconds, Fields);
+  };
   if (argc < 2 || argc > 3) {
-    std::cerr << "usage: MakeSampleReport [--seconds S] <file.tuq> [report type]\n"
-                 "       MakeSampleReport [--seconds S] --all <folder>\n";
+    std::cerr << "usage: MakeSampleReport [--seconds S] <file.tuq> [report type] [Field=Value ...]\n"
+                 "       MakeSampleReport [--seconds S] --all <folder> [Field=Value ...]\n";
     return 2;
   }
   try {
@@ -41,11 +69,11 @@ int main(int argc, char** argv)
       }
       const std::string Folder = std::string(argv[2]) + "/";
       for (const int32_t Type : samplereport::ReportTypes())
-        samplereport::WriteSampleReport(Folder + "sample-type-" + std::to_string(Type) + ".tuq", Type, Seconds);
+        Write(Folder + "sample-type-" + std::to_string(Type) + ".tuq", Type);
       return 0;
     }
     const int32_t Type = argc == 3 ? StrToInt(argv[2]) : 2;
-    samplereport::WriteSampleReport(First, Type, Seconds);
+    Write(First, Type);
     return 0;
   } catch (const Exception& E) {
     std::cerr << "MakeSampleReport: " << E.ClassName() << ": " << E.Message() << "\n";

@@ -405,14 +405,40 @@ void FillSampleReport(TdtmRptTable& M, int32_t ReportType, double Seconds)
     T->First();
 }
 
-void WriteSampleReport(const std::string& FileName, int32_t ReportType, double Seconds)
+void WriteSampleReport(const std::string& FileName, int32_t ReportType, double Seconds,
+                       const std::vector<std::string>& Assignments)
 {
   TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
   for (TDataSet* T : M->ReportFileTables())
     T->Open();
   FillSampleReport(*M, ReportType, Seconds);
+  if (!Assignments.empty()) {
+    M->TblRptDetail_->First();
+    SetDetailFields(*M, Assignments);
+  }
   SaveDataSetsToFile(TuqXmlEntryName, FileName, M->ReportFileTables(), ReportFileTableNames, ReportFileDescription, 0,
                      "", doNodeAutoIndent);
+}
+
+void SetDetailFields(TdtmRptTable& M, const std::vector<std::string>& Assignments)
+{
+  TDataSet& Detail = *M.TblRptDetail_;
+  Detail.Edit();
+  try {
+    for (const std::string& A : Assignments) {
+      const size_t Equals = A.find('=');
+      if (Equals == std::string::npos || Equals == 0)
+        RaiseArgumentException("\"" + A + "\" is no Field=Value");
+      TField* Field = Detail.FindField(A.substr(0, Equals));
+      if (Field == nullptr)
+        RaiseArgumentException("The Detail row has no field " + A.substr(0, Equals));
+      Field->SetAsString(A.substr(Equals + 1));
+    }
+    Detail.Post();
+  } catch (...) {
+    Detail.Cancel();
+    throw;
+  }
 }
 
 } // namespace samplereport

@@ -42,7 +42,14 @@ std::vector<int16_t> ReadLeadDataBlob(const TBytes& Blob);
 // that long; the reports of one lead a page (types 1 and 10) then mark each lead for division into pages of
 // LinesPerPage rows.
 void FillSampleReport(TdtmRptTable& Module, int32_t ReportType, double Seconds = 0);
-// Writes a sample report of ReportType (leads of Seconds when above 0) to FileName.
-void WriteSampleReport(const std::string& FileName, int32_t ReportType, double Seconds = 0);
+// Writes a sample report of ReportType (leads of Seconds when above 0, the Detail row changed by SetDetailFields with
+// Assignments) to FileName.
+void WriteSampleReport(const std::string& FileName, int32_t ReportType, double Seconds = 0,
+                       const std::vector<std::string>& Assignments = {});
+
+// Sets Detail fields of the current record of Module from "Field=Value" texts, in order: the value as text, which
+// the field converts ("Remarks=" empties a memo, "FullCombinedName=true", "ReportHeaderType=4"). An unknown field
+// or a text without "=" raises ArgumentException; a value the field cannot take raises its conversion error.
+void SetDetailFields(TdtmRptTable& Module, const std::vector<std::string>& Assignments);
 
 } // namespace samplereport

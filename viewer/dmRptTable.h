@@ -48,6 +48,10 @@ class TppVGraph;
 class TVBoard;
 class TVBuffer;
 class TVCurve;
+class TppCustomMemo;
+class TppCustomText;
+class TppRegion;
+class Variant;
 namespace tpl {
 struct THandlers;
 }
@@ -242,11 +246,75 @@ class TdtmRptTable : public TDataModule
   static void PrintProducer(TppReport* Report);
 
   // --- header fitting and the expanding summary
+  // Arranges the expanding summary when IsExpandingSummaryShown(Report). Factor scales the titles' distance from
+  // their frames' tops (1.2 while a save renders); Scaled narrows the titles a little more.
   void LayoutExpandingSummary(TppReport* Report, bool Scaled, float Factor);
-  // The distance the header of Report was moved to follow the graph of ReportType (0 when not fitted).
+  // The distance the header of Report was moved to follow the graph of ReportType (0 when not fitted). The places
+  // of every component the fit changes are saved first.
   double FitHeaderToGraph(TppReport* Report, int32_t ReportType);
+  // Puts every component of the last fit back at its saved place and width, exactly, also after a fit that stopped
+  // half-way; Distance is not needed for that.
   void UndoHeaderFit(TppReport* Report, int32_t ReportType, double Distance);
+  // The expanding header type, Report given and its summary band visible.
+  bool IsExpandingSummaryShown(TppReport* Report) const;
+  // Every item placed and hidden, then the items Detail ExpandingReportSummaryFields lists ("2,1,5"), in its order,
+  // one below the other, leaving out empty ones unless Detail PrintExpandingReportEmptySummaryFields; the signature
+  // below the last. An entry that is no item number, or names an item again, is left out and logged.
+  void ArrangeExpandingSummary(bool Scaled, float Factor);
+  // With PrintSummaryPage 1, the expanding summary band prints only when a shown item has something to print.
+  void UpdateExpandingSummaryVisibility();
+  // Item := the item's parts; its region spans the condensed header's width when that header prints in the same
+  // report; title, extra text (nullptr but for the remarks) and memo are placed in it. The region is left hidden
+  // and shifts relative to nothing.
+  void PlaceExpandingItem(TExpandingItem& Item, int32_t Index, TppCustomText* Title, float Factor, bool Scaled,
+                          TColor Colour, TppComponent* DateOfBirth, TppComponent* MeasuredParameters, TppRegion* Region,
+                          TppCustomMemo* Memo, TppCustomText* Extra) const;
+  static void SetExpandingItemVisible(const TExpandingItem& Item, bool Visible);
 
+  // A parameter box of a header: frame, value and caption, moved together; not owned.
+  struct TSummaryBox
+  {
+    TppComponent* Shape = nullptr;
+    TppComponent* Text = nullptr;
+    TppComponent* Label = nullptr;
+  };
+  static TSummaryBox MakeSummaryBox(TppComponent* Shape, TppComponent* Text, TppComponent* Label);
+  using THeaderFitProc = void (TdtmRptTable::*)(double Distance);
+  // The right edge of Graph less that of Anchor, in Report's units (the anchor's report takes them meanwhile),
+  // applied by FitProc; answers the distance.
+  double FitHeaderBy(TppReport* Report, TppComponent* Anchor, TppComponent* Graph, THeaderFitProc FitProc);
+  // The fit of one header band by Distance millimetres.
+  void FitCondensedHeader(double Distance);
+  void FitCommonHeader(double Distance);
+  void FitCommonCombinedHeader(double Distance);
+  void FitDorveshHeader(double Distance);
+  void FitDorveshCombinedHeader(double Distance);
+  void FitCommon4Header(double Distance);
+  void FitCommon4CombinedHeader(double Distance);
+  // Moved right by D, the k-th box (from 0) by (k + 1) * D / 5, widened by D; nothing for a D of 0.
+  static void ShiftHeaderComponentsEx(const std::vector<TppComponent*>& Moved, const std::vector<TSummaryBox>& Boxes,
+                                      const std::vector<TppComponent*>& Widened, double D);
+  static void ShiftHeaderComponents(const std::vector<TppComponent*>& Moved, const std::vector<TppComponent*>& Widened,
+                                    double D);
+  static void MoveComponentBy(TppComponent& Component, double D);
+  static void WidenComponentBy(TppComponent& Component, double D);
+  static void MoveTripleBy(const TSummaryBox& Box, double D);
+  // Left + Width in the report's units.
+  static float RightEdgeOf(const TppComponent& Component);
+
+private:
+  // A component of the last header fit where it stood before, micrometres.
+  struct THeaderPlace
+  {
+    TppComponent* Component;
+    int32_t Left;
+    int32_t Width;
+  };
+  std::vector<THeaderPlace> FHeaderFitSaved;
+  // The fit of the header band named Band.
+  void FitHeaderRow(std::string_view Band, double Distance);
+
+public:
   // The module's component of that name and class, or nullptr; not owned by the caller.
   template <class T> T* Find(std::string_view Name) const { return dynamic_cast<T*>(FindComponent(Name)); }
   // The same, raising EComponentError when there is none.
@@ -669,6 +737,13 @@ public:
   static void lblDbMultiLeadName_GetText(TObject* Sender, std::string& Text);
   void MarkStickerPrinted();
   void VGraphSticker_1DrawBoard(TObject* Sender, TVBoard* VBoard);
+  // Handlers of the other header types and the expanding summary.
+  void lblDBSubscriberFirstNameGetText(TObject* Sender, std::string& Text) const;
+  void lblDBSubscriberAddressGetText(TObject* Sender, std::string& Text) const;
+  void LongCondensedRemarkLabel_GetText(TObject* Sender, std::string& Text) const;
+  static void lblDbDateOfBirthCondensed_Format(TObject* Sender, const std::string& DisplayFormat, TppDataType DataType,
+                                               const Variant& Value, std::string& Text);
+  void OnExpandingMemo_GetMemo(TObject* Sender, TStrings& Lines) const;
 
 private:
   [[noreturn]] static void MissingComponent(std::string_view Name);

@@ -105,9 +105,49 @@ void CheckRepAttr(const TReportAttributes* RepAttr, const std::string& Where)
   CheckArgumentNotNull(RepAttr, "RepAttr", Where);
 }
 
+namespace {
+
+// An option's held value, else what Read takes from its ident, else Default.
+template <class TParameter, class TValue, class TRead>
+TValue HeldOrRead(const TParameter& P, TValue Default, TRead&& Read)
+{
+  if (P.ParameterValueExists)
+    return P.ParameterValue;
+  return P.Ident != nullptr ? Read(*P.Ident) : Default;
+}
+
+template <class TParameter, class TValue> void Hold(TParameter& P, const TValue& Value)
+{
+  P.ParameterValue = Value;
+  P.ParameterValueExists = true;
+}
+
+} // namespace
+
 TColor TOptionColorParameter::AsColor() const
 {
-  if (ParameterValueExists)
-    return ParameterValue;
-  return Ident != nullptr ? ReadColorIdent(*Ident, DefaultValue) : DefaultValue;
+  return HeldOrRead(*this, DefaultValue, [this](TRegIniIdentString& I) { return ReadColorIdent(I, DefaultValue); });
 }
+
+void TOptionColorParameter::SetValue(TColor Value) { Hold(*this, Value); }
+
+bool TOptionBoolParameter::AsBoolean() const
+{
+  return HeldOrRead(*this, false, [](TRegIniIdent& I) { return I.AsBoolean(); });
+}
+
+void TOptionBoolParameter::SetValue(bool Value) { Hold(*this, Value); }
+
+int32_t TOptionIntParameter::AsInteger() const
+{
+  return HeldOrRead(*this, 0, [](TRegIniIdent& I) { return I.AsInteger(); });
+}
+
+void TOptionIntParameter::SetValue(int32_t Value) { Hold(*this, Value); }
+
+std::string TOptionlStrParameter::AsString() const
+{
+  return HeldOrRead(*this, std::string(), [](TRegIniIdentString& I) { return I.AsString(); });
+}
+
+void TOptionlStrParameter::SetValue(const std::string& Value) { Hold(*this, Value); }

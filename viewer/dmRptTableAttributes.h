@@ -28,11 +28,16 @@ using TWriteToLogFileProc = std::function<void(const std::string& Msg)>;
 using TWriteToLogFileMethod = std::function<void(const std::string& Msg)>;
 
 // Option parameters: a value held directly when ParameterValueExists, else read from Ident. The idents are not owned.
+// As... answers the held value, else the ident's current value (false, 0 or "" without an ident); the errors of the
+// ident's read pass through. SetValue holds Value from then on.
 struct TOptionBoolParameter
 {
   bool ParameterValueExists = false;
   bool ParameterValue = false;
   TRegIniIdent* Ident = nullptr;
+
+  bool AsBoolean() const;
+  void SetValue(bool Value);
 };
 
 struct TOptionIntParameter
@@ -40,6 +45,9 @@ struct TOptionIntParameter
   bool ParameterValueExists = false;
   int32_t ParameterValue = 0;
   TRegIniIdent* Ident = nullptr;
+
+  int32_t AsInteger() const;
+  void SetValue(int32_t Value);
 };
 
 struct TOptionlStrParameter
@@ -47,6 +55,9 @@ struct TOptionlStrParameter
   bool ParameterValueExists = false;
   std::string ParameterValue;
   TRegIniIdentString* Ident = nullptr;
+
+  std::string AsString() const;
+  void SetValue(const std::string& Value);
 };
 
 struct TOptionColorParameter
@@ -60,6 +71,7 @@ struct TOptionColorParameter
   // an ident); a failing read raises with the ident's name and the default added.
   TColor AsColor() const;
   int32_t AsInteger() const { return AsColor(); }
+  void SetValue(TColor Value);
 };
 
 struct TOptionParameters

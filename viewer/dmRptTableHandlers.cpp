@@ -183,15 +183,23 @@ void TdtmRptTable::lblDBAddressGetText(TObject* /*Sender*/, std::string& Text) c
   Text = Joined;
 }
 
+// The two captions below print only with their value; an empty caption field keeps the template's caption, as every
+// other caption does.
 void TdtmRptTable::OnFaxNumberLabel_GetText(TObject* /*Sender*/, std::string& Text) const
 {
   const Variant V = PipelineDetail->GetFieldValue("AddFaxNumber");
-  Text = !V.IsNull() && V.AsBoolean() ? TblRptDetail_lblFaxNumber->AsString() : std::string();
+  if (V.IsNull() || !V.AsBoolean())
+    Text.clear();
+  else
+    SetFieldText(TblRptDetail_lblFaxNumber, Text);
 }
 
 void TdtmRptTable::lblTransactionIDCom_GetText(TObject* /*Sender*/, std::string& Text) const
 {
-  Text = !TblRptDetail_TransactionID->AsString().empty() ? TblRptDetail_lblTransactionID->AsString() : std::string();
+  if (TblRptDetail_TransactionID->AsString().empty())
+    Text.clear();
+  else
+    SetFieldText(TblRptDetail_lblTransactionID, Text);
 }
 
 void TdtmRptTable::ComInvertedLabel_GetText(TObject* /*Sender*/, std::string& Text) const
@@ -237,4 +245,42 @@ void TdtmRptTable::VGraphSticker_1DrawBoard(TObject* /*Sender*/, TVBoard* VBoard
     VBoard->SetCentralizeY(TCentralize::clOffset);
   else
     VBoard->GraphBoard()->Structure()->Y()->AxisReference()->SetPercent(50);
+}
+
+void TdtmRptTable::lblDBSubscriberFirstNameGetText(TObject* /*Sender*/, std::string& Text) const
+{
+  Text = TblRptDetail_First_Name->AsString() + " " + TblRptDetail_Last_Name->AsString();
+}
+
+void TdtmRptTable::lblDBSubscriberAddressGetText(TObject* /*Sender*/, std::string& Text) const
+{
+  if (HasText(TblRptDetail_City))
+    Text = JoinFieldTexts({TblRptDetail_Address1, TblRptDetail_City});
+}
+
+void TdtmRptTable::LongCondensedRemarkLabel_GetText(TObject* /*Sender*/, std::string& Text) const
+{
+  if (HasText(TblRptDetail_LongCondensedRemarkLabel))
+    Text = TblRptDetail_LongCondensedRemarkLabel->AsString();
+}
+
+void TdtmRptTable::lblDbDateOfBirthCondensed_Format(TObject* Sender, const std::string& DisplayFormat,
+                                                    TppDataType DataType, const Variant& Value, std::string& Text)
+{
+  // An unknown date of birth is stored as the zero date-time.
+  if (dynamic_cast<TppDBText*>(Sender) != nullptr && DataType == dtDateTime && DisplayFormat.empty() &&
+      !Value.IsNull() && !Value.IsEmpty() && Value.AsDateTime() == 0)
+    Text.clear();
+}
+
+void TdtmRptTable::OnExpandingMemo_GetMemo(TObject* Sender, TStrings& Lines) const
+{
+  const auto* Memo = dynamic_cast<TppDBMemo*>(Sender);
+  if (Memo == nullptr || Memo->DataPipeline() == nullptr)
+    return;
+  std::string Text = Memo->DataPipeline()->GetFieldAsString(Memo->DataField());
+  // A filled memo ends with a blank line, which keeps the next item apart.
+  if (!Trim(Text).empty())
+    Text += "\r\n ";
+  Lines.SetText(Text);
 }

@@ -8,6 +8,7 @@
 
 #include "controls/Forms.h"
 #include "os/OsApi.h"
+#include "report/ppComponent.h"
 #include "rtl/SysUtils.h"
 #include "rtl/System.h"
 
@@ -120,6 +121,9 @@ void TdtmRptTable::SetCompanyComponentsVisible(bool Value)
 {
   // The templates' CompanyLabel_ and CommercialNameDBText_ print with this visibility.
   FCompanyComponentsVisible = Value;
+  for (const char* Name : {"CompanyLabel_", "CommercialNameDBText_"})
+    if (auto* C = Find<TppComponent>(Name))
+      C->SetVisible(Value);
 }
 
 void TdtmRptTable::LoadMemTablesFromTuqFile(const std::string& FileName)

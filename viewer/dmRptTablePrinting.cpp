@@ -211,20 +211,3 @@ void TdtmRptTable::RestoreAfterPrint()
       Series->Pen().SetColor(Color);
   }
 }
-
-void TdtmRptTable::LayoutExpandingSummary(TppReport* Report, bool /*Scaled*/, float /*Factor*/)
-{
-  // The expanding summary prints only with the expanding header, whose bands the templates do not hold yet: that
-  // header's run stops at its missing bands before it gets here.
-  if (Report == nullptr || GetReportHeaderType() != htExpanding)
-    return;
-  MissingComponent("ExpandingSummaryBand_");
-}
-
-double TdtmRptTable::FitHeaderToGraph(TppReport* /*Report*/, int32_t /*ReportType*/)
-{
-  // The header follows no graph until the header fitting is built.
-  return 0;
-}
-
-void TdtmRptTable::UndoHeaderFit(TppReport* /*Report*/, int32_t /*ReportType*/, double /*Distance*/) {}

@@ -289,9 +289,12 @@ void TdtmRptTable::AttachSharedBands(TppReport* Report, int32_t HeaderType, int3
   case htCondensed:
   case htExpanding:
     MoveIn("CondensedHeader");
+    // Without a colour the title's background is white; Null would read as black, under a black title.
     Need<TppShape>("MeasuredParametersShape_")
         .Brush()
-        .SetColor(TblRptDetail_MeasuredParametersTitleBackGroundColor->AsInteger());
+        .SetColor(TblRptDetail_MeasuredParametersTitleBackGroundColor->IsNull()
+                      ? clWhite
+                      : TblRptDetail_MeasuredParametersTitleBackGroundColor->AsInteger());
     break;
   default:
     if (TblRptDetail_MedicalInfoOnFirstPage->AsBoolean())

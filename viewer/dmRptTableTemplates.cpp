@@ -138,6 +138,7 @@ void TdtmRptTable::CreateTemplates()
   tpl::TBuilder B(*this, Handlers);
   tpl::AddRunTemplates(B);
   tpl::AddStandardDonors(B);
+  tpl::AddOtherDonors(B);
 }
 
 namespace {
@@ -284,6 +285,12 @@ tpl::THandlers TdtmRptTable::TemplateHandlers()
   H.GetText.emplace("ComInvertedLabel_GetText", Text(&TdtmRptTable::ComInvertedLabel_GetText));
   H.GetText.emplace("lblCH1InvertedGetText", Text(&TdtmRptTable::lblCH1InvertedGetText));
   H.GetText.emplace("lblDBEmergencyComGetText", Text(&TdtmRptTable::lblDBEmergencyComGetText));
+  H.GetText.emplace("lblDBSubscriberFirstNameGetText", Text(&TdtmRptTable::lblDBSubscriberFirstNameGetText));
+  H.GetText.emplace("lblDBSubscriberAddressGetText", Text(&TdtmRptTable::lblDBSubscriberAddressGetText));
+  H.GetText.emplace("LongCondensedRemarkLabel_GetText", Text(&TdtmRptTable::LongCondensedRemarkLabel_GetText));
+  H.Format.emplace("lblDbDateOfBirthCondensed_Format", &TdtmRptTable::lblDbDateOfBirthCondensed_Format);
+  H.GetMemo.emplace("OnExpandingMemo_GetMemo",
+                    [this](TObject* Sender, TStrings& Lines) { OnExpandingMemo_GetMemo(Sender, Lines); });
 
   // Visibility handlers.
   const auto Print = [&H](const char* Name, TNotifyEvent Event) { H.Notify.emplace(Name, std::move(Event)); };

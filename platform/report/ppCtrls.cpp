@@ -77,7 +77,14 @@ void TppCustomText::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand)
   const TppFontMetrics M = ppMeasureFont(FFont);
   T->SetLineHeight(M.LineHeight);
   if (FAutoSize) {
-    T->SetWidth(std::max(T->Width(), ppTextWidth(FFont, FPrintText)));
+    int32_t Width = std::max(T->Width(), ppTextWidth(FFont, FPrintText));
+    // A text grows up to the page's printable right edge; what went beyond would print over the margin or off the
+    // paper.
+    if (const TppPage* Page = T->Page()) {
+      const TppPrinterSetup& S = Page->PrinterSetup();
+      Width = std::min(Width, std::max(T->Width(), S.mmPageWidth() - S.mmMarginRight() - T->Left()));
+    }
+    T->SetWidth(Width);
     T->SetHeight(std::max(T->Height(), M.LineHeight));
   }
 }

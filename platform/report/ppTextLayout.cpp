@@ -4,8 +4,10 @@
 #include "ppTypes.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 // Resolution at which text is measured: ten pixels per tenth of a millimetre.
@@ -25,19 +27,28 @@ size_t SequenceLength(unsigned char Lead)
   return 1;
 }
 
-// The longest prefix of Text (whole characters, at least one) no wider than Width.
+// The longest prefix of Text (whole characters, at least one) no wider than Width. A prefix is never narrower than a
+// shorter one, so the search halves the candidates: a long paragraph costs a few measurements a line, not one a
+// character.
 size_t FitCharacters(const std::string& Text, int32_t Width, const TppMeasureFunc& Measure)
 {
-  size_t Fit = 0;
-  size_t Pos = 0;
-  while (Pos < Text.size()) {
-    const size_t Next = std::min(Text.size(), Pos + SequenceLength(static_cast<unsigned char>(Text[Pos])));
-    if (Fit > 0 && Measure(Text.substr(0, Next)) > Width)
-      break;
-    Fit = Next;
-    Pos = Next;
+  std::vector<size_t> Ends; // the end of each whole character
+  for (size_t Pos = 0; Pos < Text.size();) {
+    Pos = std::min(Text.size(), Pos + SequenceLength(static_cast<unsigned char>(Text[Pos])));
+    Ends.push_back(Pos);
   }
-  return Fit;
+  if (Ends.empty())
+    return 0;
+  size_t Fits = 0;              // an index of Ends whose prefix is kept (the first character always is)
+  size_t TooWide = Ends.size(); // the lowest index known not to fit
+  while (TooWide - Fits > 1) {
+    const size_t Mid = Fits + (TooWide - Fits) / 2;
+    if (Measure(Text.substr(0, Ends[Mid])) <= Width)
+      Fits = Mid;
+    else
+      TooWide = Mid;
+  }
+  return Ends[Fits];
 }
 
 std::string TrimTrailingBlanks(std::string S)
@@ -66,11 +77,11 @@ std::vector<std::string> ppBreakParagraph(const std::string& Text, int32_t Width
   if (Rest.empty() || Measure(Rest) <= Width)
     return {Rest};
   while (!Rest.empty()) {
-    if (Measure(Rest) <= Width) {
+    size_t Cut = FitCharacters(Rest, Width, Measure);
+    if (Cut >= Rest.size()) {
       Lines.push_back(Rest);
       break;
     }
-    size_t Cut = FitCharacters(Rest, Width, Measure);
     if (!CharWrap && !(Cut < Rest.size() && IsBlank(Rest[Cut]))) {
       // End the line at the last blank that fits; a word wider than the line is broken between characters.
       size_t Blank = Cut;

@@ -282,6 +282,15 @@ TppComponent* TBuilder::Make(const TRow& Row, TppBand& Band, const char* Pipelin
   case TKind::VGraph:
     C = MakeRuler(Row);
     break;
+  case TKind::SubReport: {
+    auto* S = TComponent::Create<TppSubReport>(FOwner);
+    TppChildReport* Child = S->CreateChildReport();
+    Name(*Child, Row.Text);
+    Child->SetUnits(utMillimeters);
+    Child->SetDataPipeline(&Find<TppDataPipeline>(Empty(Row.Pipeline) ? Pipeline : Row.Pipeline));
+    C = S;
+    break;
+  }
   }
   Name(*C, Row.Name);
   C->SetUserName(C->Name());

@@ -38,7 +38,8 @@ enum class TKind : uint8_t
   DBCheckBox,
   Region,
   PGraph,
-  VGraph
+  VGraph,
+  SubReport // a child report named by Text over the row's pipeline; its bands are added by its name
 };
 
 // Row flags.

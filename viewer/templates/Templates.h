@@ -13,5 +13,8 @@ namespace tpl {
 void AddRunTemplates(TBuilder& B);
 // rptCommon and rptCommon_: the standard header, footer (with its rulers) and summary.
 void AddStandardDonors(TBuilder& B);
+// The donors of the other header types: combined names, medical information, compact measurements, the detailed
+// form, the condensed header and summary, the expanding summary and the clinical notes.
+void AddOtherDonors(TBuilder& B);
 
 } // namespace tpl

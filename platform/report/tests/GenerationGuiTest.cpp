@@ -341,6 +341,28 @@ TEST(Generation, PrintEventsDecideVisibilityPerPage)
   EXPECT_TRUE(TextsOf(*Pages[2], "FirstOnly").empty());
 }
 
+TEST(Generation, AnAutoSizedTextGrowsToItsTextButNotPastThePrintableRightEdge)
+{
+  TKit K;
+  TppBand* Header = K.Band(bkHeader, 10);
+  TppLabel* Short = K.Label(Header, "Short", "Page:", 20, 0);
+  TppLabel* Long = K.Label(Header, "Long", std::string(2000, 'x'), 20, 5);
+  for (TppLabel* L : {Short, Long}) {
+    L->SetmmWidth(ppMM(5));
+    L->SetAutoSize(true);
+  }
+  const auto Pages = K.Generate();
+  ASSERT_EQ(Pages.size(), 1u);
+  // A4 portrait with margins of 10 mm: the printable part ends at 200 mm.
+  const TppDrawCommand* S = FirstOf(*Pages[0], "Short");
+  const TppDrawCommand* L = FirstOf(*Pages[0], "Long");
+  ASSERT_NE(S, nullptr);
+  ASSERT_NE(L, nullptr);
+  EXPECT_GT(S->Width(), ppMM(5));
+  EXPECT_LT(S->Width(), ppMM(20));
+  EXPECT_EQ(L->Left() + L->Width(), ppMM(200));
+}
+
 TEST(Generation, FontsOfTextComponentsCanBeReplaced)
 {
   TListReport K;

@@ -174,6 +174,22 @@ TEST(LineBreaking, BreaksBetweenWordsOrCharacters)
   EXPECT_EQ(ppSplitParagraphs("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
+TEST(LineBreaking, ALongParagraphTakesAFewMeasurementsALine)
+{
+  int Calls = 0;
+  const TppMeasureFunc Counted = [&Calls](const std::string& S) {
+    ++Calls;
+    return static_cast<int32_t>(S.size());
+  };
+  std::string Text;
+  while (Text.size() < 10000)
+    Text += "cardiology ";
+  const std::vector<std::string> Lines = ppBreakParagraph(Text, 100, false, Counted);
+  EXPECT_EQ(Lines.size(), 102U); // nine words a line
+  EXPECT_EQ(Lines[0].size(), 98U);
+  EXPECT_LT(Calls, 102 * 16);
+}
+
 TEST(Units, ConvertMicrometres)
 {
   struct Case
