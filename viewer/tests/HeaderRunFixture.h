@@ -15,23 +15,6 @@
 
 namespace headerrun {
 
-// Bands of report types whose templates are built elsewhere; a module without them gets a stand-in of the same name
-// in a report of the same name, so that the donors' bands can be attached against them.
-inline TppBand& EnsureBand(TdtmRptTable& M, const char* ReportName, TppBandKind Kind, const char* BandName)
-{
-  if (auto* B = M.Find<TppBand>(BandName))
-    return *B;
-  auto* Report = M.Find<TppCustomReport>(ReportName);
-  if (Report == nullptr) {
-    Report = TComponent::Create<TppReportEx>(M);
-    Report->SetName(ReportName);
-    Report->SetUnits(utMillimeters);
-  }
-  TppBand* Band = Report->CreateBand(Kind);
-  Band->SetName(BandName);
-  return *Band;
-}
-
 class THeaderRun : public ::testing::Test
 {
 protected:
@@ -40,8 +23,6 @@ protected:
     ppInstallUserInterface();
     dtmStrings = FStrings.get();
     M->InitializeModule("/opt/orvan/OrvanReportViewer");
-    EnsureBand(*M, "rptLeadReport_", bkFooter, "FooterBand_LeadReport_");
-    EnsureBand(*M, "rptCommon2", bkSummary, "SummaryBandRef");
   }
   ~THeaderRun() override { dtmStrings = nullptr; }
 

@@ -20,21 +20,6 @@
 
 namespace {
 
-using headerrun::EnsureBand;
-
-// The twelve-lead board's graph, or a stand-in in a stand-in template of the same names.
-TppPGraph& EnsureTwelveLeadGraph(TdtmRptTable& M)
-{
-  if (auto* G = M.Find<TppPGraph>("P12iGraph_1"))
-    return *G;
-  EnsureBand(M, "rptP12i_", bkDetail, "rptP12iDetailBand");
-  auto* G = TComponent::Create<TppPGraph>(M);
-  G->SetName("P12iGraph_1");
-  G->SetBand(&M.Need<TppBand>("rptP12iDetailBand"));
-  G->SetmmBounds(ppMM(7.7), 0, ppMM(255.9), ppMM(145.8));
-  return *G;
-}
-
 class HeaderTypes : public headerrun::THeaderRun
 {
 protected:
@@ -208,7 +193,7 @@ TEST_F(HeaderTypes, ATwelveLeadRunFitsTheHeaderToItsGraphAndLeavesEveryComponent
       {2, true, "HeaderBandCommon4Combined", "shpInter_Physician_SignatureCommon4Combined", 6, 0, 6},
   };
   constexpr int32_t Distance = 12500; // micrometres
-  TppPGraph& Graph = EnsureTwelveLeadGraph(*M);
+  TppPGraph& Graph = M->Need<TppPGraph>("P12iGraph_1");
   auto& Report = dynamic_cast<TppReport&>(*Graph.Band()->Report());
   for (const bool Fails : {false, true}) {
     for (const TCase& C : Cases) {
@@ -262,7 +247,6 @@ TEST_F(HeaderTypes, ATwelveLeadRunFitsTheHeaderToItsGraphAndLeavesEveryComponent
 
 TEST_F(HeaderTypes, OtherReportTypesAndHeadersWithoutAFitKeepTheirPlaces)
 {
-  EnsureTwelveLeadGraph(*M);
   Load({"ReportHeaderType=0", "MedicalInfoOnFirstPage=true"}, 16);
   TppReport& Report = dynamic_cast<TppReport&>(*M->Need<TppPGraph>("P12iGraph_1").Band()->Report());
   M->AttachSharedBands(&Report, htStandard, 16);
