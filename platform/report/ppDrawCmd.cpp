@@ -364,7 +364,8 @@ TRect TppDrawImage::PictureRect(int32_t W, int32_t H) const
 
 void TppDrawImage::DrawTo(TppDevice& Device, TCanvas& Canvas)
 {
-  if (FDirectDraw && FResolved && Device.ResolvesDirectDraw()) {
+  // What a live command drew while its page was generated, on every device.
+  if (FDirectDraw && FResolved) {
     FResolved->DrawOn(Canvas, DrawRect());
     return;
   }
