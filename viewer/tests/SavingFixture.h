@@ -12,11 +12,11 @@
 #include "rtl/FileUtils.h"
 #include "rtl/StringList.h"
 #include "testing/TestEnvironment.h"
+#include "testing/ToolRun.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,35 +24,9 @@
 
 namespace savetest {
 
-// The standard output and error of a shell command, and its exit code.
-struct TToolRun
-{
-  int ExitCode = -1;
-  std::string Output;
-};
-
-inline TToolRun RunTool(const std::string& Command)
-{
-  TToolRun R;
-  if (FILE* P = popen((Command + " 2>&1").c_str(), "r")) {
-    char Buffer[4096];
-    size_t N = 0;
-    while ((N = fread(Buffer, 1, sizeof Buffer, P)) > 0)
-      R.Output.append(Buffer, N);
-    const int Status = pclose(P);
-    R.ExitCode = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  }
-  return R;
-}
-
-// A file name quoted for the shell.
-inline std::string Quoted(const std::string& Name)
-{
-  std::string Q = "'";
-  for (const char C : Name)
-    Q += C == '\'' ? std::string("'\\''") : std::string(1, C);
-  return Q + "'";
-}
+using orvantest::Quoted;
+using orvantest::RunTool;
+using orvantest::TToolRun;
 
 // Writes of this process fail past Bytes while the object lives, as on a full disk.
 class TFileSizeLimit
