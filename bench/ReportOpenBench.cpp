@@ -3,6 +3,7 @@
 //
 // Arguments: the report file (default: the bundled 13-lead sample).
 
+#include "BenchRatio.h"
 #include "dmRptTable.h"
 #include "dmStrings.h"
 #include "fmMain.h"
@@ -19,7 +20,6 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <string>
 
 namespace {
@@ -67,20 +67,6 @@ void BM_UnzipAndParse(benchmark::State& State)
   State.counters["peak_MiB"] = PeakMemoryMiB();
 }
 
-// Prints the usual table and keeps each benchmark's time per iteration.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-  void ReportRuns(const std::vector<Run>& Runs) override
-  {
-    ConsoleReporter::ReportRuns(Runs);
-    for (const Run& R : Runs)
-      if (R.run_type == Run::RT_Iteration)
-        Times[R.run_name.function_name] = R.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> Times;
-};
-
 } // namespace
 
 BENCHMARK(BM_OpenToPreview)->Unit(benchmark::kMillisecond);
@@ -103,10 +89,7 @@ int main(int argc, char** argv)
   dtmStrings = Strings.get();
   TRatioReporter Reporter;
   benchmark::RunSpecifiedBenchmarks(&Reporter);
-  const auto Open = Reporter.Times.find("BM_OpenToPreview");
-  const auto Floor = Reporter.Times.find("BM_UnzipAndParse");
-  if (Open != Reporter.Times.end() && Floor != Reporter.Times.end() && Floor->second > 0)
-    std::cout << "ratio open-to-preview / unzip-and-parse: " << Open->second / Floor->second << "\n";
+  Reporter.PrintRatio("BM_OpenToPreview", "BM_UnzipAndParse");
   dtmStrings = nullptr;
   benchmark::Shutdown();
   return 0;
