@@ -4,7 +4,7 @@
 //
 // Arguments: the report file (default: the bundled 13-lead sample).
 
-#include "BenchRatio.h"
+#include "ReportBench.h"
 #include "dmRptTable.h"
 #include "dmStrings.h"
 #include "fmMain.h"
@@ -28,12 +28,6 @@
 #include <vector>
 
 namespace {
-
-std::string& ReportFile()
-{
-  static std::string Name = ORVAN_SAMPLE_REPORT;
-  return Name;
-}
 
 // The module with the report loaded as the viewer loads it, the attributes of its run, and its pages generated once.
 struct TLoaded
@@ -170,28 +164,15 @@ BENCHMARK(BM_QtPngFloor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication App(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (argc > 2) {
-    std::cerr << "usage: ReportExportBench [benchmark options] [report.tuq]\n";
-    return 1;
-  }
-  if (argc == 2)
-    ReportFile() = argv[1];
-  InitializeViewerUnits();
-  TObjectPtr<TdtmStrings> Strings = TComponent::Create<TdtmStrings>();
-  dtmStrings = Strings.get();
-  auto Loaded = std::make_unique<TLoaded>();
-  GLoaded = Loaded.get();
-  TRatioReporter Reporter;
-  benchmark::RunSpecifiedBenchmarks(&Reporter);
-  GLoaded = nullptr;
-  Loaded.reset();
-  Reporter.PrintRatio("BM_SavePdf", "BM_QtPdfFloor");
-  Reporter.PrintRatio("BM_SavePng", "BM_QtPngFloor");
-  dtmStrings = nullptr;
-  benchmark::Shutdown();
-  return 0;
+  std::unique_ptr<TLoaded> Report;
+  return RunReportBenchmarks(
+      argc, argv, {{"BM_SavePdf", "BM_QtPdfFloor"}, {"BM_SavePng", "BM_QtPngFloor"}},
+      [&] {
+        Report = std::make_unique<TLoaded>();
+        GLoaded = Report.get();
+      },
+      [&] {
+        GLoaded = nullptr;
+        Report.reset();
+      });
 }

@@ -3,7 +3,7 @@
 //
 // Arguments: the report file (default: the bundled 13-lead sample).
 
-#include "BenchRatio.h"
+#include "ReportBench.h"
 #include "dmRptTable.h"
 #include "dmStrings.h"
 #include "fmMain.h"
@@ -23,12 +23,6 @@
 #include <string>
 
 namespace {
-
-std::string& ReportFile()
-{
-  static std::string Name = ORVAN_SAMPLE_REPORT;
-  return Name;
-}
 
 double PeakMemoryMiB()
 {
@@ -72,25 +66,4 @@ void BM_UnzipAndParse(benchmark::State& State)
 BENCHMARK(BM_OpenToPreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication App(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (argc > 2) {
-    std::cerr << "usage: ReportOpenBench [benchmark options] [report.tuq]\n";
-    return 1;
-  }
-  if (argc == 2)
-    ReportFile() = argv[1];
-  InitializeViewerUnits();
-  TObjectPtr<TdtmStrings> Strings = TComponent::Create<TdtmStrings>();
-  dtmStrings = Strings.get();
-  TRatioReporter Reporter;
-  benchmark::RunSpecifiedBenchmarks(&Reporter);
-  Reporter.PrintRatio("BM_OpenToPreview", "BM_UnzipAndParse");
-  dtmStrings = nullptr;
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunReportBenchmarks(argc, argv, {{"BM_OpenToPreview", "BM_UnzipAndParse"}}); }

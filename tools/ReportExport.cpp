@@ -1,13 +1,9 @@
 #include "ReportExport.h"
-
-#include "dmRptTable.h"
-#include "dmStrings.h"
-#include "fmMain.h"
+#include "ViewerModule.h"
 
 #include "rtl/FileUtils.h"
 #include "rtl/StringList.h"
 #include "rtl/SysUtils.h"
-#include "rtl/System.h"
 
 namespace {
 
@@ -54,14 +50,7 @@ TExportFormat ExportFormatFromText(const std::string& Text)
 std::vector<std::string> ExportReport(const std::string& ReportFile, TExportFormat Format, const std::string& OutFile,
                                       const std::string& Password)
 {
-  InitializeViewerUnits();
-  TObjectPtr<TdtmStrings> Strings;
-  if (dtmStrings == nullptr) {
-    Strings = TComponent::Create<TdtmStrings>();
-    dtmStrings = Strings.get();
-  }
-  TObjectPtr<TdtmRptTable> Module = TComponent::Create<TdtmRptTable>();
-  Module->InitializeModule(ParamStr(0));
+  const TViewerModule Module;
   // A save dialog hands over a full path; so does the command line.
   const std::string Target = ExpandFileName(OutFile);
   std::vector<std::string> Written;
@@ -88,8 +77,5 @@ std::vector<std::string> ExportReport(const std::string& ReportFile, TExportForm
       Written.push_back(Names[I]);
   };
   Module->LoadFromFile(ReportFile, true, nullptr);
-  Module.reset();
-  if (Strings)
-    dtmStrings = nullptr;
   return Written;
 }

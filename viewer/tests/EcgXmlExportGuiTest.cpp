@@ -3,6 +3,7 @@
 // TZ, and refusals that leave an existing file as it was.
 
 #include "SampleReport.h"
+#include "SavingFixture.h"
 #include "dmRptTable.h"
 #include "dmStrings.h"
 #include "utExceptions.h"
@@ -11,6 +12,7 @@
 
 #include "rtl/FileUtils.h"
 #include "rtl/Streams.h"
+#include "testing/ScopedEnv.h"
 #include "testing/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 
 namespace {
 
+using savetest::Attempt;
 using TSamples = std::vector<int16_t>;
 
 class EcgXmlExport : public ::testing::Test
@@ -66,15 +69,6 @@ protected:
       M->SaveToXmlFile(S);
       Doc.LoadFromFile(File);
     });
-  }
-  static std::string Attempt(const std::function<void()>& Step)
-  {
-    try {
-      Step();
-      return {};
-    } catch (const Exception& E) {
-      return E.Message();
-    }
   }
 
   // The Value of the element at Path ("Events/Event/ECGInfo/LeadCount").
@@ -294,34 +288,13 @@ TEST_F(EcgXmlExport, RecordsThatCannotBeExportedLeaveTheOldFile)
   EXPECT_EQ(Export(), "SaveP12iToXml(No XML file name)");
 }
 
-// Sets TZ for the life of the object.
-class TZone
-{
-public:
-  explicit TZone(const char* Value)
-  {
-    if (const char* Old = std::getenv("TZ"))
-      FOld = Old;
-    ::setenv("TZ", Value, 1);
-  }
-  ~TZone()
-  {
-    if (FOld.empty())
-      ::unsetenv("TZ");
-    else
-      ::setenv("TZ", FOld.c_str(), 1);
-  }
-
-private:
-  std::string FOld;
-};
 
 TEST_F(EcgXmlExport, TheBridgesTimeZoneFollowsTZ)
 {
   SetLeads({});
   for (const auto& [TZ, Text] : {std::pair{"XXX-1", "+1.00"}, std::pair{"XXX+5", "-5.00"},
                                  std::pair{"XXX-5:30", "+5.30"}, std::pair{"UTC0", "+0.00"}}) {
-    const TZone Zone(TZ);
+    const orvantest::TScopedEnv Zone("TZ", TZ);
     ASSERT_EQ(Export(), "");
     EXPECT_EQ(Value("BridgeInfo/BridgeTimeZone"), Text) << TZ;
   }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,17 @@ private:
 // The files of the temporary folder that page-image saves work in.
 inline std::vector<std::string> PageFolders() { return FindFiles(GetTempFolderPath(), "orvan-pages-*"); }
 
+// The message of what Step raised, "" when it raised nothing.
+inline std::string Attempt(const std::function<void()>& Step)
+{
+  try {
+    Step();
+    return {};
+  } catch (const Exception& E) {
+    return E.Message();
+  }
+}
+
 class TSaving : public ::testing::Test
 {
 protected:
@@ -64,19 +76,18 @@ protected:
     ppInstallUserInterface();
     dtmStrings = FStrings.get();
     M->InitializeModule("/opt/orvan/OrvanReportViewer");
-    M->TblScp_->Open();
-    samplereport::FillSampleReport(*M, 2);
+    Folder = orvantest::MakeTempFolder("save");
+    // Loaded as the viewer loads it; the run's attributes are kept for the saves.
+    const std::string Sample = Folder + "/../sample-13-lead.tuq";
+    samplereport::WriteSampleReport(Sample, 2);
+    M->OnReportRun = [this](TdtmRptTable&, TReportAttributes& RepAttr) { A.Assign(RepAttr); };
+    M->LoadFromFile(Sample, true, nullptr);
+    M->OnReportRun = nullptr;
     // A stored pen width other than the export's, so that both can be told apart.
     M->TblRptDetail_->First();
     M->TblRptDetail_->Edit();
     M->TblRptDetail_CurvePenWidth->SetAsInteger(3);
     M->TblRptDetail_->Post();
-    A.CurveSetup.SamplesPerSecond = M->TblRptDetail_PointsPerSecond->AsInteger();
-    A.CurveSetup.MmPerSecond = M->TblRptDetail_XmmToSec->AsInteger();
-    A.CurveSetup.SetAdu(M->TblRptDetail_Adu->AsFloat());
-    A.OptionParameters.ReportMainGridColor.ParameterValueExists = true;
-    A.OptionParameters.ReportMainGridColor.ParameterValue = M->TblRptDetail_ReportMainGridColor->AsInteger();
-    Folder = orvantest::MakeTempFolder("save");
   }
   ~TSaving() override { dtmStrings = nullptr; }
 
@@ -102,16 +113,6 @@ protected:
       M->InitReport(
           "", "", [&](TppReport* R, TReportAttributes*) { Step(*R); }, false, &RunAttr);
     });
-  }
-
-  static std::string Attempt(const std::function<void()>& Step)
-  {
-    try {
-      Step();
-      return {};
-    } catch (const Exception& E) {
-      return E.Message();
-    }
   }
 
   // The pen widths of the lead series of the loaded leads.

@@ -4,6 +4,7 @@
 #include "os/OsApi.h"
 
 #include "TestEnvironment.h"
+#include "testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -129,27 +130,6 @@ TEST(OsVersion, SectionsAreFoundInBothLayoutsAndDamageReadsAsNoVersion)
   EXPECT_FALSE(OsReadFileVersionBlock("/nonexistent/program", Block));
 }
 
-// Sets TZ for the life of the object.
-class TZone
-{
-public:
-  explicit TZone(const char* Value)
-  {
-    if (const char* Old = std::getenv("TZ"))
-      FOld = Old;
-    ::setenv("TZ", Value, 1);
-  }
-  ~TZone()
-  {
-    if (FOld.empty())
-      ::unsetenv("TZ");
-    else
-      ::setenv("TZ", FOld.c_str(), 1);
-  }
-
-private:
-  std::string FOld;
-};
 
 TEST(OsVersion, TimeZonesWithoutDaylightRulesGiveTheirBareBias)
 {
@@ -159,7 +139,7 @@ TEST(OsVersion, TimeZonesWithoutDaylightRulesGiveTheirBareBias)
     int32_t Bias;
   };
   for (const TCase C : {TCase{"UTC0", 0}, TCase{"XXX-1", -60}, TCase{"XXX+5", 300}, TCase{"XXX-5:30", -330}}) {
-    const TZone Zone(C.TZ);
+    const orvantest::TScopedEnv Zone("TZ", C.TZ);
     TOsTimeZoneInformation Info;
     EXPECT_EQ(OsGetTimeZoneInformation(Info), TIME_ZONE_ID_UNKNOWN) << C.TZ;
     EXPECT_EQ(Info.Bias, C.Bias) << C.TZ;
@@ -170,7 +150,7 @@ TEST(OsVersion, ZonesWithDaylightRulesSplitTheBias)
 {
   // Daylight time all year but one day, and never, both an hour east of UTC in standard time.
   for (const char* TZ : {"STD-1DST,J1/0,J365/25", "STD-1DST,J365/0,J365/1"}) {
-    const TZone Zone(TZ);
+    const orvantest::TScopedEnv Zone("TZ", TZ);
     TOsTimeZoneInformation Info;
     const uint32_t Id = OsGetTimeZoneInformation(Info);
     ASSERT_TRUE(Id == TIME_ZONE_ID_STANDARD || Id == TIME_ZONE_ID_DAYLIGHT) << TZ;
