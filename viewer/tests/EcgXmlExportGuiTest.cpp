@@ -288,7 +288,6 @@ TEST_F(EcgXmlExport, RecordsThatCannotBeExportedLeaveTheOldFile)
   EXPECT_EQ(Export(), "SaveP12iToXml(No XML file name)");
 }
 
-
 TEST_F(EcgXmlExport, TheBridgesTimeZoneFollowsTZ)
 {
   SetLeads({});

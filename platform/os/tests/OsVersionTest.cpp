@@ -130,7 +130,6 @@ TEST(OsVersion, SectionsAreFoundInBothLayoutsAndDamageReadsAsNoVersion)
   EXPECT_FALSE(OsReadFileVersionBlock("/nonexistent/program", Block));
 }
 
-
 TEST(OsVersion, TimeZonesWithoutDaylightRulesGiveTheirBareBias)
 {
   struct TCase
