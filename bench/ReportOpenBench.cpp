@@ -4,6 +4,7 @@
 //
 // Arguments: the report file (default: the bundled 13-lead sample).
 
+#include "ReportBench.h"
 #include "SampleReport.h"
 #include "dmRptTable.h"
 #include "dmStrings.h"
@@ -25,12 +26,6 @@
 #include <string>
 
 namespace {
-
-std::string& ReportFile()
-{
-  static std::string Name = ORVAN_SAMPLE_REPORT;
-  return Name;
-}
 
 double PeakMemoryMiB()
 {
@@ -111,48 +106,10 @@ void BM_UnzipAndParse(benchmark::State& State)
   State.counters["peak_MiB"] = PeakMemoryMiB();
 }
 
-// Prints the usual table and keeps each benchmark's time per iteration.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-  void ReportRuns(const std::vector<Run>& Runs) override
-  {
-    ConsoleReporter::ReportRuns(Runs);
-    for (const Run& R : Runs)
-      if (R.run_type == Run::RT_Iteration)
-        Times[R.run_name.function_name] = R.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> Times;
-};
-
 } // namespace
 
 BENCHMARK(BM_OpenToPreview)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLongRecording)->Arg(60)->Arg(180)->Arg(600)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  QApplication App(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (argc > 2) {
-    std::cerr << "usage: ReportOpenBench [benchmark options] [report.tuq]\n";
-    return 1;
-  }
-  if (argc == 2)
-    ReportFile() = argv[1];
-  InitializeViewerUnits();
-  TObjectPtr<TdtmStrings> Strings = TComponent::Create<TdtmStrings>();
-  dtmStrings = Strings.get();
-  TRatioReporter Reporter;
-  benchmark::RunSpecifiedBenchmarks(&Reporter);
-  const auto Open = Reporter.Times.find("BM_OpenToPreview");
-  const auto Floor = Reporter.Times.find("BM_UnzipAndParse");
-  if (Open != Reporter.Times.end() && Floor != Reporter.Times.end() && Floor->second > 0)
-    std::cout << "ratio open-to-preview / unzip-and-parse: " << Open->second / Floor->second << "\n";
-  dtmStrings = nullptr;
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunReportBenchmarks(argc, argv, {{"BM_OpenToPreview", "BM_UnzipAndParse"}}); }

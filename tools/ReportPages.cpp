@@ -1,4 +1,5 @@
 #include "ReportPages.h"
+#include "ViewerModule.h"
 
 #include "dmRptTable.h"
 #include "dmStrings.h"
@@ -18,14 +19,7 @@ TReportPagesResult WriteReportPages(const std::string& ReportFile, const std::st
   const std::string Folder = ExcludeTrailingPathDelimiter(OutDir);
   if (!DirectoryExists(Folder) && !ForceDirectories(Folder))
     throw EInOutError("Cannot create the folder " + Folder);
-  InitializeViewerUnits();
-  TObjectPtr<TdtmStrings> Strings;
-  if (dtmStrings == nullptr) {
-    Strings = TComponent::Create<TdtmStrings>();
-    dtmStrings = Strings.get();
-  }
-  TObjectPtr<TdtmRptTable> Module = TComponent::Create<TdtmRptTable>();
-  Module->InitializeModule(ParamStr(0));
+  const TViewerModule Module;
 
   TReportPagesResult Result;
   bool Shown = false;

@@ -17,6 +17,7 @@ void TdtmRptTable::CreateComponents()
   CreateMessages();
   CreateReportData();
   CreateTemplates();
+  CreateSavingComponents();
   OnCreate = [this](TObject* Sender) { DataModule_Create(Sender); };
   OnDestroy = [this](TObject* Sender) { DataModule_Destroy(Sender); };
 }

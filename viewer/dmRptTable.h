@@ -21,6 +21,7 @@
 #include "dmZip.h"
 #include "utCommonTypes.h"
 #include "utDataSetsToXML.h"
+#include "utExportCommon.h"
 #include "utTypes.h"
 
 #include "classes/Classes.h"
@@ -39,6 +40,12 @@
 using TTessalyMemData = TdxMemData;
 
 class TDbVCurve;
+class TgtBMPEngine;
+class TgtCustomDocumentEngine;
+class TgtJPEGEngine;
+class TgtPDFEngine;
+class TgtPNGEngine;
+class TgtRBExportInterface;
 class TMessageGroup;
 class TPDBLineYSeries;
 class TPGraph;
@@ -245,6 +252,72 @@ class TdtmRptTable : public TDataModule
   // The engine's Print of Report.
   static void PrintProducer(TppReport* Report);
 
+  // --- saving: report files, PDF documents, page images and the ECG XML export
+  // Writes the loaded report as a report file (rffTuq), a PDF document (rffPdf) or zipped page images (rffJPEG,
+  // rffPNG): to the first of AFileNames (a list of its own when nullptr; on return the names written), chosen in
+  // dlgSaveReport when AOpenFileDialogBox or ForceFileName asks for it (the chosen name's extension picks the format),
+  // or into AMemoryStream for raSaveToStream. Every Detail row is stamped with DetailDataSetVersion and ReportVersion
+  // 4 first. Password protects the PDF document and the archive of page images. ppReport is the report rendered for
+  // PDF and images; without one the report is run for the export. Returns the PDF's report, else nullptr; nullptr
+  // without writing when the dialog is cancelled. Every file is written whole under a temporary name and then renamed
+  // over the target, so a failure leaves an existing target as it was. Errors get "At: SaveReport(<action>, <format>)";
+  // a save that cannot proceed raises rather than ending without a file.
+  TppReport* SaveReport(TReportAction ReportAction, TMemoryStream* AMemoryStream, TStrings* AFileNames,
+                        std::string Password, bool AskForPassword, TppReport* ppReport, TReportFileFormat AFileFormat,
+                        bool AOpenFileDialogBox, const std::string& AttachmentFileName, int32_t Quality, bool EnableSCP,
+                        std::string& DestFileName, bool ForceFileName, TReportAttributes* RepAttr,
+                        int32_t DetailDataSetVersion);
+  // Writes the leads of the loaded report with the identification of ScpAttributes as an "ECG" XML document to its
+  // XmlFileName (replaced whole) and, when set, into its MemoryStream; fills its lead fields on the way.
+  // ArgumentException "SaveP12iToXml(No XML file name)" without a file name.
+  void SaveToXmlFile(TScpAttributes& ScpAttributes);
+  // The engines' file-name event: the page's name with the engine's extension joins the image names.
+  void gtEngine_NeedFileName(TObject* Sender, std::string& FileName, int32_t PageNo);
+
+  // Saving components; owned by the module.
+  TSaveDialog* dlgSaveReport = nullptr;
+  TgtPDFEngine* gtPdfEngine = nullptr;
+  TgtRBExportInterface* gtRBExportInterface_ = nullptr;
+  TgtJPEGEngine* gtJpegEngine_ = nullptr;
+  TgtPNGEngine* gtPngEngine_ = nullptr;
+  TgtBMPEngine* gtBmpEngine_ = nullptr;
+
+private:
+  void CreateSavingComponents();
+  bool OpenFileDialogBox(TReportAction ReportAction, bool AOpenFileDialogBox, bool ForceFileName, bool EnableSCP,
+                         TStrings* ALocalFileNames, TReportFileFormat& Format);
+  void StampReportVersions(int32_t Version);
+  void SaveReportFile(TReportAction ReportAction, TStrings* ALocalFileNames, TMemoryStream* AMemoryStream);
+  void SavePdfReport(TReportAction ReportAction, const std::string& Password, TReportAttributes* RepAttr,
+                     TppReport*& Report, TMemoryStream*& AMemoryStream, TStrings*& ALocalFileNames);
+  void SaveJpegReport(TReportAction ReportAction, const std::string& Password, TReportAttributes* RepAttr,
+                      std::string& DestFileName, TppReport*& Report, TMemoryStream*& AMemoryStream,
+                      TStrings*& ALocalFileNames, int32_t Quality);
+  void SavePngReport(TReportAction ReportAction, const std::string& Password, TReportAttributes* RepAttr,
+                     TppReport*& Report, TMemoryStream*& AMemoryStream, TStrings*& ALocalFileNames);
+  // The image roads in one: Format rffJPEG or rffPNG.
+  void SaveImageReport(TReportFileFormat Format, TReportAction ReportAction, const std::string& Password,
+                       TReportAttributes* RepAttr, std::string* DestFileName, TppReport*& Report,
+                       TStrings& ALocalFileNames);
+  void RenderImage(TppReport* Report, TClass DeviceClass, TReportAttributes* Attributes);
+  void RenderJpeg(TppReport* Report, TReportAttributes* Attributes);
+  void RenderPng(TppReport* Report, TReportAttributes* Attributes);
+  // The print callback of export runs: renders by ReportFormat.
+  void RenderReport(TppReport* Report, TReportAttributes* Attributes);
+  // The pen width of every lead's series (1 .. 50; other values draw 1 wide).
+  void SetCurvesPenWidth(int32_t Width, const TReportAttributes& Attributes);
+  // Whether Report prints the expanding summary (expanding header, visible summary band).
+  bool ExpandingSummaryShown(TppReport* Report) const;
+  // The steps of the ECG XML export.
+  void SaveEcgXml(TScpAttributes& ScpAttributes);
+  void BuildEcgXmlDocument(TXMLDocument& Doc, TScpAttributes& ScpAttributes);
+  void WriteEcgXmlContent(TXMLNode Root, TScpAttributes& ScpAttributes);
+  static void AddBridgeInfo(TXMLNode Parent, const std::string& BTAddress);
+  static void AddSymptomsDiagnosis(TXMLNode Parent, const TScpAttributes& ScpAttributes,
+                                   const std::string& InterPhysicianCode);
+  bool PrePostLeadsPresent() const;
+
+public:
   // --- header fitting and the expanding summary
   // Arranges the expanding summary when IsExpandingSummaryShown(Report). Factor scales the titles' distance from
   // their frames' tops (1.2 while a save renders); Scaled narrows the titles a little more.
@@ -763,3 +836,12 @@ private:
   };
   std::vector<TBlackAndWhiteSaved> FBlackAndWhite;
 };
+
+// Saving: whether a save into the folder of ALocalFileNames' first name may go on (raSaveToStream always may). The
+// folder is created with its parents; false when it holds the obsolete layout's marker file "OrvanRpt~^.tmp".
+// NullArgumentException for a nullptr list, ArgumentException for an empty one, OrvanReportException "File name is
+// Incompatible." for a name without folder, EInOutError when the folder cannot be created.
+bool CheckSaveFolder(TReportAction ReportAction, const TStrings* ALocalFileNames);
+// Pages go into Attributes' MemoryStream when Attributes carry raSaveToStream, a stream and a single event; else to
+// files.
+void SetEngineOutputStream(const TReportAttributes* Attributes, TgtCustomDocumentEngine& Engine);

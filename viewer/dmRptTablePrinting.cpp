@@ -108,12 +108,6 @@ TppReport* TdtmRptTable::DoPrintReport(TppReport* Report, const std::string& Tex
 
 void TdtmRptTable::PrintProducer(TppReport* Report) { Report->Print(); }
 
-void TdtmRptTable::RenderPdfDocument(TppReport* Report)
-{
-  Report->SetDeviceType(ppDevicePDF);
-  Report->Print();
-}
-
 namespace {
 
 // The report's graph components of every band, in band order.

@@ -53,17 +53,23 @@ bool TOpenDialog::ExecuteDialog(bool Save)
     Form->SetCaption(!FTitle.empty() ? FTitle : Save ? "Save As" : "Open");
     Form->SetBounds(0, 0, 260, 80);
     Form->SetFileName(FFileName);
+    Form->SetFilterIndex(FFilterIndex);
     AddButton(*Form, Save ? "btnSave" : "btnOpen", Save ? "&Save" : "&Open", mrOk, 88)->SetDefault(true);
     AddButton(*Form, "btnCancel", "Cancel", mrCancel, 172)->SetCancel(true);
     if (Form->ShowModal() != mrOk || Form->FileName().empty())
       return false;
     FFileName = WithDefaultExt(Form->FileName(), FDefaultExt);
+    FFilterIndex = Form->FilterIndex();
     return true;
   }
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
     return false;
-  QFileDialog Dialog(nullptr, QString::fromStdString(FTitle), QString::fromStdString(FInitialDir),
-                     QString::fromStdString(OpenDialogFilterToQt(FFilter)));
+  const QStringList Filters =
+      QString::fromStdString(OpenDialogFilterToQt(FFilter)).split(QStringLiteral(";;"), Qt::SkipEmptyParts);
+  QFileDialog Dialog(nullptr, QString::fromStdString(FTitle), QString::fromStdString(FInitialDir));
+  Dialog.setNameFilters(Filters);
+  if (FFilterIndex >= 1 && FFilterIndex <= Filters.size())
+    Dialog.selectNameFilter(Filters[FFilterIndex - 1]);
   Dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   Dialog.setFileMode((FOptions & ofFileMustExist) != 0 && !Save ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   Dialog.setDefaultSuffix(QString::fromStdString(PlainExt(FDefaultExt)));
@@ -72,6 +78,8 @@ bool TOpenDialog::ExecuteDialog(bool Save)
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
     return false;
   FFileName = Dialog.selectedFiles().constFirst().toStdString();
+  if (const qsizetype Chosen = Filters.indexOf(Dialog.selectedNameFilter()); Chosen >= 0)
+    FFilterIndex = static_cast<int32_t>(Chosen + 1);
   return true;
 }
 

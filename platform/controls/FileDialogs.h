@@ -4,7 +4,8 @@
 // Execute runs through the modal seam (ModalSeam.h): while a test script is active the dialog is a form of class
 // TOpenDialogForm (caption Title or "Open", buttons "&Open" and "Cancel") whose file name a script step sets with
 // SetFileName before pressing "&Open"; otherwise the platform's file dialog opens modally. Without a GUI application
-// and without a script, Execute returns false. Errors: those of showing a form.
+// and without a script, Execute returns false. FilterIndex (1-based) selects the filter the dialog starts with and
+// holds the one chosen afterwards. Errors: those of showing a form.
 
 #include "Forms.h"
 
@@ -46,6 +47,10 @@ class TOpenDialog : public TComponent
   // Pairs of description and masks separated by "|": "Report file|*.tuq|All files|*.*".
   const std::string& Filter() const { return FFilter; }
   void SetFilter(const std::string& Value) { FFilter = Value; }
+  // The filter shown first, counted from 1 over the filter's description-mask pairs; after Execute, the one chosen.
+  // A value outside the pairs shows the first.
+  int32_t FilterIndex() const { return FFilterIndex; }
+  void SetFilterIndex(int32_t Value) { FFilterIndex = Value; }
   const std::string& InitialDir() const { return FInitialDir; }
   void SetInitialDir(const std::string& Value) { FInitialDir = Value; }
   const std::string& FileName() const { return FFileName; }
@@ -64,6 +69,7 @@ protected:
 private:
   std::string FDefaultExt;
   std::string FFilter;
+  int32_t FFilterIndex = 1;
   std::string FInitialDir;
   std::string FFileName;
   std::string FTitle;
@@ -91,12 +97,16 @@ class TOpenDialogForm : public TForm
 
   const std::string& FileName() const { return FFileName; }
   void SetFileName(const std::string& Value) { FFileName = Value; }
+  // The filter chosen, as the dialog's FilterIndex; starts as the dialog's.
+  int32_t FilterIndex() const { return FFilterIndex; }
+  void SetFilterIndex(int32_t Value) { FFilterIndex = Value; }
   // The dialog's settings, for a script to look at; not owned by the form.
   const TOpenDialog* Dialog() const { return FDialog; }
 
 private:
   friend class TOpenDialog;
   std::string FFileName;
+  int32_t FFilterIndex = 1;
   const TOpenDialog* FDialog = nullptr;
 };
 

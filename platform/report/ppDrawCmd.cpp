@@ -146,29 +146,49 @@ void TppDrawText::DrawTo(TppDevice& Device, TCanvas& Canvas)
 {
   QPainter& P = Canvas.DrawingPainter();
   const TRect R = DrawRect();
-  TClipGuard Guard(P, R);
-  if (!FTransparent)
-    P.fillRect(ToQRect(R), ToQColor(FColor));
   TFont F;
   F.SetPixelsPerInch(Device.PixelsPerInchY());
   F.Assign(&FFont);
   const QFont QF = MakeQFont(F);
   const QFontMetricsF M(QF);
+  const std::vector<std::string> Lines = ShownLines();
+  // The line boxes were measured at a fine resolution; at a coarse one the device font's ascent and descent, in whole
+  // pixels, can reach past the last box by a pixel or two. Every line whose box lies in the command is drawn whole.
+  TRect Clip = R;
+  const size_t Fitting =
+      std::min(Lines.size(), static_cast<size_t>(FLineHeight > 0 ? Height() / FLineHeight
+                                                                 : (M.height() > 0 ? R.Height() / M.height() : 0)));
+  if (Fitting > 0) {
+    const double LinePixels =
+        FLineHeight > 0 ? static_cast<double>(FLineHeight) * Device.PixelsPerInchY() / ppMicronsPerInch : M.height();
+    const double InkBottom = R.Top + static_cast<double>(Fitting - 1) * LinePixels + M.ascent() + M.descent();
+    Clip.Bottom = std::max(R.Bottom, static_cast<int32_t>(std::ceil(InkBottom)) + 1);
+  }
+  if (!FTransparent) {
+    TClipGuard Guard(P, R);
+    P.fillRect(ToQRect(R), ToQColor(FColor));
+  }
   P.setFont(QF);
   P.setPen(ToQColor(F.Color()));
-  const std::vector<std::string> Lines = ShownLines();
-  for (size_t I = 0; I < Lines.size(); ++I) {
-    const QString Line = QString::fromStdString(Lines[I]);
-    const double Y =
-        R.Top + (FLineHeight > 0 ? static_cast<double>(I) * FLineHeight * Device.PixelsPerInchY() / ppMicronsPerInch
-                                 : static_cast<double>(I) * M.height());
-    double X = R.Left;
-    if (FAlignment == taRightJustified)
-      X = R.Right - M.horizontalAdvance(Line);
-    else if (FAlignment == taCentered)
-      X = R.Left + (R.Width() - M.horizontalAdvance(Line)) / 2.0;
-    P.drawText(QPointF(X, Y + M.ascent()), Line);
-  }
+  const auto DrawLines = [&](size_t From, size_t To, const TRect& ClipRect) {
+    TClipGuard Guard(P, ClipRect);
+    for (size_t I = From; I < To; ++I) {
+      const QString Line = QString::fromStdString(Lines[I]);
+      const double Y =
+          R.Top + (FLineHeight > 0 ? static_cast<double>(I) * FLineHeight * Device.PixelsPerInchY() / ppMicronsPerInch
+                                   : static_cast<double>(I) * M.height());
+      double X = R.Left;
+      if (FAlignment == taRightJustified)
+        X = R.Right - M.horizontalAdvance(Line);
+      else if (FAlignment == taCentered)
+        X = R.Left + (R.Width() - M.horizontalAdvance(Line)) / 2.0;
+      P.drawText(QPointF(X, Y + M.ascent()), Line);
+    }
+  };
+  DrawLines(0, Fitting, Clip);
+  // Lines past the command's height show only what lies inside it.
+  if (Fitting < Lines.size())
+    DrawLines(Fitting, Lines.size(), R);
 }
 
 // TppDrawShape
@@ -344,7 +364,8 @@ TRect TppDrawImage::PictureRect(int32_t W, int32_t H) const
 
 void TppDrawImage::DrawTo(TppDevice& Device, TCanvas& Canvas)
 {
-  if (FDirectDraw && FResolved && Device.ResolvesDirectDraw()) {
+  // What a live command drew while its page was generated, on every device.
+  if (FDirectDraw && FResolved) {
     FResolved->DrawOn(Canvas, DrawRect());
     return;
   }

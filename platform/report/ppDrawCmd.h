@@ -6,8 +6,9 @@
 // it was generated with, so it stays valid after its report has moved on.
 //
 // Custom report components hand the engine a TppDrawImage descendant; with DirectDraw set, the engine asks its Draw
-// (aDevice) to draw on the printer or screen device while the page is generated and keeps what it drew as a vector
-// picture (ResolvedPicture); printer and screen devices show that picture, file devices show Picture.
+// (aDevice) to draw on the printer or screen device while the page is generated (on a graphics device of the
+// preview's reference resolution when neither takes part) and keeps what it drew as a vector picture
+// (ResolvedPicture); every device shows that picture, and Picture when the command drew nothing.
 
 #include "classes/Component.h"
 #include "graphics/Canvas.h"

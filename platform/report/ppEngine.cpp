@@ -42,6 +42,13 @@ void TppEngine::Run()
   const bool TwoPasses = FReport.PassSetting() == psTwoPass || FReport.NeedsPageCount();
   FReport.FPrintDateTime = Now();
   FResolver = FPublisher.ResolvingDevice();
+  // Without a screen or a printer the live draw commands are resolved at the preview's reference resolution, so
+  // that the file devices show them at the paper's scale rather than as their screen-resolution pictures.
+  if (FResolver == nullptr) {
+    FReferenceResolver = TComponent::Create<TppGraphicsDevice>();
+    FReferenceResolver->SetPixelsPerInch(PreviewReferenceDpi, PreviewReferenceDpi);
+    FResolver = FReferenceResolver.get();
+  }
   FCountKnown = false;
   FSectionCounts.clear();
   if (TwoPasses) {

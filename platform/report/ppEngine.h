@@ -89,6 +89,8 @@ private:
   TppReport& FReport;
   TppPublisher& FPublisher;
   TppDevice* FResolver = nullptr;
+  // Resolves live draw commands when no device of the publisher does (file devices only, or none).
+  TObjectPtr<TppGraphicsDevice> FReferenceResolver;
   bool FSending = false;
   int32_t FPagesSent = 0;
   int32_t FPageCount = 0;

@@ -334,16 +334,21 @@ void WriteFileAtomically(const std::string& FileName, std::span<const uint8_t> B
   };
   if (::stat(FileName.c_str(), &Old) == 0 && S_ISREG(Old.st_mode))
     ::fchmod(Fd, Old.st_mode & 07777); // keep the permissions of the file being replaced
+  errno = 0;
   const bool Written = WriteAll(Fd, Bytes.data(), Bytes.size()) && ::fsync(Fd) == 0;
+  int Err = errno;
   const bool Closed = ::close(Fd) == 0;
+  if (Written && !Closed)
+    Err = errno;
   if (!Written || !Closed) {
     ::unlink(TempName.c_str());
-    throw EWriteError("Stream write error");
+    // A write that took nothing without an error code found no room.
+    throw EWriteError("Cannot write file \"" + FileName + "\". " + rtl_detail::SysErrorText(Err != 0 ? Err : ENOSPC));
   }
   if (::rename(TempName.c_str(), FileName.c_str()) != 0) {
-    const int Err = errno;
+    const int RenameErr = errno;
     ::unlink(TempName.c_str());
-    throw EFCreateError("Cannot create file \"" + FileName + "\". " + rtl_detail::SysErrorText(Err));
+    throw EFCreateError("Cannot create file \"" + FileName + "\". " + rtl_detail::SysErrorText(RenameErr));
   }
   // Make the rename itself durable.
   const std::string Dir = FolderOf(FileName);

@@ -1,6 +1,7 @@
 // The bundled 13-lead sample as the preview shows it, measured on its page images: millimetre paper at the paper's
 // scale and every trace inside its graph, with and without a printer installed.
 
+#include "MillimetrePaper.h"
 #include "ReportPages.h"
 #include "SampleReport.h"
 #include "dmRptTable.h"
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+using namespace pagemeasure;
 
 constexpr int32_t Dpi = 254; // 10 pixels a millimetre
 const std::string Sample = std::string(ORVAN_EXAMPLES_DIR) + "/sample-13-lead.tuq";
@@ -61,124 +64,13 @@ private:
   TppUserInterface& FInner;
 };
 
-// A pixel of the major grid (RGB 240, 140, 140 as the sample stores it), of the trace (black), or neither.
-bool IsMajorGrid(QRgb P)
-{
-  return std::abs(qRed(P) - 240) < 30 && std::abs(qGreen(P) - 140) < 40 && std::abs(qBlue(P) - 140) < 40;
-}
-bool IsTrace(QRgb P) { return qRed(P) < 90 && qGreen(P) < 90 && qBlue(P) < 90; }
-
-// Centres of the runs of major-grid pixels along row Y from X0 to X1.
-std::vector<double> GridLinesAlongRow(const QImage& Page, int32_t Y, int32_t X0, int32_t X1)
-{
-  std::vector<double> Centres;
-  int32_t RunStart = -1;
-  for (int32_t X = X0; X <= X1; ++X) {
-    const bool On = X < X1 && IsMajorGrid(Page.pixel(X, Y));
-    if (On && RunStart < 0)
-      RunStart = X;
-    if (!On && RunStart >= 0) {
-      Centres.push_back((RunStart + X - 1) / 2.0);
-      RunStart = -1;
-    }
-  }
-  return Centres;
-}
-
-// The graph rectangles of the 13-lead page in page pixels: margin 6.35 mm, header 42.6 mm, then the detail band.
-struct TGraphRect
-{
-  double Left, Top, Width, Height; // millimetres on the page
-};
-std::vector<TGraphRect> ThirteenLeadGraphs()
-{
-  std::vector<TGraphRect> Rects;
-  constexpr double Lefts[] = {7.4, 69.8, 132.3, 194.7};
-  constexpr double Tops[] = {0, 36.5, 73.0};
-  constexpr double X0 = 6.35;
-  constexpr double Y0 = 6.35 + 42.6;
-  for (int32_t Slot = 1; Slot <= 12; ++Slot)
-    Rects.push_back({X0 + Lefts[(Slot - 1) % 4], Y0 + Tops[(Slot - 1) / 4], 62.2, 36.2});
-  Rects.push_back({X0 + 7.4, Y0 + 109.5, 249.5, 36.2});
-  return Rects;
-}
-
-// What a command printed on its standard output.
-std::string CommandOutput(const std::string& Command)
-{
-  std::string Out;
-  if (FILE* P = popen(Command.c_str(), "r")) {
-    char Buffer[4096];
-    size_t N = 0;
-    while ((N = fread(Buffer, 1, sizeof Buffer, P)) > 0)
-      Out.append(Buffer, N);
-    pclose(P);
-  }
-  return Out;
-}
-
-std::vector<std::string> TextLines(const std::string& Text)
-{
-  std::vector<std::string> Result;
-  std::istringstream In(Text);
-  for (std::string L; std::getline(In, L);)
-    Result.push_back(L);
-  return Result;
-}
-
-// Five-millimetre divisions along the row of Page that crosses the most of them, from 4 to 1 mm above the bottom of
-// the graph R (in page millimetres, clear of its lead name): 50 ± 1 px apart at 254 dpi, ten of them 500 ± 3 px.
-void ExpectDivisionsInGraph(const QImage& Page, const TGraphRect& R)
-{
-  const auto X0 = static_cast<int32_t>(R.Left * 10) + 3;
-  const auto X1 = static_cast<int32_t>((R.Left + R.Width) * 10) - 3;
-  std::vector<double> Lines;
-  const double Bottom = R.Top + R.Height;
-  for (int32_t Y = static_cast<int32_t>((Bottom - 4) * 10); Y < static_cast<int32_t>((Bottom - 1) * 10); ++Y) {
-    std::vector<double> Row = GridLinesAlongRow(Page, Y, X0, X1);
-    if (Row.size() > Lines.size())
-      Lines = std::move(Row);
-  }
-  ASSERT_GE(Lines.size(), 11U);
-  for (size_t I = 1; I < Lines.size(); ++I)
-    EXPECT_NEAR(Lines[I] - Lines[I - 1], 50, 1) << "between lines " << I - 1 << " and " << I;
-  EXPECT_NEAR(Lines[10] - Lines[0], 500, 3);
-}
-
-void ExpectMillimetrePaper(const std::string& Folder)
-{
-  const QImage Page(QString::fromStdString(Folder + "/page_1.png"));
-  ASSERT_FALSE(Page.isNull());
-  ASSERT_EQ(Page.width(), 2970);
-  const std::vector<TGraphRect> Graphs = ThirteenLeadGraphs();
-  ExpectDivisionsInGraph(Page, Graphs[0]);
-
-  // No trace pixel outside the graphs within the detail band (the lead names are inside their graphs).
-  const auto InsideAGraph = [&](int32_t X, int32_t PY) {
-    for (const TGraphRect& R : Graphs)
-      if (X >= R.Left * 10 - 1 && X <= (R.Left + R.Width) * 10 + 1 && PY >= R.Top * 10 - 1 &&
-          PY <= (R.Top + R.Height) * 10 + 1)
-        return true;
-    return false;
-  };
-  int32_t Outside = 0;
-  int32_t Inside = 0;
-  for (int32_t PY = static_cast<int32_t>(Graphs[0].Top * 10); PY < static_cast<int32_t>((Graphs[12].Top + 36.2) * 10);
-       ++PY)
-    for (int32_t X = 0; X < Page.width(); ++X)
-      if (IsTrace(Page.pixel(X, PY)))
-        ++(InsideAGraph(X, PY) ? Inside : Outside);
-  EXPECT_EQ(Outside, 0);
-  EXPECT_GT(Inside, 10000);
-}
-
 TEST(ReportPages, TheSamplePreviewIsOnMillimetrePaperWithoutAPrinter)
 {
   const std::string Folder = orvantest::MakeTempFolder("pages");
   const TReportPagesResult R = WriteReportPages(Sample, Folder, Dpi);
   EXPECT_EQ(R.Pages, 2);
   EXPECT_EQ(R.Caption, "Orvan Report Viewer");
-  ExpectMillimetrePaper(Folder);
+  ExpectMillimetrePaper(Folder + "/page_1.png");
 
   // The PDF as the standard tools read it: two A4 landscape pages, the leads, title, patient and rulers on the ECG
   // page, the summary's text on the next.
@@ -186,7 +78,7 @@ TEST(ReportPages, TheSamplePreviewIsOnMillimetrePaperWithoutAPrinter)
   const std::string Info = CommandOutput("pdfinfo '" + Pdf + "'");
   EXPECT_NE(Info.find("Pages:           2"), std::string::npos) << Info;
   EXPECT_NE(Info.find("Page size:       842 x 595 pts (A4)"), std::string::npos) << Info;
-  const std::vector<std::string> First = TextLines(CommandOutput("pdftotext -f 1 -l 1 '" + Pdf + "' -"));
+  const std::vector<std::string> First = Lines(CommandOutput("pdftotext -f 1 -l 1 '" + Pdf + "' -"));
   const auto Has = [](const std::vector<std::string>& Text, const std::string& Line) {
     return std::find(Text.begin(), Text.end(), Line) != Text.end();
   };
@@ -204,7 +96,7 @@ TEST(ReportPages, TheSamplePreviewIsOnMillimetrePaperWithAPrinter)
   TWithPrinter Printer(*ppUserInterface());
   const std::string Folder = orvantest::MakeTempFolder("pages");
   EXPECT_EQ(WriteReportPages(Sample, Folder, Dpi).Pages, 2);
-  ExpectMillimetrePaper(Folder);
+  ExpectMillimetrePaper(Folder + "/page_1.png");
 }
 
 // Every report type of the generator opens in the preview on millimetre paper with its leads named.
@@ -225,7 +117,7 @@ TEST_P(ReportPagesOfType, OpensOnMillimetrePaperWithItsLeadsNamed)
   EXPECT_NE(Info.find(Type == 11 ? "Page size:       792 x 612 pts (letter)" : "Page size:       842 x 595 pts (A4)"),
             std::string::npos)
       << Info;
-  const std::vector<std::string> Text = TextLines(CommandOutput("pdftotext '" + Pdf + "' -"));
+  const std::vector<std::string> Text = Lines(CommandOutput("pdftotext '" + Pdf + "' -"));
   // The multi-curve page names its leads by their first channel.
   const std::vector<std::string> Leads =
       Type == 15 ? std::vector<std::string>{"II", "CH1", "CH2"} : samplereport::LeadNames(Type);
@@ -247,8 +139,8 @@ TEST_P(ReportPagesOfType, OpensOnMillimetrePaperWithItsLeadsNamed)
     EXPECT_NE(All.find("00388"), std::string::npos);
   }
   if (Type == 16) {
-    const std::vector<std::string> First = TextLines(CommandOutput("pdftotext -f 1 -l 1 '" + Pdf + "' -"));
-    const std::vector<std::string> Second = TextLines(CommandOutput("pdftotext -f 2 -l 2 '" + Pdf + "' -"));
+    const std::vector<std::string> First = Lines(CommandOutput("pdftotext -f 1 -l 1 '" + Pdf + "' -"));
+    const std::vector<std::string> Second = Lines(CommandOutput("pdftotext -f 2 -l 2 '" + Pdf + "' -"));
     for (const char* Lead : {"I", "II", "III", "aVR", "aVL", "aVF"})
       EXPECT_NE(std::find(First.begin(), First.end(), Lead), First.end()) << Lead;
     for (const char* Lead : {"V1", "V2", "V3", "V4", "V5", "V6"})

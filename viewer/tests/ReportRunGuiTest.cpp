@@ -14,6 +14,7 @@
 #include "MessageGroup.h"
 #include "VCurve.h"
 #include "controls/ModalSeam.h"
+#include "report/gtExport.h"
 #include "report/ppCtrls.h"
 #include "report/ppDB.h"
 #include "report/ppRegion.h"
@@ -657,6 +658,13 @@ TEST(ReportTemplates, EveryNameTheRunLooksUpResolves)
       {"VCurveTemp", TVCurve::ClassInfo(), ""},
       {"msgInvalidFileFormat", TMessageTextItem::ClassInfo(), ""},
       {"txtGraphsNumberDiffSeriesesNumber", TMessageTextItem::ClassInfo(), ""},
+      // Saving.
+      {"dlgSaveReport", TSaveDialog::ClassInfo(), ""},
+      {"gtPdfEngine", TgtPDFEngine::ClassInfo(), ""},
+      {"gtRBExportInterface_", TgtRBExportInterface::ClassInfo(), ""},
+      {"gtJpegEngine_", TgtJPEGEngine::ClassInfo(), ""},
+      {"gtPngEngine_", TgtPNGEngine::ClassInfo(), ""},
+      {"gtBmpEngine_", TgtBMPEngine::ClassInfo(), ""},
   };
   // The header fitting of the standard header.
   for (const char* N : {"lblDBFaxNumberCom", "lblFaxNumberCom", "lblPageNumberCom", "lblDBEventNumberCom",

@@ -48,6 +48,31 @@ TEST(OpenDialog, CancellingKeepsTheFileName)
   EXPECT_EQ(Dialog->FileName(), "before.tuq");
 }
 
+TEST(SaveDialog, TheScriptSeesTheFilterIndexAndItsChoiceComesBack)
+{
+  TObjectPtr<TSaveDialog> Dialog = TComponent::Create<TSaveDialog>();
+  Dialog->SetFilter("PDF|*.pdf|JPEG|*.jpeg;*.jpg|PNG|*.png");
+  Dialog->SetFilterIndex(2);
+  int32_t Seen = 0;
+  TModalScript Script;
+  Script.Run([&](TForm& Form) {
+    auto& F = dynamic_cast<TOpenDialogForm&>(Form);
+    Seen = F.FilterIndex();
+    F.SetFilterIndex(3);
+    F.SetFileName("/data/page.png");
+    Form.SetModalResult(mrOk);
+  });
+  ASSERT_TRUE(Dialog->Execute());
+  EXPECT_EQ(Seen, 2);
+  EXPECT_EQ(Dialog->FilterIndex(), 3);
+  EXPECT_EQ(Script.Shown()[0].Caption, "Save As");
+
+  // A cancelled dialog keeps the index it had.
+  Script.PressButton("Cancel");
+  EXPECT_FALSE(Dialog->Execute());
+  EXPECT_EQ(Dialog->FilterIndex(), 3);
+}
+
 TEST(OpenDialog, FiltersBecomeQtFilters)
 {
   struct TCase

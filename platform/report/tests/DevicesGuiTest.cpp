@@ -348,9 +348,9 @@ TEST(CustomDrawCommands, DrawnOnEveryDeviceAsTheyWereAtGeneration)
   EXPECT_EQ(Command->Draws, 1);
   ASSERT_NE(Command->ResolvedPicture(), nullptr);
 
-  // The file devices show the picture made at generation.
+  // The file devices show the same: what was drawn at generation, not the component's own picture.
   ASSERT_EQ(Png->FileNames().size(), 2u);
-  EXPECT_EQ(ColourAt(QImage(QString::fromStdString(Png->FileNames()[1])), X, Y, 96), QColor(Qt::blue));
+  EXPECT_EQ(ColourAt(QImage(QString::fromStdString(Png->FileNames()[1])), X, Y, 96), QColor(Qt::green));
   if (HavePoppler()) {
     ASSERT_EQ(RunTool("pdftoppm",
                       {"-r", "96", "-png", "-f", "2", "-singlefile", QString::fromStdString(Folder + "/pages.pdf"),
@@ -359,8 +359,28 @@ TEST(CustomDrawCommands, DrawnOnEveryDeviceAsTheyWereAtGeneration)
               0);
     const QColor Pdf2 = ColourAt(QImage(QString::fromStdString(Folder + "/pdfpage.png")), X, Y, 96);
     EXPECT_LT(Pdf2.red(), 30);
-    EXPECT_GT(Pdf2.blue(), 220);
+    EXPECT_GT(Pdf2.green(), 100);
+    EXPECT_LT(Pdf2.blue(), 30);
   }
+}
+
+TEST(CustomDrawCommands, FileDevicesAloneShowWhatWasDrawnAtGeneration)
+{
+  TKit K;
+  auto* Graph = K.Add<TRecordComponent>(K.Band(bkDetail, 250), "Graph", 20, 20, 40, 30);
+  Graph->Source = K.Id;
+  K.Report->SetDataPipeline(K.Pipeline);
+  K.Fill(2);
+  TObjectPtr<TppPNGDevice> Png = TComponent::Create<TppPNGDevice>();
+  Png->SetFileName(orvantest::MakeTempFolder("alone") + "/page.png");
+  Png->SetPublisher(&K.Report->Publisher());
+  K.Report->PrintToDevices();
+  Png->SetPublisher(nullptr);
+  ASSERT_EQ(Png->FileNames().size(), 2u);
+  const int32_t X = ppMM(10 + 40);
+  const int32_t Y = ppMM(10 + 35);
+  EXPECT_EQ(ColourAt(QImage(QString::fromStdString(Png->FileNames()[0])), X, Y, 96), QColor(Qt::red));
+  EXPECT_EQ(ColourAt(QImage(QString::fromStdString(Png->FileNames()[1])), X, Y, 96), QColor(Qt::green));
 }
 
 TEST(CustomDrawCommands, CommandWithoutItsSourceFallsBackToThePicture)

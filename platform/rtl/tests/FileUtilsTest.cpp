@@ -183,7 +183,7 @@ TEST(FileUtils, AtomicWriteThatFailsMidwayKeepsTheOldFile)
     WriteFileAtomically(Name, std::vector<uint8_t>(5000, 'x'));
   } catch (EWriteError& E) {
     Raised = true;
-    EXPECT_EQ(E.Message(), "Stream write error");
+    EXPECT_EQ(E.Message(), "Cannot write file \"" + Name + "\". File too large");
   }
   setrlimit(RLIMIT_FSIZE, &Old);
   std::signal(SIGXFSZ, OldHandler);

@@ -1,0 +1,153 @@
+// ReportExport on the bundled sample, checked with the standard tools: the report file round trip, the protected PDF
+// with its information and its millimetre grid, the zipped page images, the ECG XML document, and wrong arguments.
+
+#include "MillimetrePaper.h"
+#include "ReportPages.h"
+
+#include "rtl/FileUtils.h"
+#include "testing/TestEnvironment.h"
+#include "testing/ToolRun.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using orvantest::Quoted;
+using orvantest::RunTool;
+
+const std::string Sample = std::string(ORVAN_EXAMPLES_DIR) + "/sample-13-lead.tuq";
+
+orvantest::TToolRun Export(const std::string& Arguments, const std::string& Environment = "")
+{
+  return RunTool(Environment + " " + Quoted(ORVAN_REPORT_EXPORT) + " " + Arguments);
+}
+
+TEST(ReportExport, AReportFileSavedTwiceHoldsOneIdenticalEntryAndShowsTheSamePages)
+{
+  const std::string Folder = orvantest::MakeTempFolder("tuq");
+  const std::string A = Folder + "/A.tuq";
+  const std::string B = Folder + "/B.tuq";
+  const orvantest::TToolRun First = Export("--format tuq " + Quoted(Sample) + " " + Quoted(A));
+  ASSERT_EQ(First.ExitCode, 0) << First.Output;
+  EXPECT_NE(First.Output.find(A + "\n"), std::string::npos) << First.Output;
+  ASSERT_EQ(Export("--format tuq " + Quoted(A) + " " + Quoted(B)).ExitCode, 0);
+  for (const std::string& File : {A, B}) {
+    EXPECT_EQ(RunTool("unzip -Z1 " + Quoted(File)).Output, "OrvanReport.xml\n");
+    EXPECT_EQ(RunTool("unzip -p " + Quoted(File) + " | xmllint --noout -").ExitCode, 0);
+  }
+  EXPECT_EQ(RunTool("unzip -p " + Quoted(A)).Output, RunTool("unzip -p " + Quoted(B)).Output);
+
+  const TReportPagesResult Original = WriteReportPages(Sample, Folder + "/sample", 40);
+  const TReportPagesResult Saved = WriteReportPages(A, Folder + "/saved", 40);
+  ASSERT_EQ(Saved.Pages, Original.Pages);
+  for (int32_t Page = 1; Page <= Saved.Pages; ++Page) {
+    const std::string Name = "/page_" + std::to_string(Page) + ".png";
+    EXPECT_EQ(QImage(QString::fromStdString(Folder + "/saved" + Name)),
+              QImage(QString::fromStdString(Folder + "/sample" + Name)))
+        << Name;
+  }
+}
+
+TEST(ReportExport, ThePdfAsksForItsPasswordAndKeepsTheMillimetreGrid)
+{
+  const std::string Folder = orvantest::MakeTempFolder("pdf");
+  const std::string Pdf = Folder + "/o.pdf";
+  ASSERT_EQ(Export("--format pdf --password abc " + Quoted(Sample) + " " + Quoted(Pdf)).ExitCode, 0);
+  EXPECT_NE(RunTool("pdfinfo " + Quoted(Pdf)).ExitCode, 0);
+  const std::string Info = RunTool("pdfinfo -upw abc " + Quoted(Pdf)).Output;
+  for (const std::string Line :
+       {"Encrypted:       yes (print:yes copy:yes change:yes addNotes:yes algorithm:AES-256)", "Pages:           2",
+        "Title:           ECG Report", "Subject:         ECG Report", "Keywords:        Castrelo, ECG Report",
+        "Creator:         Orvan Report Viewer v. " ORVAN_PROJECT_VERSION ".0"})
+    EXPECT_NE(Info.find(Line + "\n"), std::string::npos) << Line << "\n" << Info;
+  const std::vector<std::string> Text =
+      pagemeasure::Lines(RunTool("pdftotext -upw abc -f 1 -l 1 " + Quoted(Pdf) + " -").Output);
+  for (const char* Lead : {"I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2", "V3", "V4", "V5", "V6"})
+    EXPECT_NE(std::find(Text.begin(), Text.end(), Lead), Text.end()) << Lead;
+  // Page 1 at ten pixels a millimetre.
+  ASSERT_EQ(RunTool("pdftoppm -upw abc -f 1 -l 1 -scale-to-x 2970 -scale-to-y 2100 -png " + Quoted(Pdf) + " " +
+                    Quoted(Folder + "/grid"))
+                .ExitCode,
+            0);
+  pagemeasure::ExpectMillimetrePaper(Folder + "/grid-1.png");
+
+  const std::string Open = Folder + "/open.pdf";
+  ASSERT_EQ(Export("--format pdf " + Quoted(Sample) + " " + Quoted(Open)).ExitCode, 0);
+  EXPECT_NE(RunTool("pdfinfo " + Quoted(Open)).Output.find("Encrypted:       no\n"), std::string::npos);
+}
+
+TEST(ReportExport, PageImagesAreZippedWithThePasswordAndNoPageIsLeft)
+{
+  for (const auto& [Format, Ext] : {std::pair{"png", "png"}, std::pair{"jpeg", "jpg"}}) {
+    const std::string Folder = orvantest::MakeTempFolder(Format);
+    const std::string Archive = Folder + "/i.zip";
+    const orvantest::TToolRun Run =
+        Export(std::string("--format ") + Format + " --password pw " + Quoted(Sample) + " " + Quoted(Folder + "/i.x"));
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
+    EXPECT_NE(Run.Output.find(Archive + "\n"), std::string::npos) << Run.Output;
+    EXPECT_EQ(RunTool("unzip -Z1 " + Quoted(Archive)).Output, std::string("i_1.") + Ext + "\ni_2." + Ext + "\n");
+    EXPECT_EQ(RunTool("zipinfo -v " + Quoted(Archive) + " | grep -c 'file security status: *encrypted'").Output, "2\n");
+    EXPECT_EQ(RunTool("unzip -P pw -t " + Quoted(Archive)).ExitCode, 0);
+    EXPECT_NE(RunTool("unzip -P no -t " + Quoted(Archive)).ExitCode, 0);
+    EXPECT_EQ(FindFiles(Folder, "*"), std::vector<std::string>{"i.zip"});
+    EXPECT_TRUE(FindFiles(GetTempFolderPath(), "orvan-pages-*").empty());
+    const std::string Page = RunTool("unzip -P pw -p " + Quoted(Archive) + " i_1." + Ext).Output;
+    EXPECT_EQ(QImage::fromData(reinterpret_cast<const uchar*>(Page.data()), static_cast<int>(Page.size())).size(),
+              QSize(1123, 794))
+        << Format;
+  }
+}
+
+TEST(ReportExport, TheEcgXmlDocumentAgreesWithItselfAndFollowsTZ)
+{
+  const std::string Folder = orvantest::MakeTempFolder("xml");
+  const std::string Xml = Folder + "/e.xml";
+  for (const auto& [TZ, Text] : {std::pair{"XXX-1", "+1.00"}, std::pair{"XXX+5", "-5.00"}}) {
+    ASSERT_EQ(Export("--format ecgxml " + Quoted(Sample) + " " + Quoted(Xml), std::string("TZ=") + TZ).ExitCode, 0);
+    EXPECT_EQ(RunTool("xmllint --noout " + Quoted(Xml)).ExitCode, 0);
+    const auto XPath = [&](const std::string& Path) {
+      std::string Value = RunTool("xmllint --xpath " + Quoted(Path) + " " + Quoted(Xml)).Output;
+      while (!Value.empty() && Value.back() == '\n')
+        Value.pop_back();
+      return Value;
+    };
+    EXPECT_EQ(XPath("string(//BridgeTimeZone/@Value)"), Text) << TZ;
+    const std::string Count = XPath("string(//LeadCount/@Value)");
+    const std::string Names = XPath("string(//LeadNames/@Value)");
+    const std::string Lengths = XPath("string(//LeadLengths/@Value)");
+    const auto Items = [](const std::string& List) {
+      return List.empty() ? 0 : 1 + static_cast<int>(std::count(List.begin(), List.end(), ','));
+    };
+    EXPECT_EQ(Count, "12");
+    EXPECT_EQ(Items(Names), 12);
+    EXPECT_EQ(Items(Lengths), 12);
+    EXPECT_EQ(XPath("count(//ECGData/*)"), "12");
+  }
+}
+
+TEST(ReportExport, WrongArgumentsAndUnwritableTargetsEndWithAMessage)
+{
+  const std::string Folder = orvantest::MakeTempFolder("bad");
+  struct TCase
+  {
+    std::string Arguments;
+    int ExitCode;
+    std::string Message;
+  };
+  WriteFileBytes(Folder + "/file", std::vector<uint8_t>{'x'});
+  for (const TCase& C :
+       {TCase{"", 2, "usage: ReportExport"}, TCase{"--format gif a b", 2, "Unknown format \"gif\""},
+        TCase{"--format pdf " + Quoted(Folder + "/missing.tuq") + " " + Quoted(Folder + "/o.pdf"), 1, "No such file"},
+        TCase{"--format pdf " + Quoted(Sample) + " " + Quoted(Folder + "/file/o.pdf"), 1,
+              "Cannot create folder \"" + Folder + "/file\""}}) {
+    const orvantest::TToolRun Run = Export(C.Arguments);
+    EXPECT_EQ(Run.ExitCode, C.ExitCode) << C.Arguments << "\n" << Run.Output;
+    EXPECT_NE(Run.Output.find(C.Message), std::string::npos) << C.Arguments << "\n" << Run.Output;
+  }
+  EXPECT_EQ(FindFiles(Folder, "*"), std::vector<std::string>{"file"});
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// Page image output: the archive of page images and its protection as unzip reads it, the private folder the pages
+// are written in, the overwrite question for an archive the dialog did not ask about, stream saves, and the failure
+// lines of a rendering that fails.
+
+#include "SavingFixture.h"
+
+#include "controls/ModalSeam.h"
+#include "report/gtExport.h"
+#include "rtl/Streams.h"
+
+#include <QImage>
+
+using namespace savetest;
+
+namespace {
+
+class ImageOutput : public TSaving
+{
+protected:
+  // The entries of an archive as zipinfo lists them, and how many of them are encrypted.
+  std::pair<std::string, int> Entries(const std::string& Archive)
+  {
+    const std::string Listing = RunTool("zipinfo -1 " + Quoted(Archive)).Output;
+    const std::string Verbose = RunTool("zipinfo -v " + Quoted(Archive)).Output;
+    int Encrypted = 0;
+    for (size_t Pos = Verbose.find("file security status:"); Pos != std::string::npos;
+         Pos = Verbose.find("file security status:", Pos + 1))
+      if (Verbose.compare(Verbose.find_first_not_of(' ', Pos + 21), 9, "encrypted") == 0)
+        ++Encrypted;
+    return {Listing, Encrypted};
+  }
+};
+
+TEST_F(ImageOutput, ThePagesAreZippedWithThePasswordAndLeaveNoFileBehind)
+{
+  struct TCase
+  {
+    TReportFileFormat Format;
+    const char* Name;
+    const char* Password;
+    const char* Ext;
+    const char* Magic;
+  };
+  for (const TCase C : {TCase{rffPNG, "pages.png", "pw", "png", "\x89PNG"},
+                        TCase{rffJPEG, "pages.jpeg", "p\xc3\xa4sswort", "jpg", "\xff\xd8\xff"},
+                        TCase{rffPNG, "open.png", "", "png", "\x89PNG"}}) {
+    // A file of the user's that bears a page image's name beside the target.
+    const std::string Stem = ChangeFileExt(Path(C.Name), "");
+    const std::string Mine = Stem + "_1." + C.Ext;
+    WriteFileBytes(Mine, std::vector<uint8_t>{'m', 'i', 'n', 'e'});
+    DestFileName.clear();
+    ASSERT_EQ(Save(C.Format, Path(C.Name), C.Password), "") << C.Name;
+    const std::string Archive = Stem + ".zip";
+    EXPECT_EQ(Names[0], Archive);
+    EXPECT_EQ(DestFileName, C.Format == rffJPEG ? Archive : "");
+    EXPECT_EQ(Result, nullptr);
+    const std::string Bare = ExtractFileName(Stem);
+    const auto [Listing, Encrypted] = Entries(Archive);
+    EXPECT_EQ(Listing, Bare + "_1." + C.Ext + "\n" + Bare + "_2." + C.Ext + "\n");
+    EXPECT_EQ(Encrypted, C.Password[0] == 0 ? 0 : 2) << C.Name;
+    const std::string Key = " -P " + Quoted(C.Password);
+    EXPECT_EQ(RunTool("unzip" + Key + " -t " + Quoted(Archive)).ExitCode, 0) << C.Name;
+    if (C.Password[0] != 0) {
+      EXPECT_NE(RunTool("unzip -P wrong -t " + Quoted(Archive)).ExitCode, 0) << C.Name;
+    }
+    // An A4 landscape page at 96 dpi.
+    const std::string Page = RunTool("unzip" + Key + " -p " + Quoted(Archive) + " " + Bare + "_1." + C.Ext).Output;
+    EXPECT_EQ(Page.compare(0, std::string(C.Magic).size(), C.Magic), 0) << C.Name;
+    const QImage Image = QImage::fromData(reinterpret_cast<const uchar*>(Page.data()), static_cast<int>(Page.size()));
+    EXPECT_EQ(Image.size(), QSize(1123, 794)) << C.Name;
+    EXPECT_EQ(ReadFileBytes(Mine), (std::vector<uint8_t>{'m', 'i', 'n', 'e'})) << C.Name;
+    EXPECT_TRUE(PageFolders().empty()) << C.Name;
+    EXPECT_EQ(PenWidths(), std::vector<int32_t>(13, 3));
+    EXPECT_EQ(M->ReportFormat, rffTuq);
+  }
+  EXPECT_EQ(M->gtJpegEngine_->Quality(), 100);
+}
+
+TEST_F(ImageOutput, TheShownReportIsRenderedWithOnePixelLeadsAtTheQualityGiven)
+{
+  for (const int32_t Quality : {100, 356, 40}) {
+    std::vector<std::vector<int32_t>> WhileWriting;
+    std::string Error;
+    std::string DeviceType;
+    ASSERT_EQ(DuringRun([&](TppReport& Report) {
+                DeviceType = Report.DeviceType();
+                Report.OnStartPage = [&](TObject*) { WhileWriting.push_back(PenWidths()); };
+                Names.Clear();
+                Names.Add(Path("shown.jpg"));
+                Error = Attempt([&] {
+                  M->SaveReport(raSaveToFile, nullptr, &Names, "", false, &Report, rffJPEG, false, "", Quality, false,
+                                DestFileName, false, &A, 7);
+                });
+                Report.OnStartPage = nullptr;
+                EXPECT_EQ(Report.DeviceType(), DeviceType);
+                EXPECT_EQ(PenWidths(), std::vector<int32_t>(13, 3));
+              }),
+              "");
+    ASSERT_EQ(Error, "");
+    ASSERT_FALSE(WhileWriting.empty());
+    for (const std::vector<int32_t>& Widths : WhileWriting)
+      EXPECT_EQ(Widths, std::vector<int32_t>(13, 1));
+    // Only the low eight bits of the quality count.
+    EXPECT_EQ(M->gtJpegEngine_->Quality(), Quality & 0xFF);
+    EXPECT_TRUE(FileExists(Path("shown.zip")));
+  }
+}
+
+TEST_F(ImageOutput, AnArchiveTheDialogDidNotAskAboutIsReplacedOnlyWhenAllowed)
+{
+  const std::string Archive = Path("asked.zip");
+  for (const auto& [Answer, Replaced] : {std::pair{"&No", false}, std::pair{"&Yes", true}}) {
+    WriteFileBytes(Archive, std::vector<uint8_t>{'o', 'l', 'd'});
+    TModalScript Script;
+    Script
+        .Run([&](TForm& Form) {
+          dynamic_cast<TOpenDialogForm&>(Form).SetFileName(Path("asked.png"));
+          Form.SetModalResult(mrOk);
+        })
+        .PressButton(Answer);
+    const std::string Error = Attempt([&] {
+      Result = M->SaveReport(raSaveToFile, nullptr, nullptr, "", false, nullptr, rffTuq, true, "", 100, false,
+                             DestFileName, false, &A, 7);
+    });
+    EXPECT_EQ(Error, "") << Answer;
+    ASSERT_EQ(Script.Shown().size(), 2u);
+    EXPECT_EQ(Script.Shown()[1].Text, "\"" + Archive + "\" already exists.\r\nDo you want to replace it?\r\n");
+    EXPECT_EQ(ReadFileBytes(Archive) == (std::vector<uint8_t>{'o', 'l', 'd'}), !Replaced) << Answer;
+    EXPECT_EQ(M->TblRptDetail_DetailDataSetVersion->AsInteger(), Replaced ? 7 : 1) << Answer;
+  }
+}
+
+TEST_F(ImageOutput, AStreamSaveNeedsTheStreamInTheRunsAttributes)
+{
+  TMemoryStream Stream;
+  const auto StreamSave = [&] {
+    Names.Clear();
+    Names.Add(Path("stream.png"));
+    return Attempt([&] {
+      M->SaveReport(raSaveToStream, &Stream, &Names, "", false, nullptr, rffPNG, false, "", 100, false, DestFileName,
+                    false, &A, 7);
+    });
+  };
+  EXPECT_EQ(StreamSave(), "Page images are saved into a stream only when the run's attributes carry the stream: the "
+                          "report was not saved. \r\nAt: SaveReport(SaveToStream, png)");
+  A.ReportAction = raSaveToStream;
+  A.MemoryStream = &Stream;
+  ASSERT_EQ(StreamSave(), "");
+  // Both pages, one after the other, and no archive.
+  const std::string Bytes(reinterpret_cast<const char*>(Stream.Memory()), static_cast<size_t>(Stream.Size()));
+  EXPECT_EQ(Bytes.compare(0, 4, "\x89PNG"), 0);
+  EXPECT_NE(Bytes.find("\x89PNG", 8), std::string::npos);
+  EXPECT_EQ(Names[0], Path("stream.png"));
+  EXPECT_TRUE(FindFiles(Folder, "*").empty());
+  EXPECT_TRUE(PageFolders().empty());
+}
+
+TEST_F(ImageOutput, ARenderingFailureGetsTheLinesOfEveryLayer)
+{
+  TppReport& Template = M->Need<TppReport>("rpt13LeadReport_");
+  Template.OnStartPage = [](TObject*) { throw EReportError("The page failed"); };
+  EXPECT_EQ(Save(rffPNG, Path("failed.png")),
+            "The page failed \r\nAt: TdtmRptTable.RenderImage(TppPNGDevice). Report Name: rpt13LeadReport_. Report "
+            "file format png \r\nAt: TdtmRptTable.RenderReport() \r\nAt: DoPrintReport() \r\nAt: "
+            "TdtmRptTable.PrintReportEx() \r\nAt: TdtmRptTable.InitReport(UpTo13LeadOnSinglePage) \r\nAt: "
+            "SaveReport(SaveToFile, png)");
+  std::string Error;
+  DuringRun([&](TppReport& Report) { Error = Save(rffJPEG, Path("failed.jpg"), "", &Report); });
+  EXPECT_EQ(Error,
+            "The page failed \r\nAt: TdtmRptTable.RenderImage(TppJPGDevice) \r\nAt: SaveReport(SaveToFile, jpeg)");
+  Template.OnStartPage = nullptr;
+  EXPECT_TRUE(FindFiles(Folder, "*").empty());
+  EXPECT_TRUE(PageFolders().empty());
+  EXPECT_EQ(PenWidths(), std::vector<int32_t>(13, 3));
+  EXPECT_EQ(M->ReportFormat, rffTuq);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// PDF output: the document as poppler reads it (protection, information, pages, text), the leads drawn one pixel
+// wide while it is written, saves into a stream, runs over several events, and failures with their context lines.
+
+#include "SavingFixture.h"
+
+#include "report/gtExport.h"
+#include "rtl/Streams.h"
+
+using namespace savetest;
+
+namespace {
+
+class PdfOutput : public TSaving
+{
+protected:
+  // The value of one "Key: value" line of pdfinfo's output, without trailing blanks.
+  static std::string InfoValue(const std::string& Info, const std::string& Key)
+  {
+    size_t Pos = Info.find("\n" + Key + ":");
+    if (Pos == std::string::npos)
+      Pos = Info.rfind(Key + ":", 0) == 0 ? 0 : std::string::npos;
+    else
+      ++Pos;
+    if (Pos == std::string::npos)
+      return "(missing)";
+    Pos = Info.find_first_not_of(' ', Pos + Key.size() + 1);
+    std::string V = Info.substr(Pos, Info.find('\n', Pos) - Pos);
+    while (!V.empty() && V.back() == ' ')
+      V.pop_back();
+    return V;
+  }
+};
+
+TEST_F(PdfOutput, APasswordProtectsTheDocumentWithAes256)
+{
+  struct TCase
+  {
+    const char* Password;
+    const char* Encrypted;
+  };
+  for (const TCase C :
+       {TCase{"", "no"}, TCase{"abc", "yes (print:yes copy:yes change:yes addNotes:yes algorithm:AES-256)"},
+        TCase{"p\xc3\xa4sswort \xe2\x82\xac", "yes (print:yes copy:yes change:yes addNotes:yes "
+                                              "algorithm:AES-256)"}}) {
+    const std::string File = Path("doc.pdf");
+    ASSERT_EQ(Save(rffPdf, Path("doc.x"), C.Password), "") << C.Password;
+    EXPECT_EQ(Names[0], File);
+    EXPECT_EQ(Result, &M->Need<TppReport>("rpt13LeadReport_"));
+    const std::string Open = C.Password[0] == 0 ? "" : " -upw " + Quoted(C.Password);
+    if (C.Password[0] != 0) {
+      EXPECT_NE(RunTool("pdfinfo " + Quoted(File)).ExitCode, 0) << C.Password;
+      EXPECT_NE(RunTool("pdfinfo -upw wrong " + Quoted(File)).ExitCode, 0) << C.Password;
+    }
+    const TToolRun Info = RunTool("pdfinfo" + Open + " " + Quoted(File));
+    ASSERT_EQ(Info.ExitCode, 0) << Info.Output;
+    EXPECT_EQ(InfoValue(Info.Output, "Encrypted"), C.Encrypted);
+    EXPECT_EQ(InfoValue(Info.Output, "Pages"), "2");
+    EXPECT_EQ(InfoValue(Info.Output, "Title"), "ECG Report");
+    EXPECT_EQ(InfoValue(Info.Output, "Subject"), "ECG Report");
+    EXPECT_EQ(InfoValue(Info.Output, "Keywords"), "Castrelo, ECG Report");
+    EXPECT_EQ(InfoValue(Info.Output, "Author"), "Castrelo");
+    // This test program has no version block: the product title and " v. " alone.
+    EXPECT_EQ(InfoValue(Info.Output, "Creator"), "Orvan Report Viewer v.");
+    const std::string Text = RunTool("pdftotext" + Open + " -f 1 -l 1 " + Quoted(File) + " -").Output;
+    for (const char* Lead : {"\naVR\n", "\nV6\n", "\nIII\n"})
+      EXPECT_NE(Text.find(Lead), std::string::npos) << Lead;
+  }
+}
+
+TEST_F(PdfOutput, TheShownReportIsWrittenWithOnePixelLeadsAndGetsItsSettingsBack)
+{
+  std::vector<std::vector<int32_t>> WhileWriting;
+  std::vector<int32_t> Before;
+  std::vector<int32_t> After;
+  std::string Error;
+  ASSERT_EQ(DuringRun([&](TppReport& Report) {
+              Before = PenWidths();
+              const std::string DeviceType = Report.DeviceType();
+              const TNotifyEvent Saved = Report.OnStartPage;
+              Report.OnStartPage = [&](TObject*) { WhileWriting.push_back(PenWidths()); };
+              Error = Save(rffPdf, Path("shown.pdf"), "", &Report);
+              Report.OnStartPage = Saved;
+              After = PenWidths();
+              EXPECT_EQ(Report.DeviceType(), DeviceType);
+              EXPECT_EQ(Result, &Report);
+            }),
+            "");
+  ASSERT_EQ(Error, "");
+  EXPECT_EQ(Before, std::vector<int32_t>(13, 3));
+  ASSERT_FALSE(WhileWriting.empty());
+  for (const std::vector<int32_t>& Widths : WhileWriting)
+    EXPECT_EQ(Widths, std::vector<int32_t>(13, 1));
+  EXPECT_EQ(After, Before);
+  EXPECT_EQ(M->ReportFormat, rffTuq);
+  EXPECT_EQ(RunTool("pdfinfo " + Quoted(Path("shown.pdf"))).ExitCode, 0);
+}
+
+TEST_F(PdfOutput, AStreamSaveFillsTheStreamOnlyAndTheStreamIsNotKept)
+{
+  TMemoryStream Stream;
+  Names.Add(Path("to-stream.x"));
+  ASSERT_EQ(Attempt([&] {
+              M->SaveReport(raSaveToStream, &Stream, &Names, "abc", false, nullptr, rffPdf, false, "", 100, false,
+                            DestFileName, false, &A, 7);
+            }),
+            "");
+  ASSERT_GT(Stream.Size(), 1000);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(Stream.Memory()), 5), "%PDF-");
+  EXPECT_EQ(Names[0], Path("to-stream.pdf"));
+  EXPECT_TRUE(FindFiles(Folder, "*").empty());
+  EXPECT_EQ(M->gtPdfEngine->UserStream(), nullptr);
+  EXPECT_FALSE(M->gtPdfEngine->Preferences().OutputToUserStream());
+  Stream.SaveToFile(Path("from-stream.pdf"));
+  EXPECT_EQ(RunTool("pdfinfo -upw abc " + Quoted(Path("from-stream.pdf"))).ExitCode, 0);
+  EXPECT_NE(RunTool("pdfinfo " + Quoted(Path("from-stream.pdf"))).ExitCode, 0);
+}
+
+TEST_F(PdfOutput, ARunOverSeveralEventsIsNeverProtectedAndRefusesAPassword)
+{
+  TMultiEvents Events;
+  A.MultiEvents = &Events;
+  EXPECT_EQ(Save(rffPdf, Path("multi.pdf"), "abc"),
+            "A report of several events cannot be protected by a password: it was not saved. \r\nAt: "
+            "SavePdfReport() \r\nAt: SaveReport(SaveToFile, pdf)");
+  EXPECT_FALSE(FileExists(Path("multi.pdf")));
+  ASSERT_EQ(Save(rffPdf, Path("multi.pdf")), "");
+  EXPECT_EQ(RunTool("pdfinfo " + Quoted(Path("multi.pdf"))).ExitCode, 0);
+}
+
+TEST_F(PdfOutput, ARenderingFailureGetsTheLinesOfEveryLayer)
+{
+  TppReport& Template = M->Need<TppReport>("rpt13LeadReport_");
+  Template.OnStartPage = [](TObject*) { throw EReportError("The page failed"); };
+  // Run for the export.
+  EXPECT_EQ(
+      Save(rffPdf, Path("failed.pdf")),
+      "The page failed \r\nAt: RenderPdfDocument(). Report Name: rpt13LeadReport_. Report file format pdf \r\nAt: "
+      "TdtmRptTable.RenderReport() \r\nAt: DoPrintReport() \r\nAt: TdtmRptTable.PrintReportEx() \r\nAt: "
+      "TdtmRptTable.InitReport(UpTo13LeadOnSinglePage) \r\nAt: SavePdfReport() \r\nAt: SaveReport(SaveToFile, "
+      "pdf)");
+  EXPECT_EQ(PenWidths(), std::vector<int32_t>(13, 3));
+  EXPECT_EQ(M->ReportFormat, rffTuq);
+  // The shown report.
+  std::string Error;
+  DuringRun([&](TppReport& Report) { Error = Save(rffPdf, Path("failed.pdf"), "", &Report); });
+  EXPECT_EQ(Error,
+            "The page failed \r\nAt: RenderPdfDocument() \r\nAt: SavePdfReport() \r\nAt: SaveReport(SaveToFile, pdf)");
+  EXPECT_TRUE(FindFiles(Folder, "*").empty());
+  Template.OnStartPage = nullptr;
+}
+
+} // namespace
