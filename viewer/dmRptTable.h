@@ -238,6 +238,10 @@ class TdtmRptTable : public TDataModule
   // The engine's Print of Report.
   static void PrintProducer(TppReport* Report);
 
+  // --- the preview form
+  // The printer the preview's WinFax command prints on first; nothing in the viewer sets it.
+  std::string WinFaxPrinterName;
+
   // --- header fitting and the expanding summary
   void LayoutExpandingSummary(TppReport* Report, bool Scaled, float Factor);
   // The distance the header of Report was moved to follow the graph of ReportType (0 when not fitted).

@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "ActnList.h"
 #include "ControlsQt.h"
 #include "Dialogs.h"
 #include "Menus.h"
@@ -59,12 +60,32 @@ protected:
     if (Watched != First)
       return false;
     const auto* Key = static_cast<QKeyEvent*>(Event);
+    auto* Target = dynamic_cast<TWinControl*>(ControlFromWidget(First));
+    if (Target == &FForm)
+      Target = nullptr;
+    const uint16_t Vk = VirtualKeyFromQt(Key->key());
     bool Used = false;
-    RunGuarded([&] { Used = FForm.HandleKeyDown(VirtualKeyFromQt(Key->key()), ShiftStateFromQt(Key->modifiers())); });
+    RunGuarded([&] { Used = FForm.HandleKey(Target, Vk, ShiftStateFromQt(Key->modifiers()), KeyChar(*Key, Vk)); });
     return Used;
   }
 
 private:
+  // The character the key types: the event's text, else the control characters of Enter, Esc, Backspace and Tab.
+  static char16_t KeyChar(const QKeyEvent& Key, uint16_t Vk)
+  {
+    if (!Key.text().isEmpty())
+      return Key.text().at(0).unicode();
+    switch (Vk) {
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_BACK:
+    case VK_TAB:
+      return Vk;
+    default:
+      return 0;
+    }
+  }
+
   TForm& FForm;
 };
 
@@ -203,6 +224,12 @@ void TForm::SetWindowState(TWindowState Value)
   UpdateWidget();
 }
 
+void TForm::SetBorderIcons(TBorderIcons Value)
+{
+  FBorderIcons = Value;
+  UpdateWidget();
+}
+
 void TForm::SetModalResult(TModalResult Value)
 {
   FModalResult = Value;
@@ -279,6 +306,17 @@ void TForm::UpdateWidget()
   Qt::WindowFlags Flags = FBorderStyle == bsDialog ? Qt::Dialog : Qt::Window;
   if (FFormStyle == fsStayOnTop)
     Flags |= Qt::WindowStaysOnTopHint;
+  if (!(FBorderIcons == TBorderIcons{biSystemMenu, biMinimize, biMaximize})) {
+    Flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (FBorderIcons.Has(biSystemMenu))
+      Flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (FBorderIcons.Has(biMinimize))
+      Flags |= Qt::WindowMinimizeButtonHint;
+    if (FBorderIcons.Has(biMaximize))
+      Flags |= Qt::WindowMaximizeButtonHint;
+    if (FBorderIcons.Has(biHelp))
+      Flags |= Qt::WindowContextHelpButtonHint;
+  }
   if (W->windowFlags() != Flags) {
     const bool WasVisible = W->isVisible();
     W->setWindowFlags(Flags);
@@ -474,6 +512,49 @@ bool TForm::HandleKeyDown(uint16_t Key, TShiftState Shift)
     }
   }
   return false;
+}
+
+bool TForm::HandleKey(TWinControl* Target, uint16_t Key, TShiftState Shift, char16_t Char)
+{
+  if (FKeyPreview && OnKeyDown) {
+    OnKeyDown(this, Key, Shift);
+    if (Key == 0)
+      return true;
+  }
+  if (Target != nullptr) {
+    if (Target->OnKeyDown) {
+      Target->OnKeyDown(Target, Key, Shift);
+      if (Key == 0)
+        return true;
+    }
+  } else if (!FKeyPreview && OnKeyDown) {
+    OnKeyDown(this, Key, Shift);
+    if (Key == 0)
+      return true;
+  }
+  if (FMenu != nullptr && FMenu->IsShortCut(Key, Shift))
+    return true;
+  for (int32_t I = 0; I < ComponentCount(); ++I)
+    if (auto* List = dynamic_cast<TActionList*>(Components(I)); List != nullptr && List->IsShortCut(Key, Shift))
+      return true;
+  if (Key == VK_ESCAPE && Shift.Empty()) {
+    if (TButton* B = CancelButton())
+      B->Click();
+    return true;
+  }
+  if (Key == VK_RETURN && Shift.Empty()) {
+    TButton* B = FindButton(*this, [](const TButton& Btn) { return Btn.Focused(); });
+    if (B == nullptr)
+      B = DefaultButton();
+    if (B != nullptr) {
+      B->Click();
+      return true;
+    }
+  }
+  if (Char == 0 || Target == nullptr || !Target->OnKeyPress)
+    return false;
+  Target->OnKeyPress(Target, Char);
+  return Char == 0;
 }
 
 // TApplication
