@@ -671,6 +671,7 @@ private:
     bool XMinorVisible = false;
     bool YMinorVisible = false;
     std::vector<std::pair<TPDBLineYSeries*, TColor>> SeriesColors;
+    TColor ReportMainGridColor = 0;
   };
   std::vector<TBlackAndWhiteSaved> FBlackAndWhite;
 };

@@ -72,6 +72,9 @@ void TfrmPrintPreviewRB::CreateComponents()
   ppViewer_->OnPageChange = [this](TObject* Sender) { ppViewer_PageChange(Sender); };
   ppViewer_->OnPrintStateChange = [this](TObject* Sender) { ppViewer_PrintStateChange(Sender); };
   ppViewer_->OnStatusChange = [this](TObject* Sender) { ppViewer_StatusChange(Sender); };
+  // The page area takes the keys first; they page and scroll as in the edits.
+  ppViewer_->OnKeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
+  SetActiveControl(ppViewer_);
 
   dlgSaveQueryReport = TComponent::Create<TSaveDialog>(*this);
   dlgSaveQueryReport->SetName("dlgSaveQueryReport");

@@ -55,10 +55,14 @@ protected:
     QWidget* Window = FForm.Widget();
     if (Window == nullptr)
       return false;
-    // Only the first receiver acts: a key that travels up to the parents is not handled again.
+    // Only the first receiver acts: a key that travels up to the parents is not handled again. A key that an inner
+    // part of a control left (a radio button of a group) is handled as it reaches the control's own widget.
     QWidget* First = Window->focusWidget() != nullptr ? Window->focusWidget() : Window;
-    if (Watched != First)
-      return false;
+    if (Watched != First) {
+      const TControl* Holder = ControlFromWidget(First);
+      if (Holder == nullptr || Holder->Widget() == First || Holder->Widget() != Watched)
+        return false;
+    }
     const auto* Key = static_cast<QKeyEvent*>(Event);
     auto* Target = dynamic_cast<TWinControl*>(ControlFromWidget(First));
     if (Target == &FForm)
