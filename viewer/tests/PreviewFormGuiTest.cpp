@@ -2,29 +2,19 @@
 // menus and tool bar, paging keys, the zoom and page boxes, Copy Object ID, Open, the about box, the undefined
 // application source, and a print on a printer without colour.
 
-#include "SampleReport.h"
-#include "dmRptTable.h"
-#include "dmStrings.h"
+#include "PreviewFixture.h"
+#include "ReportFixtures.h"
 #include "fmAboutRpt.h"
-#include "fmOrvanPrvDlg.h"
 #include "ppPGraph.h"
-#include "utDataSetsToXML.h"
 #include "utPGraph.h"
-#include "utZip.h"
 
 #include "controls/Clipbrd.h"
-#include "controls/ModalSeam.h"
 #include "report/tests/PrinterTestKit.h"
-#include "report/ui/ppUserInterfaceQt.h"
+#include "report/ui/ppQtPrinter.h"
 #include "testing/TestEnvironment.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
@@ -34,78 +24,13 @@
 
 namespace {
 
-using TPreviewStep = std::function<void(TfrmPrintPreviewRB& Preview)>;
-
-class PreviewForm : public ::testing::Test
+class PreviewForm : public previewfixture::TPreviewFixture
 {
-protected:
-  PreviewForm()
-  {
-    ppInstallUserInterface();
-    RegisterPreviewForm();
-    ApplicationSource = 2;
-    dtmStrings = FStrings.get();
-    M->InitializeModule("/opt/orvan/OrvanReportViewer");
-  }
-  ~PreviewForm() override
-  {
-    ApplicationSource = 2;
-    dtmStrings = nullptr;
-  }
-
-  // Loads the 13-lead sample into the tables and shows it; Step acts on the preview, which closes afterwards unless
-  // Step closed it. The run's error text, "" without one.
-  std::string Show(const TPreviewStep& Step)
-  {
-    M->TblScp_->Open();
-    samplereport::FillSampleReport(*M, 2);
-    TReportAttributes A;
-    A.DeviceType = "Screen";
-    A.CurveSetup.SamplesPerSecond = M->TblRptDetail_PointsPerSecond->AsInteger();
-    A.CurveSetup.MmPerSecond = M->TblRptDetail_XmmToSec->AsInteger();
-    A.CurveSetup.SetAdu(M->TblRptDetail_Adu->AsFloat());
-    A.OptionParameters.ReportMainGridColor.ParameterValueExists = true;
-    A.OptionParameters.ReportMainGridColor.ParameterValue = M->TblRptDetail_ReportMainGridColor->AsInteger();
-    TModalScript Script;
-    Script.Run([&](TForm& Form) {
-      auto& Preview = dynamic_cast<TfrmPrintPreviewRB&>(Form);
-      Step(Preview);
-      if (Preview.Modal() && Preview.ModalResult() == mrNone)
-        Preview.Close();
-    });
-    try {
-      M->InitReport("", "", nullptr, false, &A);
-    } catch (const Exception& E) {
-      return E.Message();
-    }
-    EXPECT_EQ(Script.Remaining(), 0U);
-    return {};
-  }
-
-  TObjectPtr<TdtmStrings> FStrings = TComponent::Create<TdtmStrings>();
-  TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
 };
 
-// A click on a tool button as the user gives it (errors go to the application).
-void Click(TToolButton& Button) { qobject_cast<QAbstractButton*>(Button.Widget())->click(); }
-
-// A menu item chosen from the shown menu bar.
-void Choose(TfrmPrintPreviewRB& Preview, const std::string& ItemName)
-{
-  auto* Item = dynamic_cast<TMenuItem*>(Preview.FindComponent(ItemName));
-  ASSERT_NE(Item, nullptr) << ItemName;
-  QAction* Action = Preview.mnuMain->ItemAction(*Item);
-  ASSERT_NE(Action, nullptr) << ItemName;
-  Action->trigger();
-}
-
-// A key typed while Control has the focus.
-void Type(TWinControl& Control, Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier, const QString& Text = {})
-{
-  Control.SetFocus();
-  QKeyEvent Event(QEvent::KeyPress, Key, Modifiers, Text);
-  QCoreApplication::sendEvent(Control.Widget(), &Event);
-}
+using previewfixture::Choose;
+using previewfixture::Click;
+using previewfixture::Type;
 
 TEST_F(PreviewForm, TheViewersPreviewIsItsOwnWindowWithoutTheMailAndFaxItems)
 {
@@ -257,21 +182,14 @@ TEST_F(PreviewForm, CopyObjectIdPutsTheReportsObjectIdOnTheClipboard)
 
 TEST_F(PreviewForm, OpenClosesThePreviewAndShowsTheChosenReportInANewOne)
 {
-  const std::string Folder = orvantest::MakeTempFolder("open");
-  const std::string First = Folder + "/first.tuq";
-  const std::string Second = Folder + "/second.tuq";
-  samplereport::WriteSampleReport(First, 2);
-  {
-    TObjectPtr<TdtmRptTable> Writer = TComponent::Create<TdtmRptTable>();
-    for (TDataSet* T : Writer->ReportFileTables())
-      T->Open();
-    samplereport::FillSampleReport(*Writer, 2);
-    Writer->TblRptDetail_->Edit();
-    Writer->TblRptDetail_Last_Name->SetAsString("Second");
-    Writer->TblRptDetail_->Post();
-    SaveDataSetsToFile(TuqXmlEntryName, Second, Writer->ReportFileTables(), ReportFileTableNames, ReportFileDescription,
-                       0, "", doNodeAutoIndent);
-  }
+  const std::string First =
+      reportfixture::WriteReport("first.tuq", [](TdtmRptTable& R) { samplereport::FillSampleReport(R, 2); });
+  const std::string Second = reportfixture::WriteReport("second.tuq", [](TdtmRptTable& R) {
+    samplereport::FillSampleReport(R, 2);
+    R.TblRptDetail_->Edit();
+    R.TblRptDetail_Last_Name->SetAsString("Second");
+    R.TblRptDetail_->Post();
+  });
   std::vector<std::string> Shown;
   TModalScript Script;
   Script.Run([&](TForm& Form) {
@@ -316,6 +234,45 @@ TEST_F(PreviewForm, TheAboutBoxOpensFromTheHelpMenu)
             }),
             "");
   EXPECT_EQ(Version, "Version: " + AboutProgramVersion());
+}
+
+TEST_F(PreviewForm, WithoutAPrinterOrWhenItGoesThePrintEndsWithAMessageAndThePreviewStays)
+{
+  struct TCase
+  {
+    const char* Name;
+    bool Dialog; // the printer goes after the print dialog chose it
+    const char* Message;
+  };
+  const TCase Cases[] = {{"no printer installed", false, "No printer is installed\r\n"},
+                         {"the chosen printer went away", true, "Printer \"Office\" is not installed\r\n"}};
+  for (const TCase& C : Cases) {
+    bool Gone = !C.Dialog;
+    ppSetPrinterInfoProvider([&] {
+      return Gone ? std::vector<TppPrinterInfo>{} : std::vector<TppPrinterInfo>{{"Office", true, true}};
+    });
+    ASSERT_EQ(Show([&](TfrmPrintPreviewRB& P) {
+                TModalScript Boxes;
+                if (C.Dialog) {
+                  Boxes.Run([&](TForm& Dialog) { Dialog.OnClose = [&](TObject*, TCloseAction&) { Gone = true; }; });
+                  Boxes.PressButton("OK");
+                }
+                Boxes.PressButton("OK");
+                if (C.Dialog)
+                  Choose(P, "mniPrintDialog");
+                else
+                  Click(*P.btnPrint);
+                EXPECT_EQ(Boxes.Remaining(), 0U) << C.Name;
+                ASSERT_FALSE(Boxes.Shown().empty()) << C.Name;
+                EXPECT_EQ(Boxes.Shown().back().Text, C.Message) << C.Name;
+                EXPECT_TRUE(P.Visible()) << C.Name;
+                EXPECT_FALSE(P.ppViewer_->Busy()) << C.Name;
+              }),
+              "")
+        << C.Name;
+    M->ClearMemTables(nullptr);
+  }
+  ppSetPrinterInfoProvider(nullptr);
 }
 
 // A monochrome printer whose pages are images; Fail makes it fail after the first page.
