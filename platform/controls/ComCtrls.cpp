@@ -546,7 +546,7 @@ void TStatusBar::UpdateWidget()
 
 TToolButton::TToolButton(TComponent* AOwner) : TControl(AOwner) { SetBounds(0, 0, 23, 22); }
 
-TToolButton::~TToolButton() { SetAction(nullptr); }
+TToolButton::~TToolButton() { LinkAction(*this, nullptr); }
 
 void TToolButton::SetStyle(TToolButtonStyle Value)
 {
@@ -592,31 +592,12 @@ void TToolButton::SetDown(bool Value)
   UpdateWidget();
 }
 
-void TToolButton::SetAction(TAction* Value)
-{
-  if (Value == FAction)
-    return;
-  if (FAction != nullptr) {
-    FAction->RemoveClient(this);
-    FAction->RemoveFreeNotification(this);
-  }
-  FAction = Value;
-  if (Value == nullptr)
-    return;
-  Value->FreeNotification(this);
-  Value->AddClient(this);
-  TakeAction(true);
-}
-
-void TToolButton::ActionChanged() { TakeAction(false); }
-
 void TToolButton::TakeAction(bool All)
 {
-  if (FAction == nullptr)
+  if (Action() == nullptr)
     return;
-  const TActionValues& V = FAction->Values();
-  const TActionChange C = CompareActionValues(FLinked, V, All);
-  FLinked = V;
+  const TActionValues& V = Action()->Values();
+  const TActionChange C = TakeValues(All);
   if (C.Hint)
     SetHint(V.Hint);
   if (C.Enabled)
@@ -635,20 +616,20 @@ void TToolButton::TakeAction(bool All)
 void TToolButton::Notification(TComponent* AComponent, TOperation Operation)
 {
   TControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FAction)
-    FAction = nullptr; // the action is going: it forgets its clients itself
+  if (Operation == opRemove)
+    ActionGoing(AComponent);
 }
 
 void TToolButton::Click()
 {
   if (!Enabled())
     return;
-  if (FStyle == tbsCheck && (OnClick || FAction == nullptr))
+  if (FStyle == tbsCheck && (OnClick || Action() == nullptr))
     SetDown(FGrouped && !FAllowAllUp ? true : !FDown);
   if (OnClick)
     OnClick(this);
-  else if (FAction != nullptr)
-    FAction->Execute();
+  else if (Action() != nullptr)
+    Action()->Execute();
 }
 
 QWidget* TToolButton::CreateWidget(QWidget* ParentWidget)

@@ -295,11 +295,9 @@ class TToolButton : public TControl, public TActionClient
   void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
   int32_t ImageIndex() const { return FImageIndex; }
   void SetImageIndex(int32_t Value) { FImageIndex = Value; }
-  // The action the button shows and runs (nullptr: none); not owned. The button takes the action's caption, hint
-  // and states at once and whenever they change; a check button is down while its action is checked.
-  TAction* Action() const { return FAction; }
-  void SetAction(TAction* Value);
-  void ActionChanged() override;
+  // The button shows and runs Value (nullptr: none); it takes the action's caption, hint and states at once and
+  // whenever they change; a check button is down while its action is checked.
+  void SetAction(TAction* Value) { LinkAction(*this, Value); }
 
   // As a click of the user, when the button is enabled: a check button goes down (or up), then OnClick runs, or
   // without OnClick the action's Execute.
@@ -316,14 +314,12 @@ protected:
 private:
   // The grouped check buttons of this one's run, itself included.
   std::vector<TToolButton*> GroupRun() const;
-  // Takes the action's properties: all of them, or those that changed.
-  void TakeAction(bool All);
+  void TakeAction(bool All) override;
   TToolButtonStyle FStyle = tbsButton;
   bool FDown = false;
   bool FGrouped = false;
   bool FAllowAllUp = false;
   int32_t FImageIndex = -1;
-  TAction* FAction = nullptr;
 };
 
 // A strip that places its visible child controls side by side from the left, in the order they became children.

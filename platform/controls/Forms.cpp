@@ -494,30 +494,6 @@ TButton* TForm::CancelButton() const
   return FindButton(*this, [](const TButton& B) { return B.Cancel(); });
 }
 
-bool TForm::HandleKeyDown(uint16_t Key, TShiftState Shift)
-{
-  if (FKeyPreview && OnKeyDown) {
-    OnKeyDown(this, Key, Shift);
-    if (Key == 0)
-      return true;
-  }
-  if (Key == VK_ESCAPE && Shift.Empty()) {
-    if (TButton* B = CancelButton())
-      B->Click();
-    return true;
-  }
-  if (Key == VK_RETURN && Shift.Empty()) {
-    TButton* B = FindButton(*this, [](const TButton& Btn) { return Btn.Focused(); });
-    if (B == nullptr)
-      B = DefaultButton();
-    if (B != nullptr) {
-      B->Click();
-      return true;
-    }
-  }
-  return false;
-}
-
 bool TForm::HandleKey(TWinControl* Target, uint16_t Key, TShiftState Shift, char16_t Char)
 {
   if (FKeyPreview && OnKeyDown) {
@@ -541,6 +517,7 @@ bool TForm::HandleKey(TWinControl* Target, uint16_t Key, TShiftState Shift, char
   for (int32_t I = 0; I < ComponentCount(); ++I)
     if (auto* List = dynamic_cast<TActionList*>(Components(I)); List != nullptr && List->IsShortCut(Key, Shift))
       return true;
+  // Esc presses the cancel button (and does nothing without one), Enter the focused or default button.
   if (Key == VK_ESCAPE && Shift.Empty()) {
     if (TButton* B = CancelButton())
       B->Click();

@@ -150,13 +150,11 @@ class TForm : public TWinControl
   TButton* DefaultButton() const;
   TButton* CancelButton() const;
 
-  // Handles a key pressed anywhere in the form: OnKeyDown first when KeyPreview is on, then Esc presses the cancel
-  // button (and does nothing without one) and Enter the focused or default button. True when the key was used.
-  bool HandleKeyDown(uint16_t Key, TShiftState Shift);
   // Handles a key pressed while Target (a control of the form; nullptr: the form itself) has the focus: the form's
   // OnKeyDown when KeyPreview is on, then Target's OnKeyDown (the form's own when Target is nullptr and KeyPreview
-  // is off), then the shortcuts of the main menu and of the form's action lists, then Esc and Enter as above; a key
-  // none of them used that types Char (0: none) goes to Target's OnKeyPress. True when the key was used.
+  // is off), then the shortcuts of the main menu and of the form's action lists, then Esc presses the cancel button
+  // (and does nothing without one) and Enter the focused or default button; a key none of them used that types Char
+  // (0: none) goes to Target's OnKeyPress. A handler swallows a key by setting it to 0. True when the key was used.
   bool HandleKey(TWinControl* Target, uint16_t Key, TShiftState Shift, char16_t Char);
 
   // Platform use: the Qt object that routes the form's key presses here; nullptr before the form is shown.

@@ -121,13 +121,45 @@ TActionChange CompareActionValues(const TActionValues& Before, const TActionValu
           All || Before.ImageIndex != Now.ImageIndex};
 }
 
+// TActionClient
+
+void TActionClient::LinkAction(TComponent& Self, TAction* Value)
+{
+  if (Value == FAction)
+    return;
+  if (FAction != nullptr) {
+    FAction->RemoveClient(this);
+    FAction->RemoveFreeNotification(&Self);
+  }
+  FAction = Value;
+  if (Value == nullptr)
+    return;
+  Value->FreeNotification(&Self);
+  Value->AddClient(this);
+  TakeAction(true);
+}
+
+void TActionClient::ActionGoing(const TComponent* AComponent)
+{
+  if (AComponent == FAction)
+    FAction = nullptr; // the action forgets its clients itself
+}
+
+TActionChange TActionClient::TakeValues(bool All)
+{
+  const TActionValues& Now = FAction->Values();
+  const TActionChange C = CompareActionValues(FLinked, Now, All);
+  FLinked = Now;
+  return C;
+}
+
 // TMenuItem
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
 TMenuItem::~TMenuItem()
 {
-  SetAction(nullptr);
+  LinkAction(*this, nullptr);
   for (TMenuItem* Item : FItems)
     Item->FParent = nullptr;
   FItems.clear();
@@ -209,30 +241,12 @@ void TMenuItem::SetHint(const std::string& Value)
   PropertyChanged();
 }
 
-void TMenuItem::SetAction(TAction* Value)
-{
-  if (Value == FAction)
-    return;
-  if (FAction != nullptr) {
-    FAction->RemoveClient(this);
-    FAction->RemoveFreeNotification(this);
-  }
-  FAction = Value;
-  if (Value == nullptr)
-    return;
-  Value->FreeNotification(this);
-  Value->AddClient(this);
-  TakeAction(true);
-}
-
-void TMenuItem::ActionChanged() { TakeAction(false); }
-
 void TMenuItem::TakeAction(bool All)
 {
-  if (FAction == nullptr)
+  if (Action() == nullptr)
     return;
-  const TActionValues& V = FAction->Values();
-  const TActionChange C = CompareActionValues(FLinked, V, All);
+  const TActionValues& V = Action()->Values();
+  const TActionChange C = TakeValues(All);
   if (C.Caption)
     FCaption = V.Caption;
   if (C.Hint)
@@ -249,15 +263,14 @@ void TMenuItem::TakeAction(bool All)
     FGroupIndex = V.GroupIndex;
   if (C.AutoCheck)
     FAutoCheck = V.AutoCheck;
-  FLinked = V;
   PropertyChanged();
 }
 
 void TMenuItem::Notification(TComponent* AComponent, TOperation Operation)
 {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FAction)
-    FAction = nullptr; // the action is going: it forgets its clients itself
+  if (Operation == opRemove)
+    ActionGoing(AComponent);
 }
 
 TMenuItem* TMenuItem::Items(int32_t Index) const
@@ -304,14 +317,14 @@ void TMenuItem::Click()
 {
   if (!FEnabled)
     return;
-  if (OnClick || FAction == nullptr) {
+  if (OnClick || Action() == nullptr) {
     if (FAutoCheck)
       SetChecked(FRadioItem ? true : !FChecked);
     if (OnClick)
       OnClick(this);
     return;
   }
-  FAction->Execute();
+  Action()->Execute();
 }
 
 TMenu* TMenuItem::Menu() const

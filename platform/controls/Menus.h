@@ -54,17 +54,30 @@ struct TActionChange
 };
 TActionChange CompareActionValues(const TActionValues& Before, const TActionValues& Now, bool All);
 
-// What a menu item or tool button implements to follow an action (ActnList.h). A client asks for the action's free
-// notification and drops the action on it.
+// What a menu item or tool button has to follow an action (ActnList.h): the link, kept both ways (the action lists its
+// clients, the client holds the action's free notification), and the action's values as the client last took them.
 class TActionClient
 {
 public:
   virtual ~TActionClient() = default;
-  // The action's properties changed; the client copies those that changed since it last looked (all of them when
-  // it was just linked), so that what the client set itself stays until the action changes it.
-  virtual void ActionChanged() = 0;
+  // The action the client shows and runs, or nullptr; not owned.
+  TAction* Action() const { return FAction; }
+  // The action's properties changed: the client takes those that changed since it last looked, so that what it set
+  // itself stays until the action changes it.
+  void ActionChanged() { TakeAction(false); }
 
 protected:
+  // Links Self (the client) to Value (nullptr: none) and takes all of the action's properties.
+  void LinkAction(TComponent& Self, TAction* Value);
+  // Forgets the action when AComponent, going, is it (from Self's Notification).
+  void ActionGoing(const TComponent* AComponent);
+  // Which of the action's properties to take now (all with All); remembers the action's values.
+  TActionChange TakeValues(bool All);
+  // Copies the properties TakeValues names.
+  virtual void TakeAction(bool All) = 0;
+
+private:
+  TAction* FAction = nullptr;
   TActionValues FLinked; // the action's values when the client last looked
 };
 
@@ -101,11 +114,9 @@ class TMenuItem : public TComponent, public TActionClient
   // Shown in the status tip.
   const std::string& Hint() const { return FHint; }
   void SetHint(const std::string& Value);
-  // The action the item shows and runs (nullptr: none); not owned. The item takes the action's caption, hint,
-  // shortcut, states and group at once and whenever they change.
-  TAction* Action() const { return FAction; }
-  void SetAction(TAction* Value);
-  void ActionChanged() override;
+  // The item shows and runs Value (nullptr: none); it takes the action's caption, hint, shortcut, states and group
+  // at once and whenever they change.
+  void SetAction(TAction* Value) { LinkAction(*this, Value); }
 
   // The items listed under this one, in order; not owned.
   int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
@@ -136,8 +147,7 @@ private:
   friend class TMenu;
   // Tells the shown menu that this item's look changed.
   void PropertyChanged();
-  // Takes the action's properties: all of them, or those that changed.
-  void TakeAction(bool All);
+  void TakeAction(bool All) override;
   std::string FCaption;
   TShortCut FShortCut = 0;
   bool FEnabled = true;
@@ -148,7 +158,6 @@ private:
   bool FAutoCheck = false;
   bool FDefault = false;
   std::string FHint;
-  TAction* FAction = nullptr;
   std::vector<TMenuItem*> FItems; // not owned
   TMenuItem* FParent = nullptr;
   class TMenu* FMenu = nullptr; // set on the root item of a menu

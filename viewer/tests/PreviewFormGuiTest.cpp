@@ -9,8 +9,11 @@
 #include "utPGraph.h"
 
 #include "controls/Clipbrd.h"
+#include "controls/FileDialogs.h"
+#include "report/ppCtrls.h"
 #include "report/tests/PrinterTestKit.h"
 #include "report/ui/ppQtPrinter.h"
+#include "rtl/FileUtils.h"
 #include "testing/TestEnvironment.h"
 
 #include <QComboBox>
@@ -272,6 +275,85 @@ TEST_F(PreviewForm, WithoutAPrinterOrWhenItGoesThePrintEndsWithAMessageAndThePre
         << C.Name;
     M->ClearMemTables(nullptr);
   }
+  ppSetPrinterInfoProvider(nullptr);
+}
+
+// The owner class of another program's query reports, whose preview saves them as documents.
+class TfrmRBuilder_Prepared : public TComponent
+{
+  ORVAN_COMPONENT_CLASS(TfrmRBuilder_Prepared, TComponent)
+
+  explicit TfrmRBuilder_Prepared(TComponent* AOwner) : TComponent(AOwner) {}
+};
+
+TEST_F(PreviewForm, SaveAsOfAQueryReportWritesTheChosenPdfIntoTheQueryReportFolder)
+{
+  TObjectPtr<TfrmRBuilder_Prepared> Owner = TComponent::Create<TfrmRBuilder_Prepared>();
+  auto* Report = TComponent::Create<TppReport>(*Owner);
+  Report->SetUnits(utMillimeters);
+  Report->PrinterSetup().SetPaperName("A4");
+  TppBand* Title = Report->CreateBand(bkTitle);
+  Title->SetmmHeight(ppMM(20));
+  auto* Label = TComponent::Create<TppLabel>(*Owner);
+  Label->SetBand(Title);
+  Label->SetmmBounds(ppMM(10), ppMM(5), ppMM(80), ppMM(8));
+  Label->SetCaption("Query result");
+  Report->SetDeviceType(ppDeviceScreen);
+  const std::string File = orvantest::MakeTempFolder("query") + "/result.pdf";
+  std::string InitialDir;
+  TModalScript Script;
+  Script.Run([](TForm& Form) { previewfixture::Choose(dynamic_cast<TfrmPrintPreviewRB&>(Form), "mniSaveAs"); });
+  Script.Run([&](TForm& Dialog) {
+    InitialDir = dynamic_cast<TOpenDialogForm&>(Dialog).Dialog()->InitialDir();
+    dynamic_cast<TOpenDialogForm&>(Dialog).SetFileName(File);
+  });
+  Script.PressButton("&Save");
+  Script.CloseWindow();
+  Report->Print();
+  EXPECT_EQ(Script.Remaining(), 0U);
+  EXPECT_TRUE(FileExists(File));
+  EXPECT_EQ(InitialDir.substr(InitialDir.size() - std::string("/QueryReport/").size()), "/QueryReport/");
+  EXPECT_TRUE(DirectoryExists(InitialDir));
+  // As the command leaves every query report: the printer and its dialog.
+  EXPECT_EQ(Report->DeviceType(), ppDevicePrinter);
+  EXPECT_TRUE(Report->ShowPrintDialog());
+}
+
+TEST_F(PreviewForm, WinFaxPrintsOnTheModulesFaxPrinterOrRaisesAndGivesThePrinterBack)
+{
+  struct TCase
+  {
+    const char* FaxPrinter;
+    const char* Printed; // the printer the print ran on; "" when none
+    const char* Error;
+  };
+  const TCase Cases[] = {
+      {"Fax", "Fax", ""}, {"", "", "WinFax Printer not found.\r\n"}, {"Nowhere", "", "WinFax Printer not found.\r\n"}};
+  ppSetPrinterInfoProvider([] { return std::vector<TppPrinterInfo>{{"Office", true, true}, {"Fax", false, true}}; });
+  ASSERT_EQ(Show([&](TfrmPrintPreviewRB& P) {
+              TppReport& R = *P.Report();
+              const TNotifyEvent TemplateHandler = R.BeforePrint;
+              std::string Printed;
+              R.BeforePrint = [&](TObject*) {
+                Printed = R.PrinterSetup().PrinterName();
+                R.Cancel();
+              };
+              for (const TCase& C : Cases) {
+                M->WinFaxPrinterName = C.FaxPrinter;
+                Printed.clear();
+                std::string Error;
+                try {
+                  P.mniWinFaxClick(nullptr);
+                } catch (const EOrvanPrinterDevice& E) {
+                  Error = E.Message();
+                }
+                EXPECT_EQ(Printed, C.Printed) << C.FaxPrinter;
+                EXPECT_EQ(Error, C.Error) << C.FaxPrinter;
+                EXPECT_EQ(R.PrinterSetup().PrinterName(), "Default") << C.FaxPrinter;
+              }
+              R.BeforePrint = TemplateHandler;
+            }),
+            "");
   ppSetPrinterInfoProvider(nullptr);
 }
 
