@@ -224,12 +224,15 @@ void TfrmPrintPreviewRB::CreateToolbar()
     S->SetStyle(tbsSeparator);
     S->SetParent(MainToolbar);
   };
-  const auto Button = [this](const std::string& Name, TAction* Action, TToolButtonStyle Style = tbsButton) {
+  // The buttons show short labels in place of glyphs; their hints name them in full.
+  const auto Button = [this](const std::string& Name, const std::string& Label, TAction* Action,
+                             TToolButtonStyle Style = tbsButton) {
     auto* B = TComponent::Create<TToolButton>(*this);
     B->SetName(Name);
     B->SetStyle(Style);
     B->SetGrouped(Style == tbsCheck);
     B->SetAction(Action);
+    B->SetCaption(Label);
     B->SetParent(MainToolbar);
     return B;
   };
@@ -242,25 +245,24 @@ void TfrmPrintPreviewRB::CreateToolbar()
   };
   const auto KeyDown = [this](TObject* Sender, uint16_t& Key, TShiftState Shift) { FormKeyDown(Sender, Key, Shift); };
 
-  btnPrint = Button("btnPrint", actPrint_);
+  btnPrint = Button("btnPrint", "Print", actPrint_);
   Separator();
-  Button("btnSaveAs", actReportSaveAs_);
-  btnMail = Button("btnMail", actSendToMailRecipient_);
+  Button("btnSaveAs", "Save", actReportSaveAs_);
+  btnMail = Button("btnMail", "Mail", actSendToMailRecipient_);
   btnMail->SetHint("Email Report");
   Separator();
-  btnAutoSearch = Button("btnAutoSearch", nullptr);
-  btnAutoSearch->SetCaption("Search");
+  btnAutoSearch = Button("btnAutoSearch", "Search", nullptr);
   btnAutoSearch->SetHint("Search");
   btnAutoSearch->OnClick = [this](TObject* Sender) { btnAutoSearchClick(Sender); };
   Separator();
-  Button("btnSinglePageView", actSinglePageView_, tbsCheck);
-  Button("btnDoublePageView", actDoublePageView_, tbsCheck);
-  Button("btnContinuesPageView", actContinuesPageView_, tbsCheck);
-  Button("btnContinuesDoublePageView", actContinuesDoublePageView_, tbsCheck);
+  Button("btnSinglePageView", "1 Page", actSinglePageView_, tbsCheck);
+  Button("btnDoublePageView", "2 Pages", actDoublePageView_, tbsCheck);
+  Button("btnContinuesPageView", "Scroll", actContinuesPageView_, tbsCheck);
+  Button("btnContinuesDoublePageView", "2 Scroll", actContinuesDoublePageView_, tbsCheck);
   Separator();
-  btnWhole = Button("btnWhole", actPreviewWhole_, tbsCheck);
-  btnWidth = Button("btnWidth", actPreviewWidth_, tbsCheck);
-  btn100Percent = Button("btn100Percent", actPreview100Percent_, tbsCheck);
+  btnWhole = Button("btnWhole", "Whole", actPreviewWhole_, tbsCheck);
+  btnWidth = Button("btnWidth", "Width", actPreviewWidth_, tbsCheck);
+  btn100Percent = Button("btn100Percent", "100%", actPreview100Percent_, tbsCheck);
   Edit(mskPreviewPercentage, "mskPreviewPercentage", "Edit Percent", 45);
   mskPreviewPercentage->SetEditMask("999\\ %;0; ");
   mskPreviewPercentage->SetMaxLength(5);
@@ -276,22 +278,21 @@ void TfrmPrintPreviewRB::CreateToolbar()
   cbxZoom->OnChange = [this](TObject* Sender) { cbxZoomChange(Sender); };
   cbxZoom->OnKeyPress = [this](TObject* Sender, char16_t& Key) { cbxZoomKeyPress(Sender, Key); };
   Separator();
-  btnFirst = Button("btnFirst", actPreviewFirst_);
-  btnPrior = Button("btnPrior", actPreviewPrior_);
+  btnFirst = Button("btnFirst", "|<", actPreviewFirst_);
+  btnPrior = Button("btnPrior", "<", actPreviewPrior_);
   Edit(mskPreviewPage_, "mskPreviewPage_", "Preview Page", 45);
   mskPreviewPage_->SetEditMask("99999;0; ");
   mskPreviewPage_->SetMaxLength(5);
   mskPreviewPage_->OnKeyDown = KeyDown;
   mskPreviewPage_->OnKeyPress = [this](TObject* Sender, char16_t& Key) { mskPreviewPage_KeyPress(Sender, Key); };
-  btnNext = Button("btnNext", actPreviewNext_);
-  btnLast = Button("btnLast", actPreviewLast_);
+  btnNext = Button("btnNext", ">", actPreviewNext_);
+  btnLast = Button("btnLast", ">|", actPreviewLast_);
   Separator();
-  btnCopyObjectID_COM = Button("btnCopyObjectID_COM", nullptr);
-  btnCopyObjectID_COM->SetCaption("Copy Object ID");
+  btnCopyObjectID_COM = Button("btnCopyObjectID_COM", "Copy ID", nullptr);
   btnCopyObjectID_COM->SetHint("Copy Object ID");
   btnCopyObjectID_COM->OnClick = [this](TObject* Sender) { btnCopyObjectID_COM_Click(Sender); };
   Separator();
-  btnClose = Button("btnClose", actPreviewClose_);
+  btnClose = Button("btnClose", "Close", actPreviewClose_);
   Edit(PageCountEdit, "PageCountEdit", "Page Count", 110);
   PageCountEdit->SetEnabled(false);
   PageCountEdit->SetAlignment(taCenter);
