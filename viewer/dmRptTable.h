@@ -212,6 +212,10 @@ class TdtmRptTable : public TDataModule
   static void AddSeriesToGraph(TPGraph& Graph, TPDBLineYSeries& Series);
   void RemoveSeriesFromGraphs(const TPGraphsDaynamicArray& Graphs, int32_t ReportType, const TSeriesList& Series);
 
+  // --- the preview form
+  // The printer the preview's WinFax command prints on first; nothing in the viewer sets it.
+  std::string WinFaxPrinterName;
+
   // --- printing and preview
   TppReport* PrintStandardReport(const TPGraphsDaynamicArray& Graphs, const TDeviceCallback& DeviceCallback,
                                  bool ExportRun, TReportAttributes& RepAttr, int32_t ReportType, int32_t HeaderType,
@@ -237,10 +241,6 @@ class TdtmRptTable : public TDataModule
   void RenderPdfDocument(TppReport* Report);
   // The engine's Print of Report.
   static void PrintProducer(TppReport* Report);
-
-  // --- the preview form
-  // The printer the preview's WinFax command prints on first; nothing in the viewer sets it.
-  std::string WinFaxPrinterName;
 
   // --- header fitting and the expanding summary
   void LayoutExpandingSummary(TppReport* Report, bool Scaled, float Factor);

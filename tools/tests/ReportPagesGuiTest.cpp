@@ -162,8 +162,8 @@ TEST(ReportPages, TheSamplePreviewIsOnMillimetrePaperWithoutAPrinter)
   const TReportPagesResult R = WriteReportPages(Sample, Folder, Dpi);
   EXPECT_EQ(R.Pages, 2);
   EXPECT_EQ(R.FormClass, "TfrmPrintPreviewRB");
-  EXPECT_EQ(R.Caption, "Orvan Report Viewer");
   EXPECT_TRUE(R.Maximised);
+  EXPECT_EQ(R.Caption, "Orvan Report Viewer");
   ExpectMillimetrePaper(Folder);
 
   // The PDF as the standard tools read it: two A4 landscape pages, the leads, title, patient and rulers on the ECG
