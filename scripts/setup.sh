@@ -10,6 +10,7 @@ packages=(
   zlib1g-dev libjpeg62-turbo-dev libpugixml-dev libqpdf-dev
   fonts-liberation2 ccache
   zip unzip poppler-utils libxml2-utils
+  cups-daemon cups-client cups-filters xvfb xdotool x11-apps
 )
 
 missing=()

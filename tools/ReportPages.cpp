@@ -31,6 +31,7 @@ TReportPagesResult WriteReportPages(const std::string& ReportFile, const std::st
     Shown = true;
     Result.FormClass = Form.ClassName();
     Result.Caption = Form.Caption();
+    Result.Maximised = Form.WindowState() == wsMaximized;
     TppScreenDevice& Pages = Preview->Viewer()->ScreenDevice();
     Result.Pages = Pages.PageCount();
     for (int32_t I = 0; I < Pages.PageCount(); ++I) {

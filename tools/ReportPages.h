@@ -12,6 +12,7 @@ struct TReportPagesResult
 {
   std::string FormClass; // the class of the preview form
   std::string Caption;   // its caption
+  bool Maximised = false;
   int32_t Pages = 0;
 };
 

@@ -3,8 +3,9 @@
 //   ReportPages REPORT.tuq OUTDIR [--dpi N]
 //
 // Loads the report the way the viewer does; while its preview is open, writes OUTDIR/page_<n>.png at N dpi (254 by
-// default) and OUTDIR/preview.pdf, prints the preview form's class name and caption, and closes the preview. Exit code
-// 0 on success, 1 on a failure (the message on the error stream), 2 on wrong arguments.
+// default) and OUTDIR/preview.pdf, prints the preview form's class name, caption and window state ("maximised" or
+// "normal"), and closes the preview. Exit code 0 on success, 1 on a failure (the message on the error stream), 2 on
+// wrong arguments.
 
 #include "ReportPages.h"
 
@@ -34,7 +35,7 @@ int main(int argc, char** argv)
   try {
     InstallApplicationHooks();
     const TReportPagesResult R = WriteReportPages(argv[1], argv[2], Dpi);
-    std::cout << R.FormClass << "\n" << R.Caption << "\n";
+    std::cout << R.FormClass << "\n" << R.Caption << "\n" << (R.Maximised ? "maximised" : "normal") << "\n";
     return 0;
   } catch (const Exception& E) {
     std::cerr << "ReportPages: " << E.ClassName() << ": " << E.Message() << "\n";

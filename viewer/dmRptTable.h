@@ -226,6 +226,10 @@ class TdtmRptTable : public TDataModule
   // The twelve-lead board's page start: page 1 shows the first record of the lead tables 1 .. 6, page 2 the next.
   void rptP12i_StartPage(TObject* Sender);
 
+  // --- the preview form
+  // The printer the preview's WinFax command prints on first; nothing in the viewer sets it.
+  std::string WinFaxPrinterName;
+
   // --- printing and preview
   TppReport* PrintStandardReport(const TPGraphsDaynamicArray& Graphs, const TDeviceCallback& DeviceCallback,
                                  bool ExportRun, TReportAttributes& RepAttr, int32_t ReportType, int32_t HeaderType,
@@ -833,6 +837,7 @@ private:
     bool XMinorVisible = false;
     bool YMinorVisible = false;
     std::vector<std::pair<TPDBLineYSeries*, TColor>> SeriesColors;
+    TColor ReportMainGridColor = 0;
   };
   std::vector<TBlackAndWhiteSaved> FBlackAndWhite;
 };

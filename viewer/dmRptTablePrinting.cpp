@@ -175,9 +175,12 @@ void TdtmRptTable::PrepareBlackAndWhitePrint(TppReport* Report)
                                 Grid.YLine().Major().Pen().Color(),
                                 Grid.XLine().Minor().Visible(),
                                 Grid.YLine().Minor().Visible(),
-                                {}};
+                                {},
+                                Grid.ReportMainGridColor};
       Grid.XLine().Major().Pen().SetColor(clBlack);
       Grid.YLine().Major().Pen().SetColor(clBlack);
+      // The division lines draw in the report's grid colour, not in their pens' colour.
+      Grid.ReportMainGridColor = clBlack;
       Grid.XLine().Minor().SetVisible(false);
       Grid.YLine().Minor().SetVisible(false);
       for (TPLineYSeries* S : G.Series())
@@ -201,6 +204,7 @@ void TdtmRptTable::RestoreAfterPrint()
     Grid.YLine().Major().Pen().SetColor(Saved.YMajorColor);
     Grid.XLine().Minor().SetVisible(Saved.XMinorVisible);
     Grid.YLine().Minor().SetVisible(Saved.YMinorVisible);
+    Grid.ReportMainGridColor = Saved.ReportMainGridColor;
     for (const auto& [Series, Color] : Saved.SeriesColors)
       Series->Pen().SetColor(Color);
   }

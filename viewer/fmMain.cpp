@@ -3,7 +3,7 @@
 #include "MessageGroup.h"
 #include "RegIniFiles.h"
 #include "dmRptTable.h"
-#include "fmPrintPreviewRB.h"
+#include "fmOrvanPrvDlg.h"
 #include "ppPGraph.h"
 #include "ppVGraph.h"
 #include "utExceptions.h"

@@ -1,5 +1,6 @@
 #include "ComCtrls.h"
 
+#include "ActnList.h"
 #include "ControlsQt.h"
 
 #include <QFrame>
@@ -20,6 +21,16 @@ QString ToQ(const std::string& S) { return QString::fromStdString(S); }
 }
 
 constexpr int32_t TabStripHeight = 24;
+
+// A caption as it shows: "&" marks go, "&&" stays one "&".
+std::string WithoutAccelerators(const std::string& Caption)
+{
+  std::string Text;
+  for (size_t I = 0; I < Caption.size(); ++I)
+    if (Caption[I] != '&' || (I + 1 < Caption.size() && Caption[I + 1] == '&' && ++I > 0))
+      Text += Caption[I];
+  return Text;
+}
 
 TTreeNode* NodeOfItem(const QTreeWidgetItem* Item)
 {
@@ -535,16 +546,102 @@ void TStatusBar::UpdateWidget()
 
 TToolButton::TToolButton(TComponent* AOwner) : TControl(AOwner) { SetBounds(0, 0, 23, 22); }
 
+TToolButton::~TToolButton() { LinkAction(*this, nullptr); }
+
+void TToolButton::SetStyle(TToolButtonStyle Value)
+{
+  FStyle = Value;
+  if (Value == tbsSeparator || Value == tbsDivider)
+    SetWidth(8);
+  if (Value != tbsCheck)
+    FDown = false;
+  UpdateWidget();
+}
+
+std::vector<TToolButton*> TToolButton::GroupRun() const
+{
+  std::vector<TToolButton*> Run;
+  const auto InRun = [](const TControl* C) {
+    const auto* B = dynamic_cast<const TToolButton*>(C);
+    return B != nullptr && B->FGrouped && B->FStyle == tbsCheck;
+  };
+  if (Parent() == nullptr || !InRun(this))
+    return {const_cast<TToolButton*>(this)};
+  int32_t Self = 0;
+  while (Parent()->Controls(Self) != this)
+    ++Self;
+  int32_t First = Self;
+  while (First > 0 && InRun(Parent()->Controls(First - 1)))
+    --First;
+  for (int32_t I = First; I < Parent()->ControlCount() && InRun(Parent()->Controls(I)); ++I)
+    Run.push_back(static_cast<TToolButton*>(Parent()->Controls(I)));
+  return Run;
+}
+
+void TToolButton::SetDown(bool Value)
+{
+  if (FStyle != tbsCheck)
+    Value = false;
+  FDown = Value;
+  if (Value && FGrouped)
+    for (TToolButton* B : GroupRun())
+      if (B != this && B->FDown) {
+        B->FDown = false;
+        B->UpdateWidget();
+      }
+  UpdateWidget();
+}
+
+void TToolButton::TakeAction(bool All)
+{
+  if (Action() == nullptr)
+    return;
+  const TActionValues& V = Action()->Values();
+  const TActionChange C = TakeValues(All);
+  if (C.Hint)
+    SetHint(V.Hint);
+  if (C.Enabled)
+    SetEnabled(V.Enabled);
+  if (C.Visible)
+    SetVisible(V.Visible);
+  if (C.ImageIndex)
+    FImageIndex = V.ImageIndex;
+  if (C.Checked && FStyle == tbsCheck)
+    FDown = V.Checked;
+  if (C.Caption)
+    SetCaption(V.Caption);
+  UpdateWidget();
+}
+
+void TToolButton::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TControl::Notification(AComponent, Operation);
+  if (Operation == opRemove)
+    ActionGoing(AComponent);
+}
+
 void TToolButton::Click()
 {
-  if (Enabled() && OnClick)
+  if (!Enabled())
+    return;
+  if (FStyle == tbsCheck && (OnClick || Action() == nullptr))
+    SetDown(FGrouped && !FAllowAllUp ? true : !FDown);
+  if (OnClick)
     OnClick(this);
+  else if (Action() != nullptr)
+    Action()->Execute();
 }
 
 QWidget* TToolButton::CreateWidget(QWidget* ParentWidget)
 {
+  if (FStyle == tbsSeparator || FStyle == tbsDivider) {
+    auto* F = new QFrame(ParentWidget);
+    F->setFrameStyle(FStyle == tbsDivider ? QFrame::VLine | QFrame::Sunken : QFrame::NoFrame);
+    return F;
+  }
   auto* B = new QToolButton(ParentWidget);
   B->setAutoRaise(true);
+  B->setFocusPolicy(Qt::NoFocus);
   QObject::connect(B, &QToolButton::clicked, B, [this] { RunGuarded([this] { Click(); }); });
   return B;
 }
@@ -552,6 +649,10 @@ QWidget* TToolButton::CreateWidget(QWidget* ParentWidget)
 void TToolButton::UpdateWidget()
 {
   TextChanged();
+  if (auto* B = qobject_cast<QToolButton*>(Widget())) {
+    B->setCheckable(FStyle == tbsCheck);
+    B->setChecked(FDown);
+  }
   TControl::UpdateWidget();
 }
 
@@ -561,6 +662,8 @@ void TToolButton::TextChanged()
     B->setText(ToQ(Caption()));
     B->setToolTip(ToQ(Hint()));
   }
+  if (auto* Bar = dynamic_cast<TToolBar*>(Parent()))
+    Bar->Realign();
 }
 
 // TToolBar
@@ -580,8 +683,12 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect)
     TControl* C = Controls(I);
     if (!C->Visible())
       continue;
+    int32_t W = C->Width();
+    if (const auto* B = dynamic_cast<const TToolButton*>(C);
+        B != nullptr && FShowCaptions && B->Style() != tbsSeparator && B->Style() != tbsDivider)
+      W = std::max(23, MeasureTextWidth(ControlFont(*B), WithoutAccelerators(B->Caption())) + 14);
     const int32_t Y = Rect.Top + std::max((Rect.Height() - C->Height()) / 2, 0);
-    C->SetBounds(X, Y, C->Width(), C->Height());
-    X += C->Width();
+    C->SetBounds(X, Y, W, C->Height());
+    X += W;
   }
 }

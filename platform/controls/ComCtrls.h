@@ -8,6 +8,7 @@
 // EListError "List index out of bounds (<index>)".
 
 #include "Controls.h"
+#include "Menus.h"
 
 #include <cstdint>
 #include <functional>
@@ -264,13 +265,42 @@ private:
   std::string FSimpleText;
 };
 
-class TToolButton : public TControl
+enum TToolButtonStyle : uint8_t
+{
+  tbsButton,
+  tbsCheck,
+  tbsDropDown,
+  tbsSeparator,
+  tbsDivider
+};
+
+// A button of a tool bar. A check button stays down once clicked; a grouped check button releases the other grouped
+// check buttons of its run (neighbours in the tool bar up to a button that is not a grouped check button). A
+// separator or divider is a gap of its own width (8 pixels) that breaks runs.
+class TToolButton : public TControl, public TActionClient
 {
   ORVAN_COMPONENT_CLASS(TToolButton, TControl)
 
   explicit TToolButton(TComponent* AOwner);
+  ~TToolButton() override;
 
-  // As a click of the user: fires OnClick when the button is enabled.
+  TToolButtonStyle Style() const { return FStyle; }
+  void SetStyle(TToolButtonStyle Value);
+  bool Down() const { return FDown; }
+  void SetDown(bool Value);
+  bool Grouped() const { return FGrouped; }
+  void SetGrouped(bool Value) { FGrouped = Value; }
+  // A grouped button that is down goes up again when clicked.
+  bool AllowAllUp() const { return FAllowAllUp; }
+  void SetAllowAllUp(bool Value) { FAllowAllUp = Value; }
+  int32_t ImageIndex() const { return FImageIndex; }
+  void SetImageIndex(int32_t Value) { FImageIndex = Value; }
+  // The button shows and runs Value (nullptr: none); it takes the action's caption, hint and states at once and
+  // whenever they change; a check button is down while its action is checked.
+  void SetAction(TAction* Value) { LinkAction(*this, Value); }
+
+  // As a click of the user, when the button is enabled: a check button goes down (or up), then OnClick runs, or
+  // without OnClick the action's Execute.
   virtual void Click();
 
   TNotifyEvent OnClick;
@@ -279,6 +309,17 @@ protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
   void UpdateWidget() override;
   void TextChanged() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  // The grouped check buttons of this one's run, itself included.
+  std::vector<TToolButton*> GroupRun() const;
+  void TakeAction(bool All) override;
+  TToolButtonStyle FStyle = tbsButton;
+  bool FDown = false;
+  bool FGrouped = false;
+  bool FAllowAllUp = false;
+  int32_t FImageIndex = -1;
 };
 
 // A strip that places its visible child controls side by side from the left, in the order they became children.
@@ -289,6 +330,7 @@ class TToolBar : public TWinControl
   // Aligned to the top, 29 pixels high.
   explicit TToolBar(TComponent* AOwner);
 
+  // With captions, each button is as wide as its caption needs (at least 23 pixels).
   bool ShowCaptions() const { return FShowCaptions; }
   void SetShowCaptions(bool Value) { FShowCaptions = Value; }
 

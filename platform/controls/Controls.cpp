@@ -13,6 +13,9 @@
 #include <limits>
 
 namespace {
+// The dynamic property of a control's widget that names the control.
+constexpr char ControlProperty[] = "orvanControl";
+
 bool HaveGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 int32_t CodePointCount(const std::string& Text)
@@ -331,6 +334,13 @@ void TControl::SetBiDiMode(TBiDiMode Value)
     BiDiModeChanged();
 }
 
+void TControl::SetCursor(TCursor Value)
+{
+  FCursor = Value;
+  if (QWidget* W = Widget())
+    ApplyCursor(*W, Value);
+}
+
 void TControl::SetConstraints(const TSizeConstraints& Value)
 {
   FConstraints = Value;
@@ -380,6 +390,8 @@ void TControl::UpdateWidget()
     W->setFont(*FQt->Font);
   if (FQt->Color)
     SetControlColor(*this, *FQt->Color);
+  if (FCursor != crDefault)
+    ApplyCursor(*W, FCursor);
   if (!W->isWindow())
     W->setVisible(FVisible);
 }
@@ -391,6 +403,51 @@ void TControl::SetWidget(QWidget* W)
     delete Old;
   }
   FQt->Widget = W;
+  if (W != nullptr)
+    W->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+}
+
+TControl* ControlFromWidget(const QWidget* W)
+{
+  for (; W != nullptr; W = W->parentWidget())
+    if (const QVariant V = W->property(ControlProperty); V.isValid())
+      return static_cast<TControl*>(V.value<void*>());
+  return nullptr;
+}
+
+void ApplyCursor(QWidget& W, TCursor Cursor)
+{
+  // The values of the VCL's cursor constants.
+  switch (Cursor) {
+  case 0: // crDefault
+    W.unsetCursor();
+    return;
+  case -1: // crNone
+    W.setCursor(Qt::BlankCursor);
+    return;
+  case -3: // crCross
+    W.setCursor(Qt::CrossCursor);
+    return;
+  case -4: // crIBeam
+    W.setCursor(Qt::IBeamCursor);
+    return;
+  case -11: // crHourGlass
+  case -17: // crSQLWait
+    W.setCursor(Qt::WaitCursor);
+    return;
+  case -12: // crDrag
+    W.setCursor(Qt::DragMoveCursor);
+    return;
+  case -18: // crNo
+    W.setCursor(Qt::ForbiddenCursor);
+    return;
+  case -21: // crHandPoint
+    W.setCursor(Qt::PointingHandCursor);
+    return;
+  default:
+    W.setCursor(Qt::ArrowCursor);
+    return;
+  }
 }
 
 void TControl::CreateWidgetTree()

@@ -102,6 +102,19 @@ constexpr uint16_t VK_F1 = 112;
 
 // A key handler may set Key to 0 to swallow the key.
 using TKeyEvent = std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)>;
+// The character a key typed (Enter #13, Esc #27, Backspace #8 included); a handler may set Key to 0 to swallow it.
+using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
+
+// Horizontal alignment of a control's text.
+enum TAlignment : uint8_t
+{
+  taLeftJustify,
+  taRightJustify,
+  taCenter
+};
+
+// Mouse cursors; the values are named in Forms.h (crDefault, crHourGlass, ...).
+using TCursor = int16_t;
 
 enum TAlign : uint8_t
 {
@@ -312,6 +325,9 @@ class TControl : public TComponent
   void SetAnchors(TAnchors Value) { FAnchors = Value; }
   const TSizeConstraints& Constraints() const { return FConstraints; }
   void SetConstraints(const TSizeConstraints& Value);
+  // The mouse cursor over the control; crDefault leaves it to the parent.
+  TCursor Cursor() const { return FCursor; }
+  void SetCursor(TCursor Value);
 
   // The control's widget once its form has been shown, else nullptr. Not owned by the caller.
   QWidget* Widget() const;
@@ -398,6 +414,7 @@ private:
   std::string FHint;
   TBiDiMode FBiDiMode = bdLeftToRight;
   TSizeConstraints FConstraints;
+  TCursor FCursor = 0;
   std::unique_ptr<TControlQt> FQt;
   TAnchors FAnchors{akLeft, akTop};
 };
@@ -454,6 +471,10 @@ class TWinControl : public TControl
   // A scroll action of the window's own bar, as the user's operation of it: for the thumb codes the track position
   // is Pos while WMHScroll or WMVScroll handles the action. The shown bar then follows the position.
   void ScrollBarAction(TScrollBarKind Kind, int32_t ScrollCode, int32_t Pos = 0);
+
+  // Keys typed while the control has the keyboard focus (TForm::HandleKey gives the order).
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
 
 protected:
   void BoundsChanged() override;

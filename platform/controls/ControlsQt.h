@@ -9,13 +9,23 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <map>
 #include <optional>
+
+class QAction;
+class TMenuItem;
 
 struct TControlQt
 {
   QPointer<QWidget> Widget;
   std::optional<QFont> Font;   // forms: the font their controls measure and draw with
   std::optional<QColor> Color; // background colour where set
+};
+
+// The shown entries of a menu's items (Menus.h).
+struct TMenuItemActions
+{
+  std::map<const TMenuItem*, QPointer<QAction>> Map;
 };
 
 // The font a control draws with: its own, else its form's, else the application font.
@@ -32,6 +42,11 @@ uint16_t VirtualKeyFromQt(int QtKey);
 int QtKeyFromVirtual(uint16_t Key);
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers Modifiers);
 Qt::KeyboardModifiers QtModifiersFromShift(TShiftState Shift);
+
+// The control whose widget is W or holds W, or nullptr. Not owned by the caller.
+TControl* ControlFromWidget(const QWidget* W);
+// Shows the VCL cursor Cursor over W (crDefault: the parent's cursor).
+void ApplyCursor(QWidget& W, TCursor Cursor);
 
 // Runs Fn at a Qt event boundary: an exception goes to Application->HandleException.
 void RunGuarded(const std::function<void()>& Fn);

@@ -1,7 +1,8 @@
 #pragma once
 // The grid panel: a panel whose child controls each have an item in its control collection naming the row and column
 // of the cell the control belongs to. An item is added when a control becomes a child and removed when it stops
-// being one. The cells are not laid out: the children keep their own bounds. No error of its own.
+// being one. The cells are not laid out: the children keep their own bounds. The bevel: a sunken or raised frame or
+// line. No error of their own.
 
 #include "StdCtrls.h"
 
@@ -56,4 +57,42 @@ protected:
 
 private:
   TControlCollection FControlCollection;
+};
+
+enum TBevelShape : uint8_t
+{
+  bsBox,
+  bsFrame,
+  bsTopLine,
+  bsBottomLine,
+  bsLeftLine,
+  bsRightLine,
+  bsSpacer
+};
+
+enum TBevelStyle : uint8_t
+{
+  bsLowered,
+  bsRaised
+};
+
+class TBevel : public TControl
+{
+  ORVAN_COMPONENT_CLASS(TBevel, TControl)
+
+  // 50 x 50 pixels, a lowered box.
+  explicit TBevel(TComponent* AOwner);
+
+  TBevelShape Shape() const { return FShape; }
+  void SetShape(TBevelShape Value);
+  TBevelStyle Style() const { return FStyle; }
+  void SetStyle(TBevelStyle Value);
+
+protected:
+  QWidget* CreateWidget(QWidget* ParentWidget) override;
+  void UpdateWidget() override;
+
+private:
+  TBevelShape FShape = bsBox;
+  TBevelStyle FStyle = bsLowered;
 };

@@ -1,5 +1,6 @@
 #include "Forms.h"
 
+#include "ActnList.h"
 #include "ControlsQt.h"
 #include "Dialogs.h"
 #include "Menus.h"
@@ -54,17 +55,41 @@ protected:
     QWidget* Window = FForm.Widget();
     if (Window == nullptr)
       return false;
-    // Only the first receiver acts: a key that travels up to the parents is not handled again.
+    // Only the first receiver acts: a key that travels up to the parents is not handled again. A key that an inner
+    // part of a control left (a radio button of a group) is handled as it reaches the control's own widget.
     QWidget* First = Window->focusWidget() != nullptr ? Window->focusWidget() : Window;
-    if (Watched != First)
-      return false;
+    if (Watched != First) {
+      const TControl* Holder = ControlFromWidget(First);
+      if (Holder == nullptr || Holder->Widget() == First || Holder->Widget() != Watched)
+        return false;
+    }
     const auto* Key = static_cast<QKeyEvent*>(Event);
+    auto* Target = dynamic_cast<TWinControl*>(ControlFromWidget(First));
+    if (Target == &FForm)
+      Target = nullptr;
+    const uint16_t Vk = VirtualKeyFromQt(Key->key());
     bool Used = false;
-    RunGuarded([&] { Used = FForm.HandleKeyDown(VirtualKeyFromQt(Key->key()), ShiftStateFromQt(Key->modifiers())); });
+    RunGuarded([&] { Used = FForm.HandleKey(Target, Vk, ShiftStateFromQt(Key->modifiers()), KeyChar(*Key, Vk)); });
     return Used;
   }
 
 private:
+  // The character the key types: the event's text, else the control characters of Enter, Esc, Backspace and Tab.
+  static char16_t KeyChar(const QKeyEvent& Key, uint16_t Vk)
+  {
+    if (!Key.text().isEmpty())
+      return Key.text().at(0).unicode();
+    switch (Vk) {
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_BACK:
+    case VK_TAB:
+      return Vk;
+    default:
+      return 0;
+    }
+  }
+
   TForm& FForm;
 };
 
@@ -203,6 +228,12 @@ void TForm::SetWindowState(TWindowState Value)
   UpdateWidget();
 }
 
+void TForm::SetBorderIcons(TBorderIcons Value)
+{
+  FBorderIcons = Value;
+  UpdateWidget();
+}
+
 void TForm::SetModalResult(TModalResult Value)
 {
   FModalResult = Value;
@@ -279,6 +310,17 @@ void TForm::UpdateWidget()
   Qt::WindowFlags Flags = FBorderStyle == bsDialog ? Qt::Dialog : Qt::Window;
   if (FFormStyle == fsStayOnTop)
     Flags |= Qt::WindowStaysOnTopHint;
+  if (!(FBorderIcons == TBorderIcons{biSystemMenu, biMinimize, biMaximize})) {
+    Flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (FBorderIcons.Has(biSystemMenu))
+      Flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (FBorderIcons.Has(biMinimize))
+      Flags |= Qt::WindowMinimizeButtonHint;
+    if (FBorderIcons.Has(biMaximize))
+      Flags |= Qt::WindowMaximizeButtonHint;
+    if (FBorderIcons.Has(biHelp))
+      Flags |= Qt::WindowContextHelpButtonHint;
+  }
   if (W->windowFlags() != Flags) {
     const bool WasVisible = W->isVisible();
     W->setWindowFlags(Flags);
@@ -452,13 +494,30 @@ TButton* TForm::CancelButton() const
   return FindButton(*this, [](const TButton& B) { return B.Cancel(); });
 }
 
-bool TForm::HandleKeyDown(uint16_t Key, TShiftState Shift)
+bool TForm::HandleKey(TWinControl* Target, uint16_t Key, TShiftState Shift, char16_t Char)
 {
   if (FKeyPreview && OnKeyDown) {
     OnKeyDown(this, Key, Shift);
     if (Key == 0)
       return true;
   }
+  if (Target != nullptr) {
+    if (Target->OnKeyDown) {
+      Target->OnKeyDown(Target, Key, Shift);
+      if (Key == 0)
+        return true;
+    }
+  } else if (!FKeyPreview && OnKeyDown) {
+    OnKeyDown(this, Key, Shift);
+    if (Key == 0)
+      return true;
+  }
+  if (FMenu != nullptr && FMenu->IsShortCut(Key, Shift))
+    return true;
+  for (int32_t I = 0; I < ComponentCount(); ++I)
+    if (auto* List = dynamic_cast<TActionList*>(Components(I)); List != nullptr && List->IsShortCut(Key, Shift))
+      return true;
+  // Esc presses the cancel button (and does nothing without one), Enter the focused or default button.
   if (Key == VK_ESCAPE && Shift.Empty()) {
     if (TButton* B = CancelButton())
       B->Click();
@@ -473,7 +532,10 @@ bool TForm::HandleKeyDown(uint16_t Key, TShiftState Shift)
       return true;
     }
   }
-  return false;
+  if (Char == 0 || Target == nullptr || !Target->OnKeyPress)
+    return false;
+  Target->OnKeyPress(Target, Char);
+  return Char == 0;
 }
 
 // TApplication

@@ -12,6 +12,7 @@
 #include "graphics/GraphicsObjects.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -58,6 +59,31 @@ enum TWindowState : uint8_t
   wsMaximized
 };
 
+enum TBorderIcon : uint8_t
+{
+  biSystemMenu,
+  biMinimize,
+  biMaximize,
+  biHelp
+};
+
+// The buttons of a form's title bar; the system menu brings the close button.
+class TBorderIcons
+{
+public:
+  constexpr TBorderIcons() = default;
+  constexpr TBorderIcons(std::initializer_list<TBorderIcon> Icons)
+  {
+    for (TBorderIcon I : Icons)
+      FBits = static_cast<uint8_t>(FBits | (1u << I));
+  }
+  constexpr bool Has(TBorderIcon I) const { return (FBits & (1u << I)) != 0; }
+  constexpr bool operator==(const TBorderIcons&) const = default;
+
+private:
+  uint8_t FBits = 0;
+};
+
 class TForm : public TWinControl
 {
   ORVAN_COMPONENT_CLASS(TForm, TWinControl)
@@ -85,6 +111,9 @@ class TForm : public TWinControl
   // A maximised form takes the whole screen, now and when it shows.
   TWindowState WindowState() const { return FWindowState; }
   void SetWindowState(TWindowState Value);
+  // System menu, minimise and maximise by default.
+  TBorderIcons BorderIcons() const { return FBorderIcons; }
+  void SetBorderIcons(TBorderIcons Value);
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool Value) { FKeyPreview = Value; }
   // The font the form's controls measure and draw with, once set; until then the application font is used and Font
@@ -121,9 +150,12 @@ class TForm : public TWinControl
   TButton* DefaultButton() const;
   TButton* CancelButton() const;
 
-  // Handles a key pressed anywhere in the form: OnKeyDown first when KeyPreview is on, then Esc presses the cancel
-  // button (and does nothing without one) and Enter the focused or default button. True when the key was used.
-  bool HandleKeyDown(uint16_t Key, TShiftState Shift);
+  // Handles a key pressed while Target (a control of the form; nullptr: the form itself) has the focus: the form's
+  // OnKeyDown when KeyPreview is on, then Target's OnKeyDown (the form's own when Target is nullptr and KeyPreview
+  // is off), then the shortcuts of the main menu and of the form's action lists, then Esc presses the cancel button
+  // (and does nothing without one) and Enter the focused or default button; a key none of them used that types Char
+  // (0: none) goes to Target's OnKeyPress. A handler swallows a key by setting it to 0. True when the key was used.
+  bool HandleKey(TWinControl* Target, uint16_t Key, TShiftState Shift, char16_t Char);
 
   // Platform use: the Qt object that routes the form's key presses here; nullptr before the form is shown.
   QObject* KeyFilter() const;
@@ -162,6 +194,7 @@ private:
   TFormBorderStyle FBorderStyle = bsSizeable;
   TFormStyle FFormStyle = fsNormal;
   TWindowState FWindowState = wsNormal;
+  TBorderIcons FBorderIcons{biSystemMenu, biMinimize, biMaximize};
   TFont FFont;
   bool FFontSet = false;
   bool FKeyPreview = false;

@@ -1,5 +1,6 @@
 #include "Menus.h"
 
+#include "ActnList.h"
 #include "ControlsQt.h"
 
 #include <QAction>
@@ -21,6 +22,24 @@ QKeySequence QtShortCut(TShortCut Value)
   TShiftState Shift;
   ShortCutToKey(Value, Key, Shift);
   return QKeySequence(QKeyCombination(QtModifiersFromShift(Shift), static_cast<Qt::Key>(QtKeyFromVirtual(Key))));
+}
+
+// Copies Item's caption and states into its shown entry.
+void ShowItem(QAction& Action, const TMenuItem& Item)
+{
+  if (!Action.isSeparator())
+    Action.setText(ToQ(Item.Caption()));
+  if (Action.menu() == nullptr && !Action.isSeparator()) {
+    Action.setShortcut(QtShortCut(Item.ShortCut()));
+    Action.setCheckable(Item.Checked() || Item.RadioItem() || Item.AutoCheck());
+    Action.setChecked(Item.Checked());
+  }
+  Action.setEnabled(Item.Enabled());
+  Action.setVisible(Item.Visible());
+  Action.setStatusTip(ToQ(Item.Hint()));
+  QFont Font = Action.font();
+  Font.setBold(Item.Default());
+  Action.setFont(Font);
 }
 
 std::string KeyName(uint16_t Key)
@@ -93,12 +112,54 @@ std::string ShortCutToText(TShortCut Value)
   return Text + Name;
 }
 
+TActionChange CompareActionValues(const TActionValues& Before, const TActionValues& Now, bool All)
+{
+  return {All || Before.Caption != Now.Caption,      All || Before.Hint != Now.Hint,
+          All || Before.ShortCut != Now.ShortCut,    All || Before.Enabled != Now.Enabled,
+          All || Before.Visible != Now.Visible,      All || Before.Checked != Now.Checked,
+          All || Before.AutoCheck != Now.AutoCheck,  All || Before.GroupIndex != Now.GroupIndex,
+          All || Before.ImageIndex != Now.ImageIndex};
+}
+
+// TActionClient
+
+void TActionClient::LinkAction(TComponent& Self, TAction* Value)
+{
+  if (Value == FAction)
+    return;
+  if (FAction != nullptr) {
+    FAction->RemoveClient(this);
+    FAction->RemoveFreeNotification(&Self);
+  }
+  FAction = Value;
+  if (Value == nullptr)
+    return;
+  Value->FreeNotification(&Self);
+  Value->AddClient(this);
+  TakeAction(true);
+}
+
+void TActionClient::ActionGoing(const TComponent* AComponent)
+{
+  if (AComponent == FAction)
+    FAction = nullptr; // the action forgets its clients itself
+}
+
+TActionChange TActionClient::TakeValues(bool All)
+{
+  const TActionValues& Now = FAction->Values();
+  const TActionChange C = CompareActionValues(FLinked, Now, All);
+  FLinked = Now;
+  return C;
+}
+
 // TMenuItem
 
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
 TMenuItem::~TMenuItem()
 {
+  LinkAction(*this, nullptr);
   for (TMenuItem* Item : FItems)
     Item->FParent = nullptr;
   FItems.clear();
@@ -108,32 +169,108 @@ TMenuItem::~TMenuItem()
 
 void TMenuItem::SetCaption(const std::string& Value)
 {
+  const bool Separator = (FCaption == "-") != (Value == "-");
   FCaption = Value;
-  Changed();
+  if (Separator)
+    Changed();
+  else
+    PropertyChanged();
 }
 
 void TMenuItem::SetShortCut(TShortCut Value)
 {
   FShortCut = Value;
-  Changed();
+  PropertyChanged();
 }
 
 void TMenuItem::SetEnabled(bool Value)
 {
   FEnabled = Value;
-  Changed();
+  PropertyChanged();
 }
 
 void TMenuItem::SetChecked(bool Value)
 {
   FChecked = Value;
-  Changed();
+  if (Value && FRadioItem && FParent != nullptr)
+    for (TMenuItem* Sibling : FParent->FItems)
+      if (Sibling != this && Sibling->FRadioItem && Sibling->FGroupIndex == FGroupIndex && Sibling->FChecked) {
+        Sibling->FChecked = false;
+        Sibling->PropertyChanged();
+      }
+  PropertyChanged();
 }
 
 void TMenuItem::SetVisible(bool Value)
 {
   FVisible = Value;
-  Changed();
+  PropertyChanged();
+}
+
+void TMenuItem::SetRadioItem(bool Value)
+{
+  FRadioItem = Value;
+  if (FChecked)
+    SetChecked(true);
+  else
+    PropertyChanged();
+}
+
+void TMenuItem::SetGroupIndex(int32_t Value)
+{
+  FGroupIndex = Value;
+  if (FChecked)
+    SetChecked(true);
+}
+
+void TMenuItem::SetAutoCheck(bool Value)
+{
+  FAutoCheck = Value;
+  PropertyChanged();
+}
+
+void TMenuItem::SetDefault(bool Value)
+{
+  FDefault = Value;
+  PropertyChanged();
+}
+
+void TMenuItem::SetHint(const std::string& Value)
+{
+  FHint = Value;
+  PropertyChanged();
+}
+
+void TMenuItem::TakeAction(bool All)
+{
+  if (Action() == nullptr)
+    return;
+  const TActionValues& V = Action()->Values();
+  const TActionChange C = TakeValues(All);
+  if (C.Caption)
+    FCaption = V.Caption;
+  if (C.Hint)
+    FHint = V.Hint;
+  if (C.ShortCut)
+    FShortCut = V.ShortCut;
+  if (C.Enabled)
+    FEnabled = V.Enabled;
+  if (C.Visible)
+    FVisible = V.Visible;
+  if (C.Checked)
+    FChecked = V.Checked;
+  if (C.GroupIndex)
+    FGroupIndex = V.GroupIndex;
+  if (C.AutoCheck)
+    FAutoCheck = V.AutoCheck;
+  PropertyChanged();
+}
+
+void TMenuItem::Notification(TComponent* AComponent, TOperation Operation)
+{
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove)
+    ActionGoing(AComponent);
 }
 
 TMenuItem* TMenuItem::Items(int32_t Index) const
@@ -178,8 +315,16 @@ TMenuItem* TMenuItem::FindByShortCut(TShortCut Value)
 
 void TMenuItem::Click()
 {
-  if (FEnabled && OnClick)
-    OnClick(this);
+  if (!FEnabled)
+    return;
+  if (OnClick || Action() == nullptr) {
+    if (FAutoCheck)
+      SetChecked(FRadioItem ? true : !FChecked);
+    if (OnClick)
+      OnClick(this);
+    return;
+  }
+  Action()->Execute();
 }
 
 TMenu* TMenuItem::Menu() const
@@ -194,6 +339,12 @@ void TMenuItem::Changed()
 {
   if (TMenu* M = Menu(); M != nullptr && !M->ComponentState().Has(csDestroying))
     M->RebuildWidget();
+}
+
+void TMenuItem::PropertyChanged()
+{
+  if (TMenu* M = Menu(); M != nullptr && !M->ComponentState().Has(csDestroying))
+    M->UpdateItem(*this);
 }
 
 // TMenu
@@ -213,7 +364,7 @@ bool TMenu::IsShortCut(uint16_t Key, TShiftState Shift)
 
 // TMainMenu
 
-TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner) {}
+TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner), FShown(std::make_unique<TMenuItemActions>()) {}
 
 TMainMenu::~TMainMenu()
 {
@@ -238,16 +389,28 @@ void TMainMenu::RebuildWidget()
   auto* Bar = qobject_cast<QMenuBar*>(FBar);
   if (Bar == nullptr)
     return;
+  FShown->Map.clear();
   Bar->clear();
   qDeleteAll(Bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
   for (int32_t I = 0; I < Items()->Count(); ++I) {
     TMenuItem* Top = Items()->Items(I);
-    if (!Top->Visible())
-      continue;
     QMenu* Sub = Bar->addMenu(ToQ(Top->Caption()));
-    Sub->setEnabled(Top->Enabled());
-    FillQtMenu(*Sub, *Top);
+    FShown->Map[Top] = Sub->menuAction();
+    ShowItem(*Sub->menuAction(), *Top);
+    FillQtMenu(*Sub, *Top, FShown.get());
   }
+}
+
+void TMainMenu::UpdateItem(TMenuItem& Item)
+{
+  if (QAction* A = ItemAction(Item))
+    ShowItem(*A, Item);
+}
+
+QAction* TMainMenu::ItemAction(const TMenuItem& Item) const
+{
+  const auto It = FShown->Map.find(&Item);
+  return It != FShown->Map.end() ? It->second.data() : nullptr;
 }
 
 int32_t MenuBarHeight()
@@ -299,23 +462,23 @@ void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
     FPopupComponent = nullptr;
 }
 
-void FillQtMenu(QMenu& Menu, TMenuItem& Item)
+void FillQtMenu(QMenu& Menu, TMenuItem& Item, TMenuItemActions* Shown)
 {
   for (int32_t I = 0; I < Item.Count(); ++I) {
     TMenuItem* Sub = Item.Items(I);
-    if (!Sub->Visible())
-      continue;
-    if (Sub->Count() > 0) {
+    QAction* Action = nullptr;
+    if (Sub->Caption() == "-") {
+      Action = Menu.addSeparator();
+    } else if (Sub->Count() > 0) {
       QMenu* Child = Menu.addMenu(ToQ(Sub->Caption()));
-      Child->setEnabled(Sub->Enabled());
-      FillQtMenu(*Child, *Sub);
-      continue;
+      FillQtMenu(*Child, *Sub, Shown);
+      Action = Child->menuAction();
+    } else {
+      Action = Menu.addAction(ToQ(Sub->Caption()));
+      QObject::connect(Action, &QAction::triggered, Action, [Sub] { RunGuarded([Sub] { Sub->Click(); }); });
     }
-    QAction* Action = Menu.addAction(ToQ(Sub->Caption()));
-    Action->setShortcut(QtShortCut(Sub->ShortCut()));
-    Action->setEnabled(Sub->Enabled());
-    Action->setCheckable(Sub->Checked());
-    Action->setChecked(Sub->Checked());
-    QObject::connect(Action, &QAction::triggered, Action, [Sub] { RunGuarded([Sub] { Sub->Click(); }); });
+    ShowItem(*Action, *Sub);
+    if (Shown != nullptr)
+      Shown->Map[Sub] = Action;
   }
 }

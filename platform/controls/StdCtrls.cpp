@@ -3,15 +3,19 @@
 #include "ControlsQt.h"
 #include "Forms.h"
 
+#include "graphics/QtGraphics.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QStyle>
 
 namespace {
@@ -24,6 +28,27 @@ QString LinesText(const TStrings& Lines)
   for (int32_t I = 0; I < Lines.Count(); ++I)
     L << ToQ(Lines[I]);
   return L.join('\n');
+}
+Qt::Alignment QtAlignment(TAlignment Value)
+{
+  switch (Value) {
+  case taRightJustify:
+    return Qt::AlignRight | Qt::AlignVCenter;
+  case taCenter:
+    return Qt::AlignHCenter | Qt::AlignVCenter;
+  default:
+    return Qt::AlignLeft | Qt::AlignVCenter;
+  }
+}
+
+// The control's own font and its colour on its widget.
+void ShowFont(TControl& Control, QWidget& W, const TFont& Font)
+{
+  SetControlFont(Control, MakeQFont(Font));
+  QPalette P = W.palette();
+  P.setColor(QPalette::WindowText, ToQColor(Font.Color()));
+  P.setColor(QPalette::Text, ToQColor(Font.Color()));
+  W.setPalette(P);
 }
 } // namespace
 
@@ -40,6 +65,12 @@ void TPanel::SetBevelOuter(TBevelCut Value)
 void TPanel::SetBevelInner(TBevelCut Value)
 {
   FBevelInner = Value;
+  UpdateWidget();
+}
+
+void TPanel::SetColor(TColor Value)
+{
+  FColor = Value;
   UpdateWidget();
 }
 
@@ -72,6 +103,8 @@ void TPanel::UpdateWidget()
     F->setFrameStyle(QFrame::NoFrame);
   else
     F->setFrameStyle(QFrame::Panel | (FBevelOuter == bvLowered ? QFrame::Sunken : QFrame::Raised));
+  if (FColor != clDefault)
+    SetControlColor(*this, ToQColor(FColor));
   TextChanged();
   TWinControl::UpdateWidget();
 }
@@ -88,7 +121,11 @@ void TPanel::TextChanged()
 
 // TImage
 
-TImage::TImage(TComponent* AOwner) : TControl(AOwner) { SetBounds(0, 0, 105, 105); }
+TImage::TImage(TComponent* AOwner) : TControl(AOwner)
+{
+  SetBounds(0, 0, 105, 105);
+  FPicture.OnChange = [this](TObject*) { PictureChanged(); };
+}
 
 void TImage::SetStandardIcon(TStandardIcon Value)
 {
@@ -96,13 +133,43 @@ void TImage::SetStandardIcon(TStandardIcon Value)
   UpdateWidget();
 }
 
-QWidget* TImage::CreateWidget(QWidget* ParentWidget) { return new QLabel(ParentWidget); }
+void TImage::SetAutoSize(bool Value)
+{
+  FAutoSize = Value;
+  PictureChanged();
+}
+
+void TImage::PictureChanged()
+{
+  if (FAutoSize && FPicture.Graphic() != nullptr)
+    SetBounds(Left(), Top(), FPicture.Width(), FPicture.Height());
+  UpdateWidget();
+}
+
+QWidget* TImage::CreateWidget(QWidget* ParentWidget)
+{
+  auto* L = new QLabel(ParentWidget);
+  L->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return L;
+}
 
 void TImage::UpdateWidget()
 {
   auto* L = qobject_cast<QLabel*>(Widget());
   if (L == nullptr)
     return;
+  if (const TGraphic* G = FPicture.Graphic(); G != nullptr && !G->Empty()) {
+    if (const auto* B = dynamic_cast<const TBitmap*>(G)) {
+      L->setPixmap(QPixmap::fromImage(B->Image()));
+    } else {
+      TBitmap Copy;
+      Copy.SetSize(G->Width(), G->Height());
+      G->DrawOn(Copy.Canvas(), TRect{0, 0, G->Width(), G->Height()});
+      L->setPixmap(QPixmap::fromImage(Copy.Image()));
+    }
+    TControl::UpdateWidget();
+    return;
+  }
   QStyle::StandardPixmap P = QStyle::SP_MessageBoxWarning;
   switch (FIcon) {
   case siError:
@@ -180,6 +247,73 @@ void TMemo::UpdateWidget()
   if (E->toPlainText() != LinesText(FLines))
     E->setPlainText(LinesText(FLines));
   TWinControl::UpdateWidget();
+}
+
+// TEdit
+
+TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 121, 21); }
+
+void TEdit::SetReadOnly(bool Value)
+{
+  FReadOnly = Value;
+  UpdateWidget();
+}
+
+void TEdit::SetMaxLength(int32_t Value)
+{
+  FMaxLength = std::max(Value, 0);
+  UpdateWidget();
+}
+
+void TEdit::SetAlignment(TAlignment Value)
+{
+  FAlignment = Value;
+  UpdateWidget();
+}
+
+void TEdit::SetFont(const TFont& Value)
+{
+  FFont.Assign(&Value);
+  FFontSet = true;
+  UpdateWidget();
+}
+
+QWidget* TEdit::CreateWidget(QWidget* ParentWidget)
+{
+  auto* E = new QLineEdit(ParentWidget);
+  if (const std::string Pattern = InputPattern(); !Pattern.empty())
+    E->setValidator(new QRegularExpressionValidator(QRegularExpression(ToQ(Pattern)), E));
+  QObject::connect(E, &QLineEdit::textEdited, E, [this, E](const QString& Text) {
+    RunGuarded([&] {
+      UserTyped(Text.toStdString());
+      if (E->text() != ToQ(Caption()))
+        E->setText(ToQ(Caption()));
+    });
+  });
+  return E;
+}
+
+void TEdit::UpdateWidget()
+{
+  auto* E = qobject_cast<QLineEdit*>(Widget());
+  if (E == nullptr)
+    return;
+  E->setReadOnly(FReadOnly);
+  E->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);
+  E->setAlignment(QtAlignment(FAlignment));
+  if (E->text() != ToQ(Caption()))
+    E->setText(ToQ(Caption()));
+  TWinControl::UpdateWidget();
+  if (FFontSet)
+    ShowFont(*this, *E, FFont);
+}
+
+void TEdit::TextChanged()
+{
+  if (auto* E = qobject_cast<QLineEdit*>(Widget()); E != nullptr && E->text() != ToQ(Caption()))
+    E->setText(ToQ(Caption()));
+  if (OnChange)
+    OnChange(this);
 }
 
 // TButton
@@ -354,6 +488,19 @@ void TLabel::SetWordWrap(bool Value)
     L->setWordWrap(Value);
 }
 
+void TLabel::SetAlignment(TAlignment Value)
+{
+  FAlignment = Value;
+  UpdateWidget();
+}
+
+void TLabel::SetFont(const TFont& Value)
+{
+  FFont.Assign(&Value);
+  FFontSet = true;
+  UpdateWidget();
+}
+
 QWidget* TLabel::CreateWidget(QWidget* ParentWidget) { return new QLabel(ParentWidget); }
 
 void TLabel::UpdateWidget()
@@ -363,7 +510,10 @@ void TLabel::UpdateWidget()
     return;
   L->setText(ToQ(Caption()));
   L->setWordWrap(FWordWrap);
+  L->setAlignment((QtAlignment(FAlignment) & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
   TControl::UpdateWidget();
+  if (FFontSet)
+    ShowFont(*this, *L, FFont);
 }
 
 void TLabel::TextChanged()

@@ -1,9 +1,12 @@
 #pragma once
-// Standard controls: panel, image with the standard message icons, memo, button, radio group, check box, label.
-// Each keeps its state itself and copies it into its Qt widget once its form is shown. No error of its own.
+// Standard controls: panel, image (a picture or one of the standard message icons), memo, edit, button, radio group,
+// check box, label. Each keeps its state itself and copies it into its Qt widget once its form is shown. Errors: only
+// those of loading a picture (graphics/Graphic.h).
 
 #include "Controls.h"
 
+#include "graphics/Graphic.h"
+#include "graphics/GraphicsObjects.h"
 #include "rtl/StringList.h"
 
 #include <string>
@@ -31,6 +34,9 @@ class TPanel : public TWinControl
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
   bool HasBorder() const override { return FBorderStyle == bsSingle; }
+  // The background; clDefault leaves the window system's.
+  TColor Color() const { return FColor; }
+  void SetColor(TColor Value);
 
 protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
@@ -38,6 +44,7 @@ protected:
   void TextChanged() override;
 
 private:
+  TColor FColor = clDefault;
   TBevelCut FBevelOuter = bvRaised;
   TBevelCut FBevelInner = bvNone;
   TBorderStyle FBorderStyle = bsNone;
@@ -61,13 +68,22 @@ class TImage : public TControl
 
   TStandardIcon StandardIcon() const { return FIcon; }
   void SetStandardIcon(TStandardIcon Value);
+  // The picture shown at the top-left (in place of a standard icon); changes show at once.
+  TPicture& Picture() { return FPicture; }
+  const TPicture& Picture() const { return FPicture; }
+  // The image takes its picture's size whenever the picture changes.
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
 
 protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
   void UpdateWidget() override;
 
 private:
+  void PictureChanged();
   TStandardIcon FIcon = siNone;
+  TPicture FPicture;
+  bool FAutoSize = false;
 };
 
 class TMemo : public TWinControl
@@ -95,6 +111,47 @@ private:
   bool FReadOnly = false;
   TBorderStyle FBorderStyle = bsSingle;
   bool FWordWrap = true;
+};
+
+// A one-line text box. Its text is the control's Caption; every change of it, by the user or by code, fires
+// OnChange.
+class TEdit : public TWinControl
+{
+  ORVAN_COMPONENT_CLASS(TEdit, TWinControl)
+
+  // 121 x 21 pixels.
+  explicit TEdit(TComponent* AOwner);
+
+  const std::string& Text() const { return Caption(); }
+  virtual void SetText(const std::string& Value) { SetCaption(Value); }
+  bool ReadOnly() const { return FReadOnly; }
+  void SetReadOnly(bool Value);
+  // Characters the user may type; 0: no limit.
+  int32_t MaxLength() const { return FMaxLength; }
+  void SetMaxLength(int32_t Value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  // The font of the text (its colour included).
+  const TFont& Font() const { return FFont; }
+  void SetFont(const TFont& Value);
+
+  TNotifyEvent OnChange;
+
+protected:
+  QWidget* CreateWidget(QWidget* ParentWidget) override;
+  void UpdateWidget() override;
+  void TextChanged() override;
+  // The text the user typed into the widget; an edit with a mask keeps what fits.
+  virtual void UserTyped(const std::string& Value) { SetText(Value); }
+  // What the widget accepts while the user types: a regular expression, empty for any text.
+  virtual std::string InputPattern() const { return {}; }
+
+private:
+  bool FReadOnly = false;
+  int32_t FMaxLength = 0;
+  TAlignment FAlignment = taLeftJustify;
+  TFont FFont;
+  bool FFontSet = false;
 };
 
 class TButton : public TWinControl
@@ -184,6 +241,11 @@ class TLabel : public TControl
 
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
+  TAlignment Alignment() const { return FAlignment; }
+  void SetAlignment(TAlignment Value);
+  // The font of the caption (its colour included).
+  const TFont& Font() const { return FFont; }
+  void SetFont(const TFont& Value);
 
 protected:
   QWidget* CreateWidget(QWidget* ParentWidget) override;
@@ -192,4 +254,7 @@ protected:
 
 private:
   bool FWordWrap = false;
+  TAlignment FAlignment = taLeftJustify;
+  TFont FFont;
+  bool FFontSet = false;
 };

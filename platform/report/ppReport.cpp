@@ -296,11 +296,14 @@ void TppReport::PrintToPrinter()
   Device->SetPrinter(Printer.get());
   Device->PageList() = Request.PageList;
   FPrinterDevice = Device.get();
+  const std::string DeviceType = FDeviceType;
+  FDeviceType = ppDevicePrinter;
   std::unique_ptr<TppCancelDialogHandle> CancelDialog;
   auto Finish = [&] {
     FPageDone = nullptr;
     CancelDialog.reset();
     FPrinterDevice = nullptr;
+    FDeviceType = DeviceType;
   };
   try {
     if (FShowCancelDialog) {
@@ -332,11 +335,16 @@ void TppReport::PrintToDevices()
   } catch (const TppCancelled&) {
     SetPrinting(false);
     FCancelled = true;
+    DoAfterPrint();
     if (OnCancel)
       OnCancel(this);
     return;
   } catch (...) {
     SetPrinting(false);
+    try {
+      DoAfterPrint();
+    } catch (...) { // the run's own failure is the one to report
+    }
     throw;
   }
   SetPrinting(false);

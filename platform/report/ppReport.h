@@ -9,6 +9,10 @@
 // the publisher. While pages are generated, AbsolutePageNo, PageNo and the counts describe the page being made; a
 // report that prints its page count (a system variable) or asks for psTwoPass runs a first pass that only counts.
 //
+// BeforePrint fires as a run starts; AfterPrint fires as it ends, on every path: after the last page, after Cancel and
+// after a failure (the failure then passes on, whatever AfterPrint does). While the report prints on a printer,
+// DeviceType reads "Printer", also when the print started from the preview.
+//
 // Errors: EReportError (already printing, unknown device type, no previewer), EPrinter (no printer), and whatever the
 // report's handlers and devices raise; a failed run ends the devices' job first. Cancel() ends a run quietly.
 
@@ -225,7 +229,7 @@ class TppReport : public TppCustomReport
 
   // Output.
   void Print();
-  // Prints on the printer whatever DeviceType says (the preview's print command).
+  // Prints on the printer whatever DeviceType says (the preview's print command); DeviceType is "Printer" meanwhile.
   void PrintToPrinter();
   // Generates the pages for the devices that joined the publisher.
   void PrintToDevices();

@@ -5,7 +5,7 @@
 #include "SampleReport.h"
 #include "dmStrings.h"
 #include "fmMain.h"
-#include "fmPrintPreviewRB.h"
+#include "fmOrvanPrvDlg.h"
 #include "utMessageDialogs.h"
 #include "utUtils.h"
 
@@ -69,6 +69,7 @@ protected:
     setenv("PATH", orvantest::MakeTempFolder("bin").c_str(), 1); // the desktop's cache tools are not found
     SetNowFunction([] { return EncodeDateTime(2024, 3, 5, 7, 8, 9, 0); });
     InstallApplicationHooks();
+    InitializeViewerUnits();
     dtmStrings = FStrings.get();
     FreshFolders();
   }
@@ -165,7 +166,7 @@ TEST_F(MainForm, TheCommandLineChoosesTheRoad)
                                       "\r\nAt: TForm_Main.FormCreate() \r\n\r\nException Type: EZipArchiveError\r\n";
   const TRoad Roads[] = {
       {"no parameter", {}, true, "", "", "", false, true},
-      {"no parameter, a file chosen", {}, true, "", Report, "", false, true, "TppPrintPreview"},
+      {"no parameter, a file chosen", {}, true, "", Report, "", false, true, "TfrmPrintPreviewRB"},
       {"registration", {"RegisterOnly"}, false, "", "", "", true, false},
       {"registration after a slash", {"/registeronly"}, false, "", "", "", true, false},
       {"registration after a minus", {"-REGISTERONLY"}, false, "", "", "", true, false},
@@ -173,7 +174,7 @@ TEST_F(MainForm, TheCommandLineChoosesTheRoad)
       {"the switch and another word", {"RegisterOnly", "x"}, true, "", "", "", false, true},
       {"a file and another word", {Missing, "show"}, true, Folder, "", "", false, true},
       {"a file and another word, a file chosen", {Missing, "show"}, true, Folder, Missing, FromDialog, false, true},
-      {"a report", {Report}, false, "", "", "", false, true, "TppPrintPreview"},
+      {"a report", {Report}, false, "", "", "", false, true, "TfrmPrintPreviewRB"},
       {"a report to print", {Report, "PRINT", "ignored"}, false, "", "", "", false, true, "TppPrintDialog"},
   };
   for (const TRoad& R : Roads) {

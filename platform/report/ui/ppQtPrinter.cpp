@@ -69,9 +69,10 @@ void TppQtPrinter::ApplyPage()
 {
   const TppPrinterSetup& S = PrinterSetup();
   const QPageSize Size(QSizeF(S.mmPaperWidth() / 1000.0, S.mmPaperHeight() / 1000.0), QPageSize::Millimeter);
-  FImpl->Printer.setPageLayout(
-      QPageLayout(Size, S.Orientation() == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                  QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+  // One by one: a printer refuses a whole layout whose margins are below its own, even for a full-page print.
+  FImpl->Printer.setPageSize(Size);
+  FImpl->Printer.setPageOrientation(S.Orientation() == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+  FImpl->Printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 void TppQtPrinter::BeginDoc()
@@ -85,6 +86,7 @@ void TppQtPrinter::BeginDoc()
   FImpl->Printer.setDocName(QString::fromStdString(S.DocumentName()));
   FImpl->Printer.setCopyCount(S.Copies());
   FImpl->Printer.setCollateCopies(S.Collation());
+  FImpl->Printer.setColorMode(HasColor() ? QPrinter::Color : QPrinter::GrayScale);
   FImpl->Printer.setDuplex(S.Duplex() == dpNone         ? QPrinter::DuplexNone
                            : S.Duplex() == dpHorizontal ? QPrinter::DuplexShortSide
                                                         : QPrinter::DuplexLongSide);

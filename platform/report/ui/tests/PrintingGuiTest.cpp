@@ -188,6 +188,51 @@ TEST_F(Printing, PrinterNamesAndColourCapability)
                    K.Report->Printer()->PixelsPerInchX());
 }
 
+// The preview's print command: the report reads as device "Printer" while it prints, and AfterPrint ends every run.
+TEST_F(Printing, APrintFromThePreviewRunsAsPrinterAndEndsWithAfterPrintOnEveryPath)
+{
+  enum class TEnd
+  {
+    Done,
+    Cancelled,
+    Failed
+  };
+  for (const TEnd End : {TEnd::Done, TEnd::Cancelled, TEnd::Failed}) {
+    TFivePages K;
+    K.Report->SetDeviceType(ppDeviceScreen);
+    K.Report->SetAllowPrintToFile(true);
+    K.Report->SetTextFileName(orvantest::MakeTempFolder("paths") + "/p.pdf");
+    K.Report->SetShowCancelDialog(false);
+    std::vector<std::string> Events;
+    K.Report->BeforePrint = [&](TObject*) { Events.push_back("before " + K.Report->DeviceType()); };
+    K.Report->AfterPrint = [&](TObject*) { Events.push_back("after " + K.Report->DeviceType()); };
+    K.Report->OnEndPage = [&](TObject*) {
+      if (K.Report->AbsolutePageNo() != 2)
+        return;
+      if (End == TEnd::Cancelled)
+        K.Report->Cancel();
+      if (End == TEnd::Failed)
+        throw EPrinter("The printer went away");
+    };
+    TModalScript Script;
+    Script.Run([](TForm& Form) { dynamic_cast<TppPrintDialog&>(Form).PrintToFile()->SetChecked(true); });
+    Script.PressButton("OK");
+    try {
+      K.Report->PrintToPrinter();
+      EXPECT_NE(End, TEnd::Failed);
+    } catch (const EPrinter& E) {
+      Events.push_back(E.Message());
+    }
+    std::vector<std::string> Expected = {"before Printer", "after Printer"};
+    if (End == TEnd::Failed)
+      Expected.push_back("The printer went away");
+    EXPECT_EQ(Events, Expected) << static_cast<int>(End);
+    EXPECT_EQ(K.Report->DeviceType(), ppDeviceScreen);
+    EXPECT_EQ(K.Report->Cancelled(), End == TEnd::Cancelled);
+    EXPECT_FALSE(K.Report->Printing());
+  }
+}
+
 TEST_F(Printing, PreviewPrintsThroughItsViewer)
 {
   TFivePages K;
