@@ -1,5 +1,7 @@
 #include "fmAboutRpt.h"
 
+#include "utReportHelpers.h"
+
 #include "rtl/FileUtils.h"
 
 #include <cmath>
@@ -45,8 +47,6 @@ void DrawBuiltInPicture(TBitmap& Picture)
 }
 
 } // namespace
-
-std::string AboutProgramVersion() { return ORVAN_PROGRAM_VERSION; }
 
 TfrmAboutRpt::TfrmAboutRpt(TComponent* AOwner) : TForm(AOwner) {}
 
@@ -126,7 +126,7 @@ void TfrmAboutRpt::CreateComponents()
 
 void TfrmAboutRpt::FormCreate(TObject* /*Sender*/)
 {
-  lblVersion->SetCaption("Version: " + AboutProgramVersion());
+  lblVersion->SetCaption("Version: " + GetExeVersionText());
   const std::string Picture = ExtractFilePath(Application->ExeName()) + "AboutRV.bmp";
   if (FileExists(Picture))
     ProgramIcon->Picture().LoadFromFile(Picture);

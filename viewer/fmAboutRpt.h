@@ -7,8 +7,6 @@
 #include "controls/Forms.h"
 #include "controls/StdCtrls.h"
 
-#include <string>
-
 class TfrmAboutRpt : public TForm
 {
   ORVAN_COMPONENT_CLASS(TfrmAboutRpt, TForm)
@@ -31,6 +29,3 @@ class TfrmAboutRpt : public TForm
 protected:
   void CreateComponents() override;
 };
-
-// The version of the program as the build gave it, "major.minor.patch.tweak".
-std::string AboutProgramVersion();

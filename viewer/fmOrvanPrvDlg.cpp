@@ -4,6 +4,7 @@
 #include "dmRptTable.h"
 #include "dmStrings.h"
 #include "fmAboutRpt.h"
+#include "utReportHelpers.h"
 #include "utRptUtils.h"
 #include "utUtils.h"
 
@@ -26,10 +27,14 @@ constexpr char16_t KeyEnter = 13;
 // The owners of query reports, whose previews save their report as a document.
 constexpr const char* QueryReportOwners[] = {"TfrmRBuilder_Prepared", "TfrmQueriesSelfDesign"};
 
-// Saves the report of the viewer's own data module as a report file, as the module's Save As does.
-void SaveModuleReport(TdtmRptTable& /*Module*/, TppReport& /*Report*/)
+// Saves the report of the viewer's own data module as a report file, through the module's save dialog.
+void SaveModuleReport(TdtmRptTable& Module, TppReport& Report)
 {
-  throw Exception("Saving a report is not available in this build.");
+  TReportAttributes Attributes;
+  std::string DestFileName;
+  Module.SaveReport(raSaveToFile, nullptr, nullptr, Module.DefaultPassword(), Module.ShowPasswordDialog(), &Report,
+                    rffTuq, true, "", 100, false, DestFileName, false, &Attributes,
+                    Module.TblRptDetail_DetailDataSetVersion->AsInteger());
 }
 
 // Sets Report's printer back to Name; a printer that went away meanwhile leaves the setup as it is.
@@ -651,7 +656,7 @@ void TfrmPrintPreviewRB::SaveQueryReport(const std::string& FileName)
     return;
   const std::string Ext = ExtractFileExt(FileName);
   if (SameText(Ext, ".pdf"))
-    R->SetDeviceType(ppDevicePDF);
+    TppReportHelper::BeforeSaveToPdf(R);
   else if (SameText(Ext, ".xls"))
     R->SetDeviceType("XLSReport");
   else if (SameText(Ext, ".rtf"))

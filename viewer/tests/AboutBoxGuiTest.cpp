@@ -1,4 +1,5 @@
-// The about box: the program's version as the build gave it, the built-in picture, and OK.
+// The about box of a program file without a version block (the test program; the viewer's own block is read back by
+// the report helpers' test): "Version: " alone, the built-in picture, and OK.
 
 #include "fmAboutRpt.h"
 
@@ -8,11 +9,11 @@
 
 namespace {
 
-TEST(AboutBox, ShowsTheBuildsVersionUnderTheBuiltInPictureAndClosesWithOk)
+TEST(AboutBox, WithoutAVersionBlockShowsVersionAloneUnderTheBuiltInPictureAndClosesWithOk)
 {
   TObjectPtr<TfrmAboutRpt> About = CreateForm<TfrmAboutRpt>(nullptr);
   EXPECT_EQ(About->Caption(), "About");
-  EXPECT_EQ(About->lblVersion->Caption(), "Version: " ORVAN_TEST_PROGRAM_VERSION);
+  EXPECT_EQ(About->lblVersion->Caption(), "Version: ");
   EXPECT_EQ(About->lblVersion->Alignment(), taCenter);
   EXPECT_TRUE(About->lblVersion->Font().Style().Has(fsBold));
   // No AboutRV.bmp beside the test program: the built-in picture.

@@ -7,6 +7,7 @@
 #include "fmAboutRpt.h"
 #include "ppPGraph.h"
 #include "utPGraph.h"
+#include "utReportHelpers.h"
 
 #include "controls/Clipbrd.h"
 #include "controls/FileDialogs.h"
@@ -215,6 +216,27 @@ TEST_F(PreviewForm, OpenClosesThePreviewAndShowsTheChosenReportInANewOne)
   EXPECT_FALSE(M->OpenAnotherReport);
 }
 
+TEST_F(PreviewForm, SaveAsWritesTheShownReportAsAReportFile)
+{
+  const std::string File = orvantest::MakeTempFolder("saveas") + "/saved.tuq";
+  ASSERT_EQ(Show([&](TfrmPrintPreviewRB& P) {
+              TModalScript Dialog;
+              Dialog.Run([&](TForm& Form) { dynamic_cast<TOpenDialogForm&>(Form).SetFileName(File); });
+              Dialog.PressButton("&Save");
+              previewfixture::Choose(P, "mniSaveAs");
+              EXPECT_EQ(Dialog.Remaining(), 0U);
+              EXPECT_TRUE(P.Visible());
+            }),
+            "");
+  ASSERT_TRUE(FileExists(File));
+  TObjectPtr<TdtmRptTable> Reader = TComponent::Create<TdtmRptTable>();
+  Reader->InitializeModule("/opt/orvan/OrvanReportViewer");
+  Reader->TblScp_->Open();
+  Reader->LoadMemTablesFromTuqFile(File);
+  EXPECT_EQ(Reader->TblRptDetail_Last_Name->AsString(), "Keller");
+  EXPECT_EQ(Reader->TblRptLeads_->RecordCount(), 13);
+}
+
 TEST_F(PreviewForm, AnUndefinedApplicationSourceStopsThePreviewBeforeItShows)
 {
   ApplicationSource = 0;
@@ -236,7 +258,7 @@ TEST_F(PreviewForm, TheAboutBoxOpensFromTheHelpMenu)
               EXPECT_TRUE(P.Visible());
             }),
             "");
-  EXPECT_EQ(Version, "Version: " + AboutProgramVersion());
+  EXPECT_EQ(Version, "Version: " + GetExeVersionText());
 }
 
 TEST_F(PreviewForm, WithoutAPrinterOrWhenItGoesThePrintEndsWithAMessageAndThePreviewStays)
