@@ -33,6 +33,7 @@ struct TEntryInfo
   std::uint64_t Size = 0;
   bool SizeKnown = false;
   bool Encrypted = false;
+  std::uint16_t EncryptionMethod = ZIP_EM_NONE;
 };
 
 TEntryInfo StatEntry(zip_t* Archive, std::uint64_t Index, const std::string& ArchiveName)
@@ -47,6 +48,7 @@ TEntryInfo StatEntry(zip_t* Archive, std::uint64_t Index, const std::string& Arc
   Info.SizeKnown = (St.valid & ZIP_STAT_SIZE) != 0;
   Info.Size = Info.SizeKnown ? St.size : 0;
   Info.Encrypted = (St.valid & ZIP_STAT_ENCRYPTION_METHOD) && St.encryption_method != ZIP_EM_NONE;
+  Info.EncryptionMethod = Info.Encrypted ? St.encryption_method : ZIP_EM_NONE;
   return Info;
 }
 
@@ -89,6 +91,10 @@ void StreamEntry(zip_t* Archive, std::uint64_t Index, const TEntryInfo& Entry, c
 {
   if (Entry.SizeKnown && Entry.Size > Limit) {
     throw EZipSizeLimitError(TooLargeText);
+  }
+  // libzip leaks the entry's sources when it refuses an encryption method it lacks, so that is refused here.
+  if (Entry.Encrypted && zip_encryption_method_supported(Entry.EncryptionMethod, 0) == 0) {
+    Fail("Cannot read entry " + EntryText(Entry, ArchiveName) + ": Encryption method not supported");
   }
   EntryPtr File(zip_fopen_index_encrypted(Archive, Index, 0, Password.empty() ? nullptr : Password.c_str()));
   if (!File) {

@@ -81,6 +81,20 @@ TEST(ZipMemoryArchive, EncryptedEntryWithoutPasswordIsRefused)
             "Wrong password for entry \"Zip buffer\" in archive \"<memory>\"");
 }
 
+// Flags of strong encryption, which the archive library cannot decrypt; opening such an entry must not leak either.
+TEST(ZipMemoryArchive, EntryOfAnUnsupportedEncryptionIsRefused)
+{
+  auto Archive = ZipBytesAsEntry(Bytes("secret"), "Zip buffer", "pw");
+  Archive.at(FindSignature(Archive, "PK\x03\x04") + 6) |= 0x41;
+  Archive.at(FindSignature(Archive, "PK\x01\x02") + 8) |= 0x41;
+  TZipReader Reader(Archive);
+  for (const std::string Password : {"", "pw"}) {
+    EXPECT_EQ(MessageOf([&] { Reader.ReadEntry("Zip buffer", Password); }),
+              "Cannot read entry \"Zip buffer\" of archive \"<memory>\": Encryption method not supported")
+        << "password '" << Password << "'";
+  }
+}
+
 // The one-byte password check lets about one wrong password in 128 through; the CRC check at the end of the entry
 // must still refuse every one of them.
 TEST(ZipMemoryArchive, WrongPasswordPassingTheCheckByteFailsOnTheContent)
