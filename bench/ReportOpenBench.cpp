@@ -1,9 +1,11 @@
-// Opening a report the way the viewer does, to its preview with its pages generated, beside the floor of the same
-// work: unzipping the report file's entry and parsing its XML alone. Prints the ratio of the two. A long recording
-// (one lead of 1 and of 10 minutes a page of three rows at a time) shows what a page costs as the recording grows.
+// Opening a report the way the viewer does, to its preview with its pages generated, beside the floors of the same
+// work: loading the report file's tables alone, and unzipping the file's entry and parsing its XML alone. Prints the
+// ratios of the two (CPU time). Long recordings (one lead of 1, 3 and 10 minutes on the one-lead template, three rows a
+// page) show what a page costs as the recording grows: the marginal cost of a page prints after the run.
 //
 // Arguments: the report file (default: the bundled 13-lead sample).
 
+#include "BenchRatio.h"
 #include "SampleReport.h"
 #include "dmRptTable.h"
 #include "dmStrings.h"
@@ -19,6 +21,7 @@
 #include <pugixml.hpp>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -99,7 +102,19 @@ void BM_OpenLongRecording(benchmark::State& State)
   State.counters["peak_MiB"] = PeakMemoryMiB();
 }
 
-// The floor: the report's XML entry unzipped and parsed, nothing more.
+// The floor: the report file's tables loaded, nothing more.
+void BM_LoadTables(benchmark::State& State)
+{
+  TObjectPtr<TdtmRptTable> Module = TComponent::Create<TdtmRptTable>();
+  Module->InitializeModule("/opt/orvan/OrvanReportViewer");
+  for (auto _ : State) {
+    Module->ClearMemTables(nullptr);
+    Module->LoadMemTablesFromTuqFile(ReportFile());
+  }
+  State.counters["peak_MiB"] = PeakMemoryMiB();
+}
+
+// Below the floor: the report's XML entry unzipped and parsed, nothing more.
 void BM_UnzipAndParse(benchmark::State& State)
 {
   for (auto _ : State) {
@@ -111,23 +126,10 @@ void BM_UnzipAndParse(benchmark::State& State)
   State.counters["peak_MiB"] = PeakMemoryMiB();
 }
 
-// Prints the usual table and keeps each benchmark's time per iteration.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-  void ReportRuns(const std::vector<Run>& Runs) override
-  {
-    ConsoleReporter::ReportRuns(Runs);
-    for (const Run& R : Runs)
-      if (R.run_type == Run::RT_Iteration)
-        Times[R.run_name.function_name] = R.GetAdjustedRealTime();
-  }
-  std::map<std::string, double> Times;
-};
-
 } // namespace
 
 BENCHMARK(BM_OpenToPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLongRecording)->Arg(60)->Arg(180)->Arg(600)->Unit(benchmark::kMillisecond);
 
@@ -146,12 +148,16 @@ int main(int argc, char** argv)
   InitializeViewerUnits();
   TObjectPtr<TdtmStrings> Strings = TComponent::Create<TdtmStrings>();
   dtmStrings = Strings.get();
-  TRatioReporter Reporter;
+  TRatioReporter Reporter({{"BM_OpenToPreview", "BM_LoadTables", {}}, {"BM_OpenToPreview", "BM_UnzipAndParse", {}}});
   benchmark::RunSpecifiedBenchmarks(&Reporter);
-  const auto Open = Reporter.Times.find("BM_OpenToPreview");
-  const auto Floor = Reporter.Times.find("BM_UnzipAndParse");
-  if (Open != Reporter.Times.end() && Floor != Reporter.Times.end() && Floor->second > 0)
-    std::cout << "ratio open-to-preview / unzip-and-parse: " << Open->second / Floor->second << "\n";
+  // The marginal cost of a page between the shortest and the longest recording.
+  const auto* Short = Reporter.Find("BM_OpenLongRecording/60");
+  const auto* Long = Reporter.Find("BM_OpenLongRecording/600");
+  if (Short != nullptr && Long != nullptr && Long->Counters.at("pages") > Short->Counters.at("pages"))
+    std::cout << "page cost from " << std::lround(Short->Counters.at("pages")) << " to "
+              << std::lround(Long->Counters.at("pages"))
+              << " pages: " << (Long->Time - Short->Time) / (Long->Counters.at("pages") - Short->Counters.at("pages"))
+              << " ms a page\n";
   dtmStrings = nullptr;
   benchmark::Shutdown();
   return 0;
