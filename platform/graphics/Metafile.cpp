@@ -44,6 +44,8 @@ void TMetafile::Assign(const TPersistent* Source)
   FReference = M->FReference;
   FMMWidth = M->FMMWidth;
   FMMHeight = M->FMMHeight;
+  FWidthFromRecording = M->FWidthFromRecording;
+  FHeightFromRecording = M->FHeightFromRecording;
   FTransparent = M->FTransparent;
   Changed();
 }
@@ -51,18 +53,20 @@ void TMetafile::Assign(const TPersistent* Source)
 void TMetafile::SetMMWidth(int32_t Value)
 {
   FMMWidth = std::max(Value, 0);
+  FWidthFromRecording = false;
   Changed();
 }
 
 void TMetafile::SetMMHeight(int32_t Value)
 {
   FMMHeight = std::max(Value, 0);
+  FHeightFromRecording = false;
   Changed();
 }
 
-int32_t TMetafile::Width() const { return HundredthsMMToPixels(FMMWidth, FReference.LogPixelsX); }
+int32_t TMetafile::Width() const { return HundredthsMMToPixels(MMWidth(), FReference.LogPixelsX); }
 
-int32_t TMetafile::Height() const { return HundredthsMMToPixels(FMMHeight, FReference.LogPixelsY); }
+int32_t TMetafile::Height() const { return HundredthsMMToPixels(MMHeight(), FReference.LogPixelsY); }
 
 void TMetafile::SetWidth(int32_t Value) { SetMMWidth(PixelsToHundredthsMM(Value, FReference.LogPixelsX)); }
 
@@ -72,15 +76,26 @@ bool TMetafile::Empty() const { return !FRecorded; }
 
 void TMetafile::SetRecording(const QPicture& Recording, const TDeviceCaps& Reference)
 {
+  SettleFrame(); // a frame still to come from an earlier recording comes from that one
   FPicture = Recording;
   FRecorded = true;
   FReference = Reference;
-  const QRect Bounds = Recording.boundingRect();
-  if (FMMWidth == 0)
-    FMMWidth = PixelsToHundredthsMM(std::max(Bounds.right() + 1, 0), Reference.LogPixelsX);
-  if (FMMHeight == 0)
-    FMMHeight = PixelsToHundredthsMM(std::max(Bounds.bottom() + 1, 0), Reference.LogPixelsY);
+  FWidthFromRecording = FWidthFromRecording || FMMWidth == 0;
+  FHeightFromRecording = FHeightFromRecording || FMMHeight == 0;
   Changed();
+}
+
+void TMetafile::SettleFrame() const
+{
+  if (!FWidthFromRecording && !FHeightFromRecording)
+    return;
+  const QRect Bounds = FPicture.boundingRect();
+  if (FWidthFromRecording)
+    FMMWidth = PixelsToHundredthsMM(std::max(Bounds.right() + 1, 0), FReference.LogPixelsX);
+  if (FHeightFromRecording)
+    FMMHeight = PixelsToHundredthsMM(std::max(Bounds.bottom() + 1, 0), FReference.LogPixelsY);
+  FWidthFromRecording = false;
+  FHeightFromRecording = false;
 }
 
 void TMetafile::Clear()
@@ -89,6 +104,8 @@ void TMetafile::Clear()
   FRecorded = false;
   FMMWidth = 0;
   FMMHeight = 0;
+  FWidthFromRecording = false;
+  FHeightFromRecording = false;
   Changed();
 }
 
@@ -97,8 +114,8 @@ void TMetafile::DrawOn(TCanvas& Canvas, const TRect& Dest) const
   if (Empty())
     return;
   // The frame in reference pixels maps onto Dest; the picture's own coordinates are reference pixels.
-  const double FrameW = FMMWidth * FReference.LogPixelsX / 2540.0;
-  const double FrameH = FMMHeight * FReference.LogPixelsY / 2540.0;
+  const double FrameW = MMWidth() * FReference.LogPixelsX / 2540.0;
+  const double FrameH = MMHeight() * FReference.LogPixelsY / 2540.0;
   if (FrameW <= 0 || FrameH <= 0)
     return;
   QPainter& P = Canvas.DrawingPainter();
@@ -117,8 +134,8 @@ void TMetafile::DrawOn(TCanvas& Canvas, const TRect& Dest) const
 void TMetafile::DrawAt(TCanvas& Canvas, int32_t X, int32_t Y) const
 {
   const TDeviceCaps& Target = Canvas.DeviceCaps();
-  DrawOn(Canvas, Bounds(X, Y, HundredthsMMToPixels(FMMWidth, Target.LogPixelsX),
-                        HundredthsMMToPixels(FMMHeight, Target.LogPixelsY)));
+  DrawOn(Canvas, Bounds(X, Y, HundredthsMMToPixels(MMWidth(), Target.LogPixelsX),
+                        HundredthsMMToPixels(MMHeight(), Target.LogPixelsY)));
 }
 
 TObjectPtr<TGraphic> TMetafile::Clone() const

@@ -23,8 +23,16 @@ class TMetafile : public TGraphic
 
   void Assign(const TPersistent* Source) override;
 
-  int32_t MMWidth() const { return FMMWidth; }
-  int32_t MMHeight() const { return FMMHeight; }
+  int32_t MMWidth() const
+  {
+    SettleFrame();
+    return FMMWidth;
+  }
+  int32_t MMHeight() const
+  {
+    SettleFrame();
+    return FMMHeight;
+  }
   void SetMMWidth(int32_t Value);
   void SetMMHeight(int32_t Value);
   // The frame in reference-device pixels; setting converts to 0.01 mm at the reference resolution.
@@ -36,7 +44,8 @@ class TMetafile : public TGraphic
 
   const TDeviceCaps& ReferenceCaps() const { return FReference; }
   const QPicture& Picture() const { return FPicture; }
-  // Takes a recording made against Reference; a frame not yet set becomes the recording's bounds.
+  // Takes a recording made against Reference; a frame not yet set becomes the recording's bounds (found when first
+  // asked for, as reading them checks the whole recording).
   void SetRecording(const QPicture& Recording, const TDeviceCaps& Reference);
   void Clear();
 
@@ -48,11 +57,16 @@ class TMetafile : public TGraphic
   void SaveToStream(TStream& Stream) const override;
 
 private:
+  void SettleFrame() const;
+
   QPicture FPicture;
   bool FRecorded = false;
   TDeviceCaps FReference;
-  int32_t FMMWidth = 0;
-  int32_t FMMHeight = 0;
+  mutable int32_t FMMWidth = 0;
+  mutable int32_t FMMHeight = 0;
+  // The frame's sides still to be taken from the recording's bounds.
+  mutable bool FWidthFromRecording = false;
+  mutable bool FHeightFromRecording = false;
 };
 
 // A canvas that records into a metafile; the recording is handed to the metafile when the canvas is destroyed.
