@@ -8,6 +8,7 @@
 #include "Buffers.h"
 
 #include "rtl/Streams.h"
+#include "zip/ZipCipher.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -76,54 +77,6 @@ TReport& Report()
   static TReport R;
   return R;
 }
-
-// The traditional zip encryption (PKWARE): three keys stepped by each plain byte through CRC-32.
-class TTraditionalCipher
-{
-public:
-  explicit TTraditionalCipher(const char* Key)
-  {
-    for (uint32_t N = 0; N < 256; ++N) {
-      uint32_t C = N;
-      for (int K = 0; K < 8; ++K)
-        C = (C & 1) != 0 ? 0xEDB88320u ^ (C >> 1) : C >> 1;
-      FTable[N] = C;
-    }
-    for (const char* P = Key; *P != 0; ++P)
-      Update(static_cast<uint8_t>(*P));
-  }
-  void Encrypt(uint8_t* Data, size_t Size)
-  {
-    for (size_t I = 0; I < Size; ++I) {
-      const uint8_t Plain = Data[I];
-      Data[I] = static_cast<uint8_t>(Plain ^ Stream());
-      Update(Plain);
-    }
-  }
-  void Decrypt(uint8_t* Data, size_t Size)
-  {
-    for (size_t I = 0; I < Size; ++I) {
-      Data[I] = static_cast<uint8_t>(Data[I] ^ Stream());
-      Update(Data[I]);
-    }
-  }
-
-private:
-  uint32_t Crc(uint32_t C, uint8_t B) const { return FTable[(C ^ B) & 0xFF] ^ (C >> 8); }
-  uint8_t Stream() const
-  {
-    const uint32_t T = (FKeys[2] | 2) & 0xFFFF;
-    return static_cast<uint8_t>((T * (T ^ 1)) >> 8);
-  }
-  void Update(uint8_t B)
-  {
-    FKeys[0] = Crc(FKeys[0], B);
-    FKeys[1] = (FKeys[1] + (FKeys[0] & 0xFF)) * 134775813u + 1;
-    FKeys[2] = Crc(FKeys[2], static_cast<uint8_t>(FKeys[1] >> 24));
-  }
-  uint32_t FTable[256];
-  uint32_t FKeys[3] = {0x12345678u, 0x23456789u, 0x34567890u};
-};
 
 // Raw deflate (no zlib wrapper, as in a zip entry) of In at Level into Out, answering the size.
 size_t RawDeflate(const std::vector<uint8_t>& In, std::vector<uint8_t>& Out, int Level)
@@ -226,7 +179,7 @@ void BM_DeflateAndEncrypt(benchmark::State& State)
   for (auto _ : State) {
     for (const auto& Body : R.Bodies) {
       const size_t Size = RawDeflate(Body, Out, 9);
-      TTraditionalCipher(Password).Encrypt(Out.data(), Size);
+      TZipTraditionalCipher(Password).Encrypt(Out.data(), Size);
       benchmark::DoNotOptimize(Out.data());
     }
   }
@@ -241,7 +194,7 @@ void BM_DecryptAndInflate(benchmark::State& State)
   for (const auto& Body : R.Bodies) {
     std::vector<uint8_t> Out;
     Out.resize(RawDeflate(Body, Out, 9));
-    TTraditionalCipher(Password).Encrypt(Out.data(), Out.size());
+    TZipTraditionalCipher(Password).Encrypt(Out.data(), Out.size());
     Sealed.push_back(std::move(Out));
   }
   std::vector<uint8_t> Work;
@@ -249,7 +202,7 @@ void BM_DecryptAndInflate(benchmark::State& State)
   for (auto _ : State) {
     for (const auto& S : Sealed) {
       Work.assign(S.begin(), S.end());
-      TTraditionalCipher(Password).Decrypt(Work.data(), Work.size());
+      TZipTraditionalCipher(Password).Decrypt(Work.data(), Work.size());
       benchmark::DoNotOptimize(RawInflate(Work.data(), Work.size(), Out));
     }
   }
