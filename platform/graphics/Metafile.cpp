@@ -2,7 +2,6 @@
 
 #include "graphics/QtGraphics.h"
 
-#include <QImage>
 #include <QPainter>
 #include <cmath>
 
@@ -15,14 +14,6 @@ int32_t PixelsToHundredthsMM(int32_t Pixels, int32_t Dpi)
 int32_t HundredthsMMToPixels(int32_t MM, int32_t Dpi)
 {
   return static_cast<int32_t>(std::nearbyint(MM * Dpi / 2540.0));
-}
-
-// Qt's default resolution, which a new image carries; QPicture scales its playback by the target's logical
-// resolution over this one.
-const QImage& DefaultDpiProbe()
-{
-  static const QImage Probe(1, 1, QImage::Format_RGB32);
-  return Probe;
 }
 } // namespace
 
@@ -39,8 +30,7 @@ void TMetafile::Assign(const TPersistent* Source)
   }
   if (M == this)
     return;
-  FPicture = M->FPicture;
-  FRecorded = M->FRecorded;
+  FRecording = M->FRecording;
   FReference = M->FReference;
   FMMWidth = M->FMMWidth;
   FMMHeight = M->FMMHeight;
@@ -72,13 +62,12 @@ void TMetafile::SetWidth(int32_t Value) { SetMMWidth(PixelsToHundredthsMM(Value,
 
 void TMetafile::SetHeight(int32_t Value) { SetMMHeight(PixelsToHundredthsMM(Value, FReference.LogPixelsY)); }
 
-bool TMetafile::Empty() const { return !FRecorded; }
+bool TMetafile::Empty() const { return FRecording == nullptr; }
 
-void TMetafile::SetRecording(const QPicture& Recording, const TDeviceCaps& Reference)
+void TMetafile::SetRecording(std::shared_ptr<const TRecording> Recording, const TDeviceCaps& Reference)
 {
   SettleFrame(); // a frame still to come from an earlier recording comes from that one
-  FPicture = Recording;
-  FRecorded = true;
+  FRecording = std::move(Recording);
   FReference = Reference;
   FWidthFromRecording = FWidthFromRecording || FMMWidth == 0;
   FHeightFromRecording = FHeightFromRecording || FMMHeight == 0;
@@ -89,7 +78,7 @@ void TMetafile::SettleFrame() const
 {
   if (!FWidthFromRecording && !FHeightFromRecording)
     return;
-  const QRect Bounds = FPicture.boundingRect();
+  const QRect Bounds = FRecording != nullptr ? FRecording->BoundingRect() : QRect();
   if (FWidthFromRecording)
     FMMWidth = PixelsToHundredthsMM(std::max(Bounds.right() + 1, 0), FReference.LogPixelsX);
   if (FHeightFromRecording)
@@ -100,8 +89,7 @@ void TMetafile::SettleFrame() const
 
 void TMetafile::Clear()
 {
-  FPicture = QPicture();
-  FRecorded = false;
+  FRecording.reset();
   FMMWidth = 0;
   FMMHeight = 0;
   FWidthFromRecording = false;
@@ -113,7 +101,7 @@ void TMetafile::DrawOn(TCanvas& Canvas, const TRect& Dest) const
 {
   if (Empty())
     return;
-  // The frame in reference pixels maps onto Dest; the picture's own coordinates are reference pixels.
+  // The frame in reference pixels maps onto Dest; the recording's own coordinates are reference pixels.
   const double FrameW = MMWidth() * FReference.LogPixelsX / 2540.0;
   const double FrameH = MMHeight() * FReference.LogPixelsY / 2540.0;
   if (FrameW <= 0 || FrameH <= 0)
@@ -122,12 +110,13 @@ void TMetafile::DrawOn(TCanvas& Canvas, const TRect& Dest) const
   P.save();
   P.translate(Dest.Left, Dest.Top);
   P.scale(Dest.Width() / FrameW, Dest.Height() / FrameH);
-  // Take back QPicture's own scaling for targets whose logical resolution is not Qt's default (printers, PDF).
-  if (const QPaintDevice* Device = P.device();
-      Device != nullptr && Device->logicalDpiX() > 0 && Device->logicalDpiY() > 0)
-    P.scale(static_cast<double>(DefaultDpiProbe().logicalDpiX()) / Device->logicalDpiX(),
-            static_cast<double>(DefaultDpiProbe().logicalDpiY()) / Device->logicalDpiY());
-  P.drawPicture(0, 0, FPicture);
+  if (auto* Recorder = dynamic_cast<TMetafileCanvas*>(&Canvas)) {
+    Recorder->DrawRecording(FRecording);
+  } else {
+    P.save();
+    FRecording->Play(P);
+    P.restore();
+  }
   P.restore();
 }
 
@@ -158,9 +147,10 @@ TDeviceCaps MetafileCaps(TDeviceCaps Reference)
 } // namespace
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& Metafile, const TDeviceCaps& ReferenceCaps)
-    : FMetafile(Metafile), FReference(ReferenceCaps), FRecorder(std::make_unique<QPainter>())
+    : FMetafile(Metafile), FReference(ReferenceCaps), FDevice(std::make_unique<TRecordingDevice>()),
+      FRecorder(std::make_unique<QPainter>())
 {
-  FRecorder->begin(&FRecording);
+  FRecorder->begin(FDevice.get());
   Attach(FRecorder.get(), MetafileCaps(ReferenceCaps));
 }
 
@@ -176,5 +166,10 @@ TMetafileCanvas::~TMetafileCanvas()
   TDeviceCaps Reference = FReference;
   if (Reference.Kind == TDeviceKind::dkMetafile)
     Reference.Kind = TDeviceKind::dkScreen;
-  FMetafile.SetRecording(FRecording, Reference);
+  FMetafile.SetRecording(FDevice->Take(), Reference);
+}
+
+void TMetafileCanvas::DrawRecording(std::shared_ptr<const TRecording> Recording)
+{
+  FDevice->DrawRecording(*FRecorder, std::move(Recording));
 }

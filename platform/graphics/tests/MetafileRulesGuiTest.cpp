@@ -136,6 +136,6 @@ TEST(RecordedCanvas, PolyPolylineDashesAndLinesLightTheRasterPixels)
     else
       C.PolyPolyline(Dashes, Counts);
   }
-  EXPECT_LT(4 * One.Picture().size(), Many.Picture().size());
+  EXPECT_LT(4 * One.Recording()->CommandCount(), Many.Recording()->CommandCount());
 }
 } // namespace
