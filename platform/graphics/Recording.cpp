@@ -122,23 +122,11 @@ public:
 
   void DrawRecording(QPainter& P, std::shared_ptr<const TRecording> Nested)
   {
-    TRecording::TPainterState S;
-    S.Pen = P.pen();
-    S.Brush = P.brush();
-    S.BrushOrigin = P.brushOrigin();
-    S.Font = P.font();
-    S.Background = P.background();
-    S.BackgroundMode = P.backgroundMode();
-    S.Transform = P.worldTransform();
-    S.Clipping = P.hasClipping();
-    if (S.Clipping)
-      S.Clip = P.clipPath();
-    S.Hints = P.renderHints();
-    S.Composition = P.compositionMode();
-    S.Opacity = P.opacity();
+    // A drawing of nothing hands the painter's pending state to the engine first.
+    const QPointF None;
+    P.drawPoints(&None, 0);
     const QRect Inner = Nested->BoundingRect();
-    const QTransform Transform = S.Transform;
-    FRecording->FCommands.emplace_back(TRecording::TDrawRecording{std::move(S), std::move(Nested), Transform});
+    FRecording->FCommands.emplace_back(TRecording::TDrawRecording{std::move(Nested), P.worldTransform()});
     if (!Inner.isEmpty())
       AddBounds(P, QRectF(Inner.left(), Inner.top(), Inner.width(), Inner.height()), false);
   }
@@ -234,22 +222,6 @@ void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World) c
                    P.setFont(Kept);
                  },
                  [&](const TDrawRecording& K) {
-                   const TPainterState& S = K.State;
-                   P.setPen(S.Pen);
-                   P.setBrush(S.Brush);
-                   P.setBrushOrigin(S.BrushOrigin);
-                   P.setFont(S.Font);
-                   P.setBackground(S.Background);
-                   P.setBackgroundMode(S.BackgroundMode);
-                   P.setTransform(S.Transform * World);
-                   if (S.Clipping)
-                     P.setClipPath(S.Clip);
-                   else
-                     P.setClipping(false);
-                   P.setRenderHint(QPainter::Antialiasing, S.Hints.testFlag(QPainter::Antialiasing));
-                   P.setRenderHint(QPainter::SmoothPixmapTransform, S.Hints.testFlag(QPainter::SmoothPixmapTransform));
-                   P.setCompositionMode(S.Composition);
-                   P.setOpacity(S.Opacity);
                    P.save();
                    P.setTransform(K.Transform * World);
                    K.Recording->Play(P);

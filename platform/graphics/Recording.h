@@ -30,21 +30,6 @@ private:
   friend class TRecordingEngine;
   friend class TRecordingDevice;
 
-  struct TPainterState
-  {
-    QPen Pen;
-    QBrush Brush;
-    QPointF BrushOrigin;
-    QFont Font;
-    QBrush Background;
-    Qt::BGMode BackgroundMode = Qt::TransparentMode;
-    QTransform Transform;
-    bool Clipping = false;
-    QPainterPath Clip; // in the coordinates of Transform
-    QPainter::RenderHints Hints;
-    QPainter::CompositionMode Composition = QPainter::CompositionMode_SourceOver;
-    qreal Opacity = 1;
-  };
   struct TSetPen
   {
     QPen Pen;
@@ -134,10 +119,9 @@ private:
     QString Text;
     QFont Font;
   };
-  // Another recording drawn with the recording painter's whole state at that point, under Transform.
+  // Another recording drawn in the state recorded so far, under Transform.
   struct TDrawRecording
   {
-    TPainterState State;
     std::shared_ptr<const TRecording> Recording;
     QTransform Transform;
   };
@@ -166,7 +150,7 @@ public:
   int devType() const override { return QInternal::UnknownDevice; }
   QPaintEngine* paintEngine() const override;
 
-  // Records Recording drawn by P (active on this device) under P's current transform, with P's whole state.
+  // Records Recording drawn by P (active on this device) under P's current transform, in P's current state.
   void DrawRecording(QPainter& P, std::shared_ptr<const TRecording> Recording);
   // The recording so far; the device starts a new one.
   std::shared_ptr<const TRecording> Take();
