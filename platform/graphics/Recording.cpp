@@ -267,7 +267,11 @@ int TRecordingDevice::metric(PaintDeviceMetric Metric) const
     return 16777216;
   case PdmDepth:
     return 24;
+  case PdmDevicePixelRatio:
+    return 1;
+  case PdmDevicePixelRatioScaled:
+    return static_cast<int>(devicePixelRatioFScale());
   default:
-    return QPaintDevice::metric(Metric);
+    return 0;
   }
 }
