@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
@@ -185,6 +186,66 @@ void PagePdfFloor(benchmark::State& State)
   QFile::remove(File);
 }
 BENCHMARK(PagePdfFloor)->Unit(benchmark::kMillisecond);
+// Bad input: a lead of 7.5 million samples (about as many as a lead buffer holds: 4 hours) in one graph and wrapped
+// into rows, a graph one pixel wide and
+// a page of 0 x 0 mm, recorded for the printer: each costs what its visible part costs, not what the samples cost.
+TLeadPage& LongLeadPage(TLeadLayout Layout)
+{
+  static TLeadPageSetup Setup;
+  static std::vector<TSyntheticLead> Lead = SyntheticLeads(1, 15000, Setup.SamplesPerSecond, Setup.Adu);
+  static TLeadPage Rows(Lead, TLeadLayout::Rows, Setup);
+  static TLeadPage Wrapped(Lead, TLeadLayout::Wrapped, Setup);
+  return Layout == TLeadLayout::Rows ? Rows : Wrapped;
+}
+
+void RecordForPrinter(TLeadPage& Page, const TLeadPageSetup& Setup, benchmark::State& State)
+{
+  const int32_t Dpi = 600;
+  const TDeviceCaps Printer =
+      TDeviceCaps::Make(std::max(Px(Setup.PageWidthMM, Dpi), 1), std::max(Px(Setup.PageHeightMM, Dpi), 1), Dpi, Dpi,
+                        TDeviceKind::dkPrinter);
+  size_t Commands = 0;
+  for (auto _ : State) {
+    TMetafile Picture;
+    {
+      TMetafileCanvas C(Picture, Printer);
+      Page.Draw(C);
+    }
+    Commands = Picture.Empty() ? 0 : Picture.Recording()->CommandCount();
+  }
+  State.counters["commands"] = static_cast<double>(Commands);
+}
+
+void LongLeadRecorded(benchmark::State& State)
+{
+  const auto Layout = static_cast<TLeadLayout>(State.range(0));
+  TLeadPage& Page = LongLeadPage(Layout);
+  RecordForPrinter(Page, Page.Setup(), State);
+  State.SetLabel(Layout == TLeadLayout::Rows ? "7.5M samples, one row" : "7.5M samples, wrapped");
+}
+BENCHMARK(LongLeadRecorded)
+    ->Arg(static_cast<int>(TLeadLayout::Rows))
+    ->Arg(static_cast<int>(TLeadLayout::Wrapped))
+    ->Unit(benchmark::kMillisecond);
+
+void DegeneratePageRecorded(benchmark::State& State)
+{
+  TLeadPageSetup Setup;
+  if (State.range(0) == 0) {
+    Setup.TraceWidthMM = 25.4 / 600; // one pixel
+  } else {
+    Setup.PageWidthMM = 0;
+    Setup.PageHeightMM = 0;
+    Setup.LeftMM = 0;
+    Setup.TopMM = 0;
+    Setup.RowHeightMM = 0;
+    Setup.TraceWidthMM = 0;
+  }
+  TLeadPage Page(SyntheticLeads(13, 10, Setup.SamplesPerSecond, Setup.Adu), TLeadLayout::Rows, Setup);
+  RecordForPrinter(Page, Setup, State);
+  State.SetLabel(State.range(0) == 0 ? "graphs 1 pixel wide" : "page 0 x 0 mm");
+}
+BENCHMARK(DegeneratePageRecorded)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -4,6 +4,8 @@
 
 #include "graphics/Graphic.h"
 
+#include <QPainter>
+#include <QPicture>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -367,6 +369,47 @@ TEST(PGraphPaint, DegenerateGraphsDrawWithoutFailing)
   EXPECT_NO_THROW(G->Paint());
   G->SetBounds(0, 0, 80, 0);
   EXPECT_NO_THROW(G->Paint());
+}
+
+// A lead of hours draws what shows: in one row, wrapped into rows, in a graph one pixel wide or of no size, recorded
+// at 600 dpi, its picture holds about the samples that show (a picture of every sample would take 64 MB).
+TEST(PGraphPaint, ALongLeadDrawsWhatShows)
+{
+  TObjectPtr<TPGraph> G = ReportGraph();
+  TObjectPtr<TPLineYSeries> Lead = TComponent::Create<TPLineYSeries>();
+  Lead->SetPointsPerSecond(500);
+  Lead->SetAdu(200);
+  Lead->CentrilizeOnY = true;
+  Lead->YValues().SetDataType(btSmallInt);
+  constexpr int32_t Samples = 4000000; // over two hours
+  for (int32_t I = 0; I < Samples; ++I)
+    Lead->YValues().AddSmallInt(static_cast<int16_t>((I % 400) < 20 ? 180 : (I % 7) * 3));
+  G->AddSeries(Lead.get());
+  G->Axes().AxisX().SetReferenceType(rtAbsolute);
+  G->Axes().AxisX().SetReferenceValue(static_cast<float>(4 / 25.4));
+  const TDeviceCaps Printer = TDeviceCaps::Make(4800, 3600, 600, 600, TDeviceKind::dkPrinter);
+  struct Case
+  {
+    bool Wrap;
+    TRect Area;
+    int32_t MaxBytes;
+  };
+  const Case Cases[] = {{false, Rect(0, 0, 4800, 600), 400000}, {true, Rect(0, 0, 4800, 3600), 2000000},
+                        {false, Rect(0, 0, 1, 600), 10000},     {true, Rect(0, 0, 1, 3600), 10000},
+                        {false, Rect(0, 0, 0, 0), 10000},       {true, Rect(0, 0, 0, 0), 10000}};
+  for (const Case& K : Cases) {
+    G->SetWrapping(K.Wrap);
+    QPicture Picture;
+    QPainter P(&Picture);
+    {
+      TCanvas C(&P, Printer);
+      EXPECT_NO_THROW(G->DrawOnCanvas(C, K.Area));
+      C.Detach();
+    }
+    P.end();
+    EXPECT_LT(Picture.size(), static_cast<uint32_t>(K.MaxBytes)) << K.Wrap << " " << K.Area.Width();
+  }
+  G->RemoveAllSeries();
 }
 
 TEST(PGraphPaint, MarginsAreFilledWhereTheyHaveAWidth)
