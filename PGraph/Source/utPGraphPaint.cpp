@@ -273,9 +273,15 @@ void TPGraph::DeviceDots(int32_t Y, const TRect& A)
     const TPoint From = SC.DPtoLP(Point(StartX, Y));
     const TPoint To = SC.DPtoLP(Point(EndX, Y));
     SC.Pen().SetWidth(20);
+    // Each dot is a line to the next logical unit; the row's dots are drawn together.
+    std::vector<TPoint> Dots;
     for (int32_t X : DotPositions(From.X, To.X, Correction)) {
-      SC.MoveTo(X, From.Y);
-      SC.LineTo(X + 1, From.Y);
+      Dots.push_back(Point(X, From.Y));
+      Dots.push_back(Point(X + 1, From.Y));
+    }
+    if (!Dots.empty()) {
+      SC.PolyPolyline(Dots, std::vector<int32_t>(Dots.size() / 2, 2));
+      SC.MoveTo(Dots.back().X, Dots.back().Y);
     }
   } catch (...) {
     Restore();

@@ -3,6 +3,7 @@
 #include "utPMarker.h"
 
 #include "graphics/Graphic.h"
+#include "graphics/Metafile.h"
 
 #include <QPainter>
 #include <QPicture>
@@ -508,6 +509,28 @@ TEST(PGraphPaint, MillimetreDotsLeaveOutEveryFifthAndTheVerticalLines)
   const int32_t Between = static_cast<int32_t>(std::nearbyint(1 + 2.5 * P));
   for (int32_t X = 0; X < 1200; ++X)
     EXPECT_NE(ColourAt(S.Image(), X, Between), MmColor) << X;
+}
+
+// Recorded for a 600-dpi printer and played back one to one, the millimetre dots and dashes light the pixels they
+// light when drawn directly.
+TEST(PGraphPaint, RecordedMillimetreDotsAndDashesLightTheDirectPixels)
+{
+  for (const bool Dots : {false, true}) {
+    TObjectPtr<TPGraph> G = ReportGraph();
+    G->Grid().SetDrawMillimetreDots(Dots);
+    Sheet Direct(600, 1200, 600);
+    G->DrawOnCanvas(Direct.C(), Rect(0, 0, 1200, 600));
+    TMetafile M;
+    {
+      TMetafileCanvas C(M, TDeviceCaps::Make(1200, 600, 600, 600, TDeviceKind::dkPrinter));
+      G->DrawOnCanvas(C, Rect(0, 0, 1200, 600));
+    }
+    M.SetWidth(1200);
+    M.SetHeight(600);
+    Sheet Replayed(600, 1200, 600);
+    Replayed.C().Draw(0, 0, M);
+    EXPECT_EQ(Replayed.Image(), Direct.Image()) << Dots;
+  }
 }
 
 TEST(PGraphPaint, TitlesUseTheSeriesColourAndSizeOrNothingWhenEmpty)
