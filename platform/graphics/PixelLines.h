@@ -22,57 +22,43 @@ inline int32_t FixedSlope(int32_t Minor, int32_t Major)
   return static_cast<int32_t>(static_cast<int64_t>(Minor) * 65536 / Major);
 }
 
+// Steps along the major axis from the lower end (26.6 fixed point in, 16.16 for the minor axis), as the engine does;
+// Plot receives (major, minor).
+template <class TPlot>
+void StepMajorAxis(int32_t MajorA, int32_t MinorA, int32_t MajorB, int32_t MinorB, bool Capped, TPlot&& Plot)
+{
+  if (MajorA > MajorB) {
+    std::swap(MajorA, MajorB);
+    std::swap(MinorA, MinorB);
+  }
+  const int32_t Step = FixedSlope(MinorB - MinorA, MajorB - MajorA);
+  int32_t Minor = MinorA * 1024;
+  if (Capped) {
+    MajorA -= 32;
+    Minor -= Step >> 1;
+    MajorB += 32;
+  }
+  int32_t Major = (MajorA + 32) >> 6;
+  const int32_t Stop = (MajorB + 32) >> 6;
+  if (Major == Stop)
+    return;
+  Minor += ((Major * 64 + (Step > 0 ? 32 : 0) - MajorA) * Step) >> 6;
+  do {
+    Plot(Major, Minor >> 16);
+    Minor += Step;
+  } while (++Major < Stop);
+}
+
 template <class TPlot> void QtLinePixels(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, bool Capped, TPlot&& Plot)
 {
-  int32_t XA = X1 * 64;
-  int32_t YA = Y1 * 64;
-  int32_t XB = X2 * 64;
-  int32_t YB = Y2 * 64;
-  if (std::abs(XB - XA) < std::abs(YB - YA)) {
-    if (YA > YB) {
-      std::swap(XA, XB);
-      std::swap(YA, YB);
-    }
-    const int32_t Step = FixedSlope(XB - XA, YB - YA);
-    int32_t X = XA * 1024;
-    if (Capped) {
-      YA -= 32;
-      X -= Step >> 1;
-      YB += 32;
-    }
-    int32_t Y = (YA + 32) >> 6;
-    const int32_t Stop = (YB + 32) >> 6;
-    if (Y == Stop)
-      return;
-    X += ((Y * 64 + (Step > 0 ? 32 : 0) - YA) * Step) >> 6;
-    do {
-      Plot(X >> 16, Y);
-      X += Step;
-    } while (++Y < Stop);
-    return;
-  }
-  if (XA == XB)
-    return;
-  if (XA > XB) {
-    std::swap(XA, XB);
-    std::swap(YA, YB);
-  }
-  const int32_t Step = FixedSlope(YB - YA, XB - XA);
-  int32_t Y = YA * 1024;
-  if (Capped) {
-    XA -= 32;
-    Y -= Step >> 1;
-    XB += 32;
-  }
-  int32_t X = (XA + 32) >> 6;
-  const int32_t Stop = (XB + 32) >> 6;
-  if (X == Stop)
-    return;
-  Y += ((X * 64 + (Step > 0 ? 32 : 0) - XA) * Step) >> 6;
-  do {
-    Plot(X, Y >> 16);
-    Y += Step;
-  } while (++X < Stop);
+  const int32_t XA = X1 * 64;
+  const int32_t YA = Y1 * 64;
+  const int32_t XB = X2 * 64;
+  const int32_t YB = Y2 * 64;
+  if (std::abs(XB - XA) < std::abs(YB - YA))
+    StepMajorAxis(YA, XA, YB, XB, Capped, [&](int32_t Y, int32_t X) { Plot(X, Y); });
+  else if (XA != XB)
+    StepMajorAxis(XA, YA, XB, YB, Capped, Plot);
 }
 
 // Whether a line from (X1, Y1) to (X2, Y2) runs against the engine's stepping direction.
