@@ -1,9 +1,14 @@
 // Decoding and encoding the lead blobs of a ten-minute 13-lead report (250 samples per second, btSmallInt), in
-// samples per second, beside plain zlib deflate and inflate of the same body bytes, with the process's peak memory.
+// samples per second, with the process's peak memory. Beside them their floors: raw deflate of the same body bytes at
+// the archive's level (9) followed by the zip's traditional encryption, and the decryption of those bytes followed by
+// raw inflate; the ratios of the blob work to its floor print after the run. Plain zlib deflate and inflate at the
+// default level are kept for comparison.
 
+#include "BenchRatio.h"
 #include "Buffers.h"
 
 #include "rtl/Streams.h"
+#include "zip/ZipCipher.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -73,6 +78,36 @@ TReport& Report()
   return R;
 }
 
+// Raw deflate (no zlib wrapper, as in a zip entry) of In at Level into Out, answering the size.
+size_t RawDeflate(const std::vector<uint8_t>& In, std::vector<uint8_t>& Out, int Level)
+{
+  z_stream Z{};
+  deflateInit2(&Z, Level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  Out.resize(deflateBound(&Z, static_cast<uLong>(In.size())));
+  Z.next_in = const_cast<Bytef*>(In.data());
+  Z.avail_in = static_cast<uInt>(In.size());
+  Z.next_out = Out.data();
+  Z.avail_out = static_cast<uInt>(Out.size());
+  deflate(&Z, Z_FINISH);
+  const size_t Size = Z.total_out;
+  deflateEnd(&Z);
+  return Size;
+}
+
+size_t RawInflate(const uint8_t* In, size_t Size, std::vector<uint8_t>& Out)
+{
+  z_stream Z{};
+  inflateInit2(&Z, -MAX_WBITS);
+  Z.next_in = const_cast<Bytef*>(In);
+  Z.avail_in = static_cast<uInt>(Size);
+  Z.next_out = Out.data();
+  Z.avail_out = static_cast<uInt>(Out.size());
+  inflate(&Z, Z_FINISH);
+  const size_t Produced = Z.total_out;
+  inflateEnd(&Z);
+  return Produced;
+}
+
 void BM_DecodeLeads(benchmark::State& State)
 {
   TReport& R = Report();
@@ -136,10 +171,61 @@ void BM_ZlibInflate(benchmark::State& State)
   SetCounters(State);
 }
 
+// The encoding floor: raw deflate at the archive's level, then encryption of the result.
+void BM_DeflateAndEncrypt(benchmark::State& State)
+{
+  TReport& R = Report();
+  std::vector<uint8_t> Out;
+  for (auto _ : State) {
+    for (const auto& Body : R.Bodies) {
+      const size_t Size = RawDeflate(Body, Out, 9);
+      TZipTraditionalCipher(Password).Encrypt(Out.data(), Size);
+      benchmark::DoNotOptimize(Out.data());
+    }
+  }
+  SetCounters(State);
+}
+
+// The decoding floor: decryption of the encrypted raw deflate, then raw inflate.
+void BM_DecryptAndInflate(benchmark::State& State)
+{
+  TReport& R = Report();
+  std::vector<std::vector<uint8_t>> Sealed;
+  for (const auto& Body : R.Bodies) {
+    std::vector<uint8_t> Out;
+    Out.resize(RawDeflate(Body, Out, 9));
+    TZipTraditionalCipher(Password).Encrypt(Out.data(), Out.size());
+    Sealed.push_back(std::move(Out));
+  }
+  std::vector<uint8_t> Work;
+  std::vector<uint8_t> Out(R.Bodies[0].size());
+  for (auto _ : State) {
+    for (const auto& S : Sealed) {
+      Work.assign(S.begin(), S.end());
+      TZipTraditionalCipher(Password).Decrypt(Work.data(), Work.size());
+      benchmark::DoNotOptimize(RawInflate(Work.data(), Work.size(), Out));
+    }
+  }
+  SetCounters(State);
+}
+
 } // namespace
 
 BENCHMARK(BM_DecodeLeads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecryptAndInflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeLeads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeflateAndEncrypt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibDeflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  TRatioReporter Reporter(
+      {{"BM_DecodeLeads", "BM_DecryptAndInflate", {}}, {"BM_EncodeLeads", "BM_DeflateAndEncrypt", {}}});
+  benchmark::RunSpecifiedBenchmarks(&Reporter);
+  benchmark::Shutdown();
+  return 0;
+}

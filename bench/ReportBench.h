@@ -3,6 +3,7 @@
 // bundled sample), the viewer's units with the message data module, and the ratios of each work to the floor of the
 // same work, printed after the usual table.
 
+#include "BenchRatio.h"
 #include "dmStrings.h"
 #include "fmMain.h"
 
@@ -17,30 +18,6 @@
 #include <utility>
 #include <vector>
 
-// A console reporter that also keeps each benchmark's real time per iteration.
-class TRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-  void ReportRuns(const std::vector<Run>& Runs) override
-  {
-    ConsoleReporter::ReportRuns(Runs);
-    for (const Run& R : Runs)
-      if (R.run_type == Run::RT_Iteration)
-        Times[R.run_name.function_name] = R.GetAdjustedRealTime();
-  }
-
-  // "ratio <Work> / <Floor>: <value>" when both ran.
-  void PrintRatio(const std::string& Work, const std::string& Floor) const
-  {
-    const auto W = Times.find(Work);
-    const auto F = Times.find(Floor);
-    if (W != Times.end() && F != Times.end() && F->second > 0)
-      std::cout << "ratio " << Work << " / " << Floor << ": " << W->second / F->second << "\n";
-  }
-
-  std::map<std::string, double> Times;
-};
-
 // The report file the benchmarks read.
 inline std::string& ReportFile()
 {
@@ -48,11 +25,12 @@ inline std::string& ReportFile()
   return Name;
 }
 
-// The main of such a program: runs the benchmarks between Setup and Teardown (either may be empty) and prints the
-// ratios of the pairs (work, floor) that ran.
-inline int RunReportBenchmarks(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& Ratios,
+// The main of such a program: runs the benchmarks between Setup and Teardown (either may be empty), prints the ratios
+// of the works to their floors that ran, and gives After (if any) the results.
+inline int RunReportBenchmarks(int argc, char** argv, std::vector<TBenchRatio> Ratios,
                                const std::function<void()>& Setup = nullptr,
-                               const std::function<void()>& Teardown = nullptr)
+                               const std::function<void()>& Teardown = nullptr,
+                               const std::function<void(const TRatioReporter&)>& After = nullptr)
 {
   if (std::getenv("QT_QPA_PLATFORM") == nullptr)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -69,12 +47,12 @@ inline int RunReportBenchmarks(int argc, char** argv, const std::vector<std::pai
   dtmStrings = Strings.get();
   if (Setup)
     Setup();
-  TRatioReporter Reporter;
+  TRatioReporter Reporter(std::move(Ratios));
   benchmark::RunSpecifiedBenchmarks(&Reporter);
   if (Teardown)
     Teardown();
-  for (const auto& [Work, Floor] : Ratios)
-    Reporter.PrintRatio(Work, Floor);
+  if (After)
+    After(Reporter);
   dtmStrings = nullptr;
   benchmark::Shutdown();
   return 0;

@@ -166,7 +166,7 @@ int main(int argc, char** argv)
 {
   std::unique_ptr<TLoaded> Report;
   return RunReportBenchmarks(
-      argc, argv, {{"BM_SavePdf", "BM_QtPdfFloor"}, {"BM_SavePng", "BM_QtPngFloor"}},
+      argc, argv, {{"BM_SavePdf", "BM_QtPdfFloor", {}}, {"BM_SavePng", "BM_QtPngFloor", {}}},
       [&] {
         Report = std::make_unique<TLoaded>();
         GLoaded = Report.get();

@@ -1,6 +1,7 @@
-// Opening a report the way the viewer does, to its preview with its pages generated, beside the floor of the same
-// work: unzipping the report file's entry and parsing its XML alone. Prints the ratio of the two. A long recording
-// (one lead of 1 and of 10 minutes a page of three rows at a time) shows what a page costs as the recording grows.
+// Opening a report the way the viewer does, to its preview with its pages generated, beside the floors of the same
+// work: loading the report file's tables alone, and unzipping the file's entry and parsing its XML alone. Prints the
+// ratios of the two (CPU time). Long recordings (one lead of 1, 3 and 10 minutes on the one-lead template, three rows a
+// page) show what a page costs as the recording grows: the marginal cost of a page prints after the run.
 //
 // Arguments: the report file (default: the bundled 13-lead sample).
 
@@ -20,6 +21,7 @@
 #include <pugixml.hpp>
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -94,7 +96,19 @@ void BM_OpenLongRecording(benchmark::State& State)
   State.counters["peak_MiB"] = PeakMemoryMiB();
 }
 
-// The floor: the report's XML entry unzipped and parsed, nothing more.
+// The floor: the report file's tables loaded, nothing more.
+void BM_LoadTables(benchmark::State& State)
+{
+  TObjectPtr<TdtmRptTable> Module = TComponent::Create<TdtmRptTable>();
+  Module->InitializeModule("/opt/orvan/OrvanReportViewer");
+  for (auto _ : State) {
+    Module->ClearMemTables(nullptr);
+    Module->LoadMemTablesFromTuqFile(ReportFile());
+  }
+  State.counters["peak_MiB"] = PeakMemoryMiB();
+}
+
+// Below the floor: the report's XML entry unzipped and parsed, nothing more.
 void BM_UnzipAndParse(benchmark::State& State)
 {
   for (auto _ : State) {
@@ -109,7 +123,25 @@ void BM_UnzipAndParse(benchmark::State& State)
 } // namespace
 
 BENCHMARK(BM_OpenToPreview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLongRecording)->Arg(60)->Arg(180)->Arg(600)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return RunReportBenchmarks(argc, argv, {{"BM_OpenToPreview", "BM_UnzipAndParse"}}); }
+// The marginal cost of a page between the shortest and the longest recording.
+static void PrintPageCost(const TRatioReporter& Reporter)
+{
+  const auto* Short = Reporter.Find("BM_OpenLongRecording/60");
+  const auto* Long = Reporter.Find("BM_OpenLongRecording/600");
+  if (Short != nullptr && Long != nullptr && Long->Counters.at("pages") > Short->Counters.at("pages"))
+    std::cout << "page cost from " << std::lround(Short->Counters.at("pages")) << " to "
+              << std::lround(Long->Counters.at("pages"))
+              << " pages: " << (Long->Time - Short->Time) / (Long->Counters.at("pages") - Short->Counters.at("pages"))
+              << " ms a page\n";
+}
+
+int main(int argc, char** argv)
+{
+  return RunReportBenchmarks(argc, argv,
+                             {{"BM_OpenToPreview", "BM_LoadTables", {}}, {"BM_OpenToPreview", "BM_UnzipAndParse", {}}},
+                             nullptr, nullptr, PrintPageCost);
+}

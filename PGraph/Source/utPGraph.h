@@ -187,7 +187,9 @@ private:
   void VisibleRange(TPLineYSeries& S, int32_t& Start, int32_t& End);
   void DrawSeriesRange(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t End, TPen& P);
   void DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t End, TPen& P);
-  void DrawSegment(TPLineYSeries& S, const TRect& A, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t Width);
+  // Joined (canvas mode): the run of joined segments the segment is added to instead of being drawn.
+  void DrawSegment(TPLineYSeries& S, const TRect& A, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t Width,
+                   std::vector<TPoint>* Joined);
   void DrawSeriesTitle(TCanvas& C, TPLineYSeries& S, int32_t Y);
   void PaintMarkers();
   void PaintBorder(TPBorder& B, TRect R);

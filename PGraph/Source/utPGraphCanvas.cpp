@@ -178,6 +178,24 @@ void TGraphCanvas::Line32(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor
   C.Pen().SetWidth(OldWidth);
 }
 
+void TGraphCanvas::Polyline32(const std::vector<TPoint>& Points, TColor32 Value, int32_t AWidth)
+{
+  if (Points.size() < 2)
+    return;
+  if (UseG32Bitmap) {
+    for (size_t I = 1; I < Points.size(); ++I)
+      Line32(Points[I - 1].X, Points[I - 1].Y, Points[I].X, Points[I].Y, Value, AWidth);
+    return;
+  }
+  TCanvas& C = RequireCanvas("Line32 function failed: FCanvas = nil");
+  const int32_t OldWidth = C.Pen().Width();
+  C.Pen().SetWidth(AWidth);
+  C.Pen().SetColor(WinColor(Value));
+  C.Polyline(Points);
+  C.MoveTo(Points.back().X, Points.back().Y);
+  C.Pen().SetWidth(OldWidth);
+}
+
 void TGraphCanvas::LineAS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value, int32_t AWidth)
 {
   if (!UseG32Bitmap)

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 class TGraphCanvas : public TObject
 {
@@ -52,6 +53,8 @@ class TGraphCanvas : public TObject
   // A line in Value, AWidth wide; in bitmap mode a wide line is only collected while DoPolygonDraw.
   void Line32(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value, int32_t AWidth);
   void LineAS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value, int32_t AWidth);
+  // The lines through Points as Line32 draws them one after the other; in canvas mode one polyline of the canvas.
+  void Polyline32(const std::vector<TPoint>& Points, TColor32 Value, int32_t AWidth);
   // A line WidthMM millimetres wide on Canvas(); pen width and colour restored.
   void Line(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor Color, double WidthMM);
   // A frame of Rect in Color on Canvas(); the brush restored.

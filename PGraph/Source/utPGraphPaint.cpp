@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 // Restores a canvas's pen when it goes.
@@ -156,8 +158,25 @@ struct TGridRun
   // No room across the run for a line.
   bool Flat() const { return Vertical ? A.Top >= A.Bottom : A.Left >= A.Right; }
   void MoveToStart(TCanvas& C, int32_t Pos) const { Vertical ? C.MoveTo(Pos, A.Top) : C.MoveTo(A.Left, Pos); }
-  void LineToEnd(TCanvas& C, int32_t Pos) const { Vertical ? C.LineTo(Pos, A.Bottom) : C.LineTo(A.Right, Pos); }
+  TPoint Start(int32_t Pos) const { return Vertical ? Point(Pos, A.Top) : Point(A.Left, Pos); }
+  TPoint End(int32_t Pos) const { return Vertical ? Point(Pos, A.Bottom) : Point(A.Right, Pos); }
 };
+
+// Lines from start to end at each of Positions, drawn together as LineTo draws them one by one; the pen ends where
+// the last line ends.
+void DrawGridLines(TCanvas& C, const TGridRun& Run, const std::vector<int32_t>& Positions)
+{
+  if (Positions.empty())
+    return;
+  std::vector<TPoint> Points;
+  Points.reserve(2 * Positions.size());
+  for (int32_t Pos : Positions) {
+    Points.push_back(Run.Start(Pos));
+    Points.push_back(Run.End(Pos));
+  }
+  C.PolyPolyline(Points, std::vector<int32_t>(Positions.size(), 2));
+  C.MoveTo(Points.back().X, Points.back().Y);
+}
 } // namespace
 
 void TPGraph::PaintDivisionLines(TPGridDevision& D, bool Vertical, const TRect& A, double PxPerMm)
@@ -171,10 +190,7 @@ void TPGraph::PaintDivisionLines(TPGridDevision& D, bool Vertical, const TRect& 
   const TDivisionGeometry G =
       Vertical ? GeometryOf(D, FStructure->MmViewPerDivisionX(), PxPerMm, GridScroll(*FScrollBarHorizontal))
                : GeometryOf(D, FStructure->MmViewPerDivisionY(), PxPerMm, GridScroll(*FScrollBarVertical));
-  for (int32_t Pos : DivisionLinePositions(Run.From(), Run.To(), G.Step, G.Phase, G.RelativeStep)) {
-    Run.MoveToStart(SC, Pos);
-    Run.LineToEnd(SC, Pos);
-  }
+  DrawGridLines(SC, Run, DivisionLinePositions(Run.From(), Run.To(), G.Step, G.Phase, G.RelativeStep));
 }
 
 void TPGraph::PaintMillimetreDivision(TPGridDevision& D, bool Vertical, const TRect& A, double PxPerMm)
@@ -190,13 +206,19 @@ void TPGraph::PaintMillimetreDivision(TPGridDevision& D, bool Vertical, const TR
   const TDivisionGeometry G =
       Vertical ? GeometryOf(D, FStructure->MmViewPerDivisionX(), PxPerMm, GridScroll(*FScrollBarHorizontal))
                : GeometryOf(D, FStructure->MmViewPerDivisionY(), PxPerMm, GridScroll(*FScrollBarVertical));
-  for (const TMillimetreLine& L :
-       MillimetreLinePositions(Run.From(), Run.To(), G.Step, G.Phase, G.RelativeStep, PxPerMm)) {
+  const std::vector<TMillimetreLine> Lines =
+      MillimetreLinePositions(Run.From(), Run.To(), G.Step, G.Phase, G.RelativeStep, PxPerMm);
+  if (Solid) {
+    std::vector<int32_t> Positions;
+    Positions.reserve(Lines.size());
+    for (const TMillimetreLine& L : Lines)
+      Positions.push_back(L.Pos);
+    DrawGridLines(SC, Run, Positions);
+    return;
+  }
+  for (const TMillimetreLine& L : Lines) {
     Run.MoveToStart(SC, L.Pos);
-    if (Solid)
-      Run.LineToEnd(SC, L.Pos);
-    else
-      DeviceLine(Vertical, L.DevicePos, A);
+    DeviceLine(Vertical, L.DevicePos, A);
   }
 }
 
@@ -251,9 +273,15 @@ void TPGraph::DeviceDots(int32_t Y, const TRect& A)
     const TPoint From = SC.DPtoLP(Point(StartX, Y));
     const TPoint To = SC.DPtoLP(Point(EndX, Y));
     SC.Pen().SetWidth(20);
+    // Each dot is a line to the next logical unit; the row's dots are drawn together.
+    std::vector<TPoint> Dots;
     for (int32_t X : DotPositions(From.X, To.X, Correction)) {
-      SC.MoveTo(X, From.Y);
-      SC.LineTo(X + 1, From.Y);
+      Dots.push_back(Point(X, From.Y));
+      Dots.push_back(Point(X + 1, From.Y));
+    }
+    if (!Dots.empty()) {
+      SC.PolyPolyline(Dots, std::vector<int32_t>(Dots.size() / 2, 2));
+      SC.MoveTo(Dots.back().X, Dots.back().Y);
     }
   } catch (...) {
     Restore();
@@ -373,6 +401,13 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
     return;
   FPainting = true;
   TGraphCanvas& G = *FOffScreen;
+  // On a canvas the segments that join up are drawn together, as one polyline.
+  std::vector<TPoint> Run;
+  std::vector<TPoint>* Joined = G.UseG32Bitmap || S.Antialiased() ? nullptr : &Run;
+  const auto DrawRun = [&] {
+    G.Polyline32(Run, G.PenColor(), P.Width());
+    Run.clear();
+  };
   const auto Finish = [&] {
     G.ResetClipRect();
     for (TPCustomMarker* M : FMarkers)
@@ -449,6 +484,7 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
                 }
                 const TRect Zone = Rect(FVirtualDrawRect.Left, std::max(T + M - Row.FromPixel - 1, A.Top),
                                         FVirtualDrawRect.Right, std::min(T + M + Row.ToPixel + 1, A.Bottom));
+                DrawRun();
                 G.SetClipRect(Zone);
                 Row.ZoneRect = Zone;
                 G.PolyNewLine();
@@ -469,6 +505,7 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
             const int32_t Y2 = T + M - St.RealSmallIntToPxlY(S, J, N);
             if (TitleY != T + M) {
               TitleY = T + M;
+              DrawRun();
               DrawSeriesTitle(C, S, T + M);
             }
             if (X1 != Last[0] || Y1 != Last[1] || X2 != Last[2] || Y2 != Last[3]) {
@@ -476,13 +513,14 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
               Last[1] = Y1;
               Last[2] = X2;
               Last[3] = Y2;
-              DrawSegment(S, A, X1, Y1, X2, Y2, P.Width());
+              DrawSegment(S, A, X1, Y1, X2, Y2, P.Width(), Joined);
             }
           }
         }
         XP = XC;
         XC = St.RealToPxlX(static_cast<long double>(J) + 1, &S);
       }
+      DrawRun();
     }
   } catch (...) {
     Finish();
@@ -492,7 +530,7 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
 }
 
 void TPGraph::DrawSegment(TPLineYSeries& S, const TRect& A, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
-                          int32_t Width)
+                          int32_t Width, std::vector<TPoint>* Joined)
 {
   if (Outside(A, X1, Y1) && Outside(A, X2, Y2))
     return;
@@ -500,6 +538,15 @@ void TPGraph::DrawSegment(TPLineYSeries& S, const TRect& A, int32_t X1, int32_t 
   const TRect Clip = G.ClipRect();
   if (Outside(Clip, X1, Y1) && Outside(Clip, X2, Y2))
     return;
+  if (Joined != nullptr) {
+    // A segment that does not start where the run ends starts a new run.
+    if (!Joined->empty() && (Joined->back().X != X1 || Joined->back().Y != Y1))
+      G.Polyline32(std::exchange(*Joined, {}), G.PenColor(), Width);
+    if (Joined->empty())
+      Joined->push_back(Point(X1, Y1));
+    Joined->push_back(Point(X2, Y2));
+    return;
+  }
   if (S.Antialiased())
     G.LineAS(X1, Y1, X2, Y2, G.PenColor(), Width);
   else

@@ -26,9 +26,9 @@ int32_t Nearest(double X)
 {
   if (std::isnan(X))
     return 0;
-  // Far beyond any drawing; keeps Round inside its range.
+  // Far beyond any drawing; keeps the rounding inside its range. llrint rounds halves to even, as Round does.
   X = std::clamp(X, -9.0e18, 9.0e18);
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(Round(X))));
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(std::llrint(X))));
 }
 
 bool MmxAvailable()

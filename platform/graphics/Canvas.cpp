@@ -2,6 +2,7 @@
 
 #include "graphics/Graphic.h"
 #include "graphics/ImageSurface.h"
+#include "graphics/PixelLines.h"
 #include "graphics/QtGraphics.h"
 
 #include <QImage>
@@ -268,13 +269,105 @@ QPainter& TCanvas::Prepare(bool UsePenMode)
     FAppliedClip = FClip;
     FAppliedMapMode = FMapMode;
   }
-  P.setRenderHint(QPainter::Antialiasing, FAntialiased);
-  P.setRenderHint(QPainter::SmoothPixmapTransform, FAntialiased);
-  P.setCompositionMode(UsePenMode && IsRaster(P) ? PenModeComposition(FPen.Mode())
-                                                 : QPainter::CompositionMode_SourceOver);
-  P.setPen(MakeQPen(FPen));
-  P.setBrush(MakeQBrush(FBrush));
+  ApplyTools(P, UsePenMode);
   return P;
+}
+
+// Only what differs from the painter's state is set, so that a recording holds each change once.
+void TCanvas::ApplyTools(QPainter& P, bool UsePenMode)
+{
+  if (P.testRenderHint(QPainter::Antialiasing) != FAntialiased)
+    P.setRenderHint(QPainter::Antialiasing, FAntialiased);
+  if (P.testRenderHint(QPainter::SmoothPixmapTransform) != FAntialiased)
+    P.setRenderHint(QPainter::SmoothPixmapTransform, FAntialiased);
+  const QPainter::CompositionMode Mode =
+      UsePenMode && IsRaster(P) ? PenModeComposition(FPen.Mode()) : QPainter::CompositionMode_SourceOver;
+  if (P.compositionMode() != Mode)
+    P.setCompositionMode(Mode);
+  const TPenKey PenKey{FPen.Color(), FPen.Width(), FPen.Style(), FPen.Mode()};
+  if (!(PenKey == FQtPenKey)) {
+    FQtPen = MakeQPen(FPen);
+    FQtPenKey = PenKey;
+  }
+  if (P.pen() != FQtPen)
+    P.setPen(FQtPen);
+  const TBrushKey BrushKey{FBrush.Color(), FBrush.Style(), true};
+  if (!(BrushKey == FQtBrushKey)) {
+    FQtBrush = MakeQBrush(FBrush);
+    FQtBrushKey = BrushKey;
+  }
+  if (P.brush() != FQtBrush)
+    P.setBrush(FQtBrush);
+}
+
+std::optional<TCanvas::TPixelPen> TCanvas::PixelPen(QPainter& P) const
+{
+  if (FAntialiased || FMapMode != MM_TEXT || !FBaseTransform.isIdentity() || !P.worldTransform().isIdentity() ||
+      IsWide(FPen) || FPen.Mode() != pmCopy || (FPen.Style() != psSolid && FPen.Style() != psInsideFrame) ||
+      !IsRaster(P) || P.device() == nullptr || P.device()->devType() != QInternal::Image)
+    return std::nullopt;
+  auto* Image = static_cast<QImage*>(P.device());
+  const QImage::Format Format = Image->format();
+  if ((Format != QImage::Format_RGB32 && Format != QImage::Format_ARGB32 &&
+       Format != QImage::Format_ARGB32_Premultiplied) ||
+      !Image->isDetached() || Image->width() > 16383 || Image->height() > 16383)
+    return std::nullopt;
+  const QRgb Color = ToQColor(FPen.Color()).rgba();
+  if (qAlpha(Color) != 255)
+    return std::nullopt;
+  TPixelPen Pen;
+  Pen.Image = Image->rect();
+  Pen.Area = Pen.Image;
+  for (const std::optional<QRegion>* Clip : {&FClip, &FBaseClip}) {
+    if (!*Clip)
+      continue;
+    if ((*Clip)->rectCount() > 1)
+      return std::nullopt;
+    Pen.Area &= (*Clip)->boundingRect();
+  }
+  Pen.Bits = reinterpret_cast<uint32_t*>(Image->bits());
+  Pen.WordsPerLine = Image->bytesPerLine() / 4;
+  Pen.Color = Color;
+  return Pen;
+}
+
+void TCanvas::DrawLine(QPainter& P, const TPixelPen* Pixels, TPoint From, TPoint To)
+{
+  const auto Near = [&](const TPoint& Q) {
+    return Q.X >= -1 && Q.Y >= -1 && Q.X <= Pixels->Image.width() + 1 && Q.Y <= Pixels->Image.height() + 1;
+  };
+  if (Pixels != nullptr && Near(From) && Near(To)) {
+    const QRect& A = Pixels->Area;
+    pixellines::LineToPixels(From.X, From.Y, To.X, To.Y, [&](int32_t X, int32_t Y) {
+      if (A.contains(X, Y))
+        Pixels->Bits[Y * Pixels->WordsPerLine + X] = Pixels->Color;
+    });
+    return;
+  }
+  const double O = PenOffset(FPen);
+  const int32_t DX = To.X - From.X;
+  const int32_t DY = To.Y - From.Y;
+  // Qt draws a one-pixel line along its main axis in increasing order and leaves out the pixel it reaches last.
+  // For a line running the other way that is the start: draw both ends and clip the end pixel away instead.
+  const bool Reversed = pixellines::RunsBackwards(From.X, From.Y, To.X, To.Y);
+  if (!IsWide(FPen) && Reversed && IsRaster(P) && FMapMode == MM_TEXT && FBaseTransform.isIdentity()) {
+    P.save();
+    QPen Q = P.pen();
+    Q.setCapStyle(Qt::SquareCap);
+    P.setPen(Q);
+    const QRegion Area = P.hasClipping() ? P.clipRegion() : QRegion(0, 0, P.device()->width(), P.device()->height());
+    P.setClipRegion(Area.subtracted(QRect(To.X, To.Y, 1, 1)));
+    P.drawLine(QPoint(From.X, From.Y), QPoint(To.X, To.Y));
+    P.restore();
+  } else if (!IsWide(FPen) && Reversed) {
+    // Where pixels cannot be clipped away (recordings, printers), the line is moved one step along itself towards
+    // its start: drawn in increasing order it then leaves out the step beyond the start, keeping the start pixel,
+    // and begins one step after the end.
+    const double Steps = std::max(std::abs(DX), std::abs(DY));
+    const QPointF Step(-DX / Steps, -DY / Steps);
+    P.drawLine(QPointF(To.X, To.Y) + Step, QPointF(From.X, From.Y) + Step);
+  } else
+    P.drawLine(QPointF(From.X + O, From.Y + O), QPointF(To.X + O, To.Y + O));
 }
 
 void TCanvas::MoveTo(int32_t X, int32_t Y) { FPenPos = {X, Y}; }
@@ -283,56 +376,100 @@ void TCanvas::LineTo(int32_t X, int32_t Y)
 {
   QPainter& P = Prepare(true);
   if (PenVisible(FPen)) {
-    const double O = PenOffset(FPen);
-    const int32_t DX = X - FPenPos.X;
-    const int32_t DY = Y - FPenPos.Y;
-    // Qt draws a one-pixel line along its main axis in increasing order and leaves out the pixel it reaches last.
-    // For a line running the other way that is the start: draw both ends and clip the end pixel away instead.
-    const bool Reversed = std::abs(DX) >= std::abs(DY) ? DX < 0 : DY < 0;
-    if (!IsWide(FPen) && Reversed && IsRaster(P) && FMapMode == MM_TEXT && FBaseTransform.isIdentity()) {
-      P.save();
-      QPen Q = P.pen();
-      Q.setCapStyle(Qt::SquareCap);
-      P.setPen(Q);
-      const QRegion Area = P.hasClipping() ? P.clipRegion() : QRegion(0, 0, P.device()->width(), P.device()->height());
-      P.setClipRegion(Area.subtracted(QRect(X, Y, 1, 1)));
-      P.drawLine(QPoint(FPenPos.X, FPenPos.Y), QPoint(X, Y));
-      P.restore();
-    } else if (!IsWide(FPen) && Reversed) {
-      // Where pixels cannot be clipped away (recordings, printers), the line is moved one step along itself towards
-      // its start: drawn in increasing order it then leaves out the step beyond the start, keeping the start pixel,
-      // and begins one step after the end.
-      const double Steps = std::max(std::abs(DX), std::abs(DY));
-      const QPointF Step(-DX / Steps, -DY / Steps);
-      P.drawLine(QPointF(X, Y) + Step, QPointF(FPenPos.X, FPenPos.Y) + Step);
-    } else
-      P.drawLine(QPointF(FPenPos.X + O, FPenPos.Y + O), QPointF(X + O, Y + O));
+    const std::optional<TPixelPen> Pixels = PixelPen(P);
+    DrawLine(P, Pixels ? &*Pixels : nullptr, FPenPos, {X, Y});
   }
   FPenPos = {X, Y};
 }
 
-void TCanvas::Polyline(const std::vector<TPoint>& Points)
+void TCanvas::Polyline(const std::vector<TPoint>& Points) { Polyline(Points.data(), Points.size()); }
+
+void TCanvas::Polyline(const TPoint* Points, size_t Count)
 {
-  if (Points.size() < 2)
+  if (Count < 2)
     return;
   QPainter& P = Prepare(true);
-  if (PenVisible(FPen))
-    P.drawPolyline(ToPolygon(Points.data(), Points.size(), PenOffset(FPen)));
+  if (!PenVisible(FPen))
+    return;
+  if (IsRaster(P)) {
+    const std::optional<TPixelPen> Pixels = PixelPen(P);
+    for (size_t I = 1; I < Count; ++I)
+      DrawLine(P, Pixels ? &*Pixels : nullptr, Points[I - 1], Points[I]);
+    return;
+  }
+  P.drawPolyline(ToPolygon(Points, Count, PenOffset(FPen)));
 }
+
+namespace {
+// Whether the two-point lines of Points are dashes of one length, evenly spaced along one horizontal or vertical line
+// in increasing order: their length and period then.
+bool EvenDashes(const std::vector<TPoint>& Points, int32_t& Dash, int32_t& Period)
+{
+  if (Points.size() < 4)
+    return false;
+  const bool Vertical = Points[0].X == Points[1].X;
+  const auto Along = [Vertical](const TPoint& Q) { return Vertical ? Q.Y : Q.X; };
+  const auto Across = [Vertical](const TPoint& Q) { return Vertical ? Q.X : Q.Y; };
+  Dash = Along(Points[1]) - Along(Points[0]);
+  Period = Along(Points[2]) - Along(Points[0]);
+  if (Dash <= 0 || Period <= Dash)
+    return false;
+  const int32_t Line = Across(Points[0]);
+  for (size_t I = 0; I < Points.size(); I += 2)
+    if (Across(Points[I]) != Line || Across(Points[I + 1]) != Line ||
+        Along(Points[I]) != Along(Points[0]) + static_cast<int64_t>(I / 2) * Period ||
+        Along(Points[I + 1]) != Along(Points[I]) + Dash)
+      return false;
+  return true;
+}
+} // namespace
 
 void TCanvas::PolyPolyline(const std::vector<TPoint>& Points, const std::vector<int32_t>& Counts)
 {
   QPainter& P = Prepare(true);
   if (!PenVisible(FPen))
     return;
+  size_t Total = 0;
+  bool Pairs = true;
+  for (int32_t Count : Counts) {
+    if (Count < 0 || Total + static_cast<size_t>(Count) > Points.size())
+      throw ERangeError("PolyPolyline counts exceed the points");
+    Total += static_cast<size_t>(Count);
+    Pairs = Pairs && Count == 2;
+  }
+  if (IsRaster(P)) {
+    const std::optional<TPixelPen> Pixels = PixelPen(P);
+    size_t Start = 0;
+    for (int32_t Count : Counts) {
+      for (size_t I = Start + 1; I < Start + static_cast<size_t>(Count); ++I)
+        DrawLine(P, Pixels ? &*Pixels : nullptr, Points[I - 1], Points[I]);
+      Start += static_cast<size_t>(Count);
+    }
+    return;
+  }
+  int32_t Dash = 0;
+  int32_t Period = 0;
+  if (Pairs && Total == Points.size() && !IsWide(FPen) && FPen.Style() != psClear && P.pen().style() == Qt::SolidLine &&
+      EvenDashes(Points, Dash, Period)) {
+    QPen Dashed = P.pen();
+    Dashed.setDashPattern({static_cast<double>(Dash), static_cast<double>(Period - Dash)});
+    P.setPen(Dashed);
+    P.drawLine(QPointF(Points.front().X, Points.front().Y), QPointF(Points.back().X, Points.back().Y));
+    return;
+  }
+  const double O = PenOffset(FPen);
+  QPainterPath Path;
   size_t Start = 0;
   for (int32_t Count : Counts) {
-    if (Count < 0 || Start + static_cast<size_t>(Count) > Points.size())
-      throw ERangeError("PolyPolyline counts exceed the points");
-    if (Count >= 2)
-      P.drawPolyline(ToPolygon(Points.data() + Start, static_cast<size_t>(Count), PenOffset(FPen)));
+    if (Count >= 2) {
+      Path.moveTo(Points[Start].X + O, Points[Start].Y + O);
+      for (size_t I = Start + 1; I < Start + static_cast<size_t>(Count); ++I)
+        Path.lineTo(Points[I].X + O, Points[I].Y + O);
+    }
     Start += static_cast<size_t>(Count);
   }
+  P.setBrush(Qt::NoBrush);
+  P.drawPath(Path);
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& Points)

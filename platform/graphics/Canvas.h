@@ -15,6 +15,8 @@
 #include "graphics/GraphicsObjects.h"
 #include "graphics/Types.h"
 
+#include <QBrush>
+#include <QPen>
 #include <QRegion>
 #include <QTransform>
 #include <optional>
@@ -100,8 +102,12 @@ class TCanvas : public TPersistent
   void SetPenPos(const TPoint& Value) { FPenPos = Value; }
   void MoveTo(int32_t X, int32_t Y);
   void LineTo(int32_t X, int32_t Y);
+  // Lines through Points as LineTo draws them one after the other (each leaving out its last pixel) on a raster
+  // device; one polyline on other devices (printers, pictures, PDF). The pen position stays.
   void Polyline(const std::vector<TPoint>& Points);
-  // Several polylines: Counts[i] points each, taken in turn from Points.
+  void Polyline(const TPoint* Points, size_t Count);
+  // Several polylines: Counts[i] points each, taken in turn from Points; one path on devices that are not raster,
+  // where evenly spaced dashes of one length along one horizontal or vertical line become one dashed line.
   void PolyPolyline(const std::vector<TPoint>& Points, const std::vector<int32_t>& Counts);
   void Polygon(const std::vector<TPoint>& Points);
   void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);
@@ -162,8 +168,23 @@ class TCanvas : public TPersistent
   int32_t LockCount() const { return FLockCount; }
 
 private:
+  // A one-pixel pen that writes its pixels straight into the image under the painter.
+  struct TPixelPen
+  {
+    uint32_t* Bits = nullptr;
+    qsizetype WordsPerLine = 0;
+    QRect Image;
+    QRect Area; // the pixels the clip lets through
+    uint32_t Color = 0;
+  };
+
   QPainter& Prepare(bool UsePenMode);
   QPainter& RequirePainter();
+  void ApplyTools(QPainter& P, bool UsePenMode);
+  // The pen for P when the painter's state allows writing pixels directly (an image of 32-bit pixels that is not
+  // shared, no transform, the copy mode, no antialiasing, a rectangular clip, an opaque one-pixel solid pen).
+  std::optional<TPixelPen> PixelPen(QPainter& P) const;
+  void DrawLine(QPainter& P, const TPixelPen* Pixels, TPoint From, TPoint To);
   QTransform MapTransform() const;
   void DrawTextCell(QPainter& P, int32_t X, int32_t Y, const std::string& Text, bool Opaque);
 
@@ -182,6 +203,24 @@ private:
   // The attached painter's own transform and clip, kept under ours.
   QTransform FBaseTransform;
   std::optional<QRegion> FBaseClip;
+  // The Qt pen and brush of the canvas's pen and brush, rebuilt when those change.
+  QPen FQtPen;
+  QBrush FQtBrush;
+  struct TPenKey
+  {
+    TColor Color = clNone;
+    int32_t Width = -1;
+    TPenStyle Style = psSolid;
+    TPenMode Mode = pmCopy;
+    bool operator==(const TPenKey&) const = default;
+  } FQtPenKey;
+  struct TBrushKey
+  {
+    TColor Color = clNone;
+    TBrushStyle Style = bsClear;
+    bool Valid = false;
+    bool operator==(const TBrushKey&) const = default;
+  } FQtBrushKey;
   // The clip and map mode last set on the painter, so that unchanged state is not set (and recorded) again.
   QPainter* FAppliedPainter = nullptr;
   uint64_t FAppliedGeneration = 0;

@@ -2,7 +2,6 @@
 
 #include "graphics/QtGraphics.h"
 
-#include <QImage>
 #include <QPainter>
 #include <cmath>
 
@@ -15,14 +14,6 @@ int32_t PixelsToHundredthsMM(int32_t Pixels, int32_t Dpi)
 int32_t HundredthsMMToPixels(int32_t MM, int32_t Dpi)
 {
   return static_cast<int32_t>(std::nearbyint(MM * Dpi / 2540.0));
-}
-
-// Qt's default resolution, which a new image carries; QPicture scales its playback by the target's logical
-// resolution over this one.
-const QImage& DefaultDpiProbe()
-{
-  static const QImage Probe(1, 1, QImage::Format_RGB32);
-  return Probe;
 }
 } // namespace
 
@@ -39,11 +30,12 @@ void TMetafile::Assign(const TPersistent* Source)
   }
   if (M == this)
     return;
-  FPicture = M->FPicture;
-  FRecorded = M->FRecorded;
+  FRecording = M->FRecording;
   FReference = M->FReference;
   FMMWidth = M->FMMWidth;
   FMMHeight = M->FMMHeight;
+  FWidthFromRecording = M->FWidthFromRecording;
+  FHeightFromRecording = M->FHeightFromRecording;
   FTransparent = M->FTransparent;
   Changed();
 }
@@ -51,44 +43,57 @@ void TMetafile::Assign(const TPersistent* Source)
 void TMetafile::SetMMWidth(int32_t Value)
 {
   FMMWidth = std::max(Value, 0);
+  FWidthFromRecording = false;
   Changed();
 }
 
 void TMetafile::SetMMHeight(int32_t Value)
 {
   FMMHeight = std::max(Value, 0);
+  FHeightFromRecording = false;
   Changed();
 }
 
-int32_t TMetafile::Width() const { return HundredthsMMToPixels(FMMWidth, FReference.LogPixelsX); }
+int32_t TMetafile::Width() const { return HundredthsMMToPixels(MMWidth(), FReference.LogPixelsX); }
 
-int32_t TMetafile::Height() const { return HundredthsMMToPixels(FMMHeight, FReference.LogPixelsY); }
+int32_t TMetafile::Height() const { return HundredthsMMToPixels(MMHeight(), FReference.LogPixelsY); }
 
 void TMetafile::SetWidth(int32_t Value) { SetMMWidth(PixelsToHundredthsMM(Value, FReference.LogPixelsX)); }
 
 void TMetafile::SetHeight(int32_t Value) { SetMMHeight(PixelsToHundredthsMM(Value, FReference.LogPixelsY)); }
 
-bool TMetafile::Empty() const { return !FRecorded; }
+bool TMetafile::Empty() const { return FRecording == nullptr; }
 
-void TMetafile::SetRecording(const QPicture& Recording, const TDeviceCaps& Reference)
+void TMetafile::SetRecording(std::shared_ptr<const TRecording> Recording, const TDeviceCaps& Reference)
 {
-  FPicture = Recording;
-  FRecorded = true;
+  SettleFrame(); // a frame still to come from an earlier recording comes from that one
+  FRecording = std::move(Recording);
   FReference = Reference;
-  const QRect Bounds = Recording.boundingRect();
-  if (FMMWidth == 0)
-    FMMWidth = PixelsToHundredthsMM(std::max(Bounds.right() + 1, 0), Reference.LogPixelsX);
-  if (FMMHeight == 0)
-    FMMHeight = PixelsToHundredthsMM(std::max(Bounds.bottom() + 1, 0), Reference.LogPixelsY);
+  FWidthFromRecording = FWidthFromRecording || FMMWidth == 0;
+  FHeightFromRecording = FHeightFromRecording || FMMHeight == 0;
   Changed();
+}
+
+void TMetafile::SettleFrame() const
+{
+  if (!FWidthFromRecording && !FHeightFromRecording)
+    return;
+  const QRect Bounds = FRecording != nullptr ? FRecording->BoundingRect() : QRect();
+  if (FWidthFromRecording)
+    FMMWidth = PixelsToHundredthsMM(std::max(Bounds.right() + 1, 0), FReference.LogPixelsX);
+  if (FHeightFromRecording)
+    FMMHeight = PixelsToHundredthsMM(std::max(Bounds.bottom() + 1, 0), FReference.LogPixelsY);
+  FWidthFromRecording = false;
+  FHeightFromRecording = false;
 }
 
 void TMetafile::Clear()
 {
-  FPicture = QPicture();
-  FRecorded = false;
+  FRecording.reset();
   FMMWidth = 0;
   FMMHeight = 0;
+  FWidthFromRecording = false;
+  FHeightFromRecording = false;
   Changed();
 }
 
@@ -96,29 +101,30 @@ void TMetafile::DrawOn(TCanvas& Canvas, const TRect& Dest) const
 {
   if (Empty())
     return;
-  // The frame in reference pixels maps onto Dest; the picture's own coordinates are reference pixels.
-  const double FrameW = FMMWidth * FReference.LogPixelsX / 2540.0;
-  const double FrameH = FMMHeight * FReference.LogPixelsY / 2540.0;
+  // The frame in reference pixels maps onto Dest; the recording's own coordinates are reference pixels.
+  const double FrameW = MMWidth() * FReference.LogPixelsX / 2540.0;
+  const double FrameH = MMHeight() * FReference.LogPixelsY / 2540.0;
   if (FrameW <= 0 || FrameH <= 0)
     return;
   QPainter& P = Canvas.DrawingPainter();
   P.save();
   P.translate(Dest.Left, Dest.Top);
   P.scale(Dest.Width() / FrameW, Dest.Height() / FrameH);
-  // Take back QPicture's own scaling for targets whose logical resolution is not Qt's default (printers, PDF).
-  if (const QPaintDevice* Device = P.device();
-      Device != nullptr && Device->logicalDpiX() > 0 && Device->logicalDpiY() > 0)
-    P.scale(static_cast<double>(DefaultDpiProbe().logicalDpiX()) / Device->logicalDpiX(),
-            static_cast<double>(DefaultDpiProbe().logicalDpiY()) / Device->logicalDpiY());
-  P.drawPicture(0, 0, FPicture);
+  if (auto* Recorder = dynamic_cast<TMetafileCanvas*>(&Canvas)) {
+    Recorder->DrawRecording(FRecording);
+  } else {
+    P.save();
+    FRecording->Play(P);
+    P.restore();
+  }
   P.restore();
 }
 
 void TMetafile::DrawAt(TCanvas& Canvas, int32_t X, int32_t Y) const
 {
   const TDeviceCaps& Target = Canvas.DeviceCaps();
-  DrawOn(Canvas, Bounds(X, Y, HundredthsMMToPixels(FMMWidth, Target.LogPixelsX),
-                        HundredthsMMToPixels(FMMHeight, Target.LogPixelsY)));
+  DrawOn(Canvas, Bounds(X, Y, HundredthsMMToPixels(MMWidth(), Target.LogPixelsX),
+                        HundredthsMMToPixels(MMHeight(), Target.LogPixelsY)));
 }
 
 TObjectPtr<TGraphic> TMetafile::Clone() const
@@ -141,9 +147,10 @@ TDeviceCaps MetafileCaps(TDeviceCaps Reference)
 } // namespace
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& Metafile, const TDeviceCaps& ReferenceCaps)
-    : FMetafile(Metafile), FReference(ReferenceCaps), FRecorder(std::make_unique<QPainter>())
+    : FMetafile(Metafile), FReference(ReferenceCaps), FDevice(std::make_unique<TRecordingDevice>()),
+      FRecorder(std::make_unique<QPainter>())
 {
-  FRecorder->begin(&FRecording);
+  FRecorder->begin(FDevice.get());
   Attach(FRecorder.get(), MetafileCaps(ReferenceCaps));
 }
 
@@ -159,5 +166,10 @@ TMetafileCanvas::~TMetafileCanvas()
   TDeviceCaps Reference = FReference;
   if (Reference.Kind == TDeviceKind::dkMetafile)
     Reference.Kind = TDeviceKind::dkScreen;
-  FMetafile.SetRecording(FRecording, Reference);
+  FMetafile.SetRecording(FDevice->Take(), Reference);
+}
+
+void TMetafileCanvas::DrawRecording(std::shared_ptr<const TRecording> Recording)
+{
+  FDevice->DrawRecording(*FRecorder, std::move(Recording));
 }

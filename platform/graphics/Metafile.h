@@ -1,16 +1,17 @@
 #pragma once
 // A recorded vector picture and the canvas that records it.
 //
-// TMetafile holds a QPicture whose coordinates are pixels of its reference device, its frame in 0.01 mm
-// (MMWidth, MMHeight) and the reference device's capabilities. Width and Height are the frame in reference-device
-// pixels. Drawing maps the frame onto the target rectangle, so the picture keeps its millimetre size on any device
-// when drawn at its own size (TCanvas::Draw) and fills the rectangle when stretched. Errors: none of its own; saving
-// and loading raise EInvalidGraphic (there is no file format for it).
+// TMetafile holds a recording of painter commands (graphics/Recording.h) whose coordinates are pixels of its
+// reference device, its frame in 0.01 mm (MMWidth, MMHeight) and the reference device's capabilities. Width and
+// Height are the frame in reference-device pixels. Drawing maps the frame onto the target rectangle, so the picture
+// keeps its millimetre size on any device when drawn at its own size (TCanvas::Draw) and fills the rectangle when
+// stretched. A metafile drawn onto a metafile canvas is kept by reference, not copied. Copies share the recording.
+// Errors: none of its own; saving and loading raise EInvalidGraphic (there is no file format for it).
 
 #include "graphics/Canvas.h"
 #include "graphics/Graphic.h"
+#include "graphics/Recording.h"
 
-#include <QPicture>
 #include <memory>
 
 class TMetafile : public TGraphic
@@ -23,8 +24,16 @@ class TMetafile : public TGraphic
 
   void Assign(const TPersistent* Source) override;
 
-  int32_t MMWidth() const { return FMMWidth; }
-  int32_t MMHeight() const { return FMMHeight; }
+  int32_t MMWidth() const
+  {
+    SettleFrame();
+    return FMMWidth;
+  }
+  int32_t MMHeight() const
+  {
+    SettleFrame();
+    return FMMHeight;
+  }
   void SetMMWidth(int32_t Value);
   void SetMMHeight(int32_t Value);
   // The frame in reference-device pixels; setting converts to 0.01 mm at the reference resolution.
@@ -35,9 +44,10 @@ class TMetafile : public TGraphic
   bool Empty() const override;
 
   const TDeviceCaps& ReferenceCaps() const { return FReference; }
-  const QPicture& Picture() const { return FPicture; }
+  // The recording; nullptr while nothing is recorded.
+  const std::shared_ptr<const TRecording>& Recording() const { return FRecording; }
   // Takes a recording made against Reference; a frame not yet set becomes the recording's bounds.
-  void SetRecording(const QPicture& Recording, const TDeviceCaps& Reference);
+  void SetRecording(std::shared_ptr<const TRecording> Recording, const TDeviceCaps& Reference);
   void Clear();
 
   void DrawOn(TCanvas& Canvas, const TRect& Dest) const override;
@@ -48,11 +58,15 @@ class TMetafile : public TGraphic
   void SaveToStream(TStream& Stream) const override;
 
 private:
-  QPicture FPicture;
-  bool FRecorded = false;
+  void SettleFrame() const;
+
+  std::shared_ptr<const TRecording> FRecording;
   TDeviceCaps FReference;
-  int32_t FMMWidth = 0;
-  int32_t FMMHeight = 0;
+  mutable int32_t FMMWidth = 0;
+  mutable int32_t FMMHeight = 0;
+  // The frame's sides still to be taken from the recording's bounds.
+  mutable bool FWidthFromRecording = false;
+  mutable bool FHeightFromRecording = false;
 };
 
 // A canvas that records into a metafile; the recording is handed to the metafile when the canvas is destroyed.
@@ -67,9 +81,12 @@ class TMetafileCanvas : public TCanvas
   TMetafileCanvas(TMetafile& Metafile, HDC ReferenceDC);
   ~TMetafileCanvas() override;
 
+  // Records Recording drawn under the painter's current transform, in its current state (see TMetafile::DrawOn).
+  void DrawRecording(std::shared_ptr<const TRecording> Recording);
+
 private:
   TMetafile& FMetafile;
   TDeviceCaps FReference;
-  QPicture FRecording;
+  std::unique_ptr<TRecordingDevice> FDevice;
   std::unique_ptr<QPainter> FRecorder;
 };

@@ -468,7 +468,9 @@ TppEngine::TBandOutput TppEngine::LayoutBand(TppBand& Band, int32_t X0, int32_t 
         O.Blocks.push_back(MakeBlock(C, Top, Results[I].Height));
         O.Blocks.back().Commands.push_back(Cmd);
         C.PropertiesToDrawCommand(Cmd);
-        if (auto* Image = dynamic_cast<TppDrawImage*>(Cmd); Image != nullptr && Image->DirectDraw() && FResolver)
+        // The counting pass sends no page, so nothing of it is drawn.
+        if (auto* Image = dynamic_cast<TppDrawImage*>(Cmd);
+            Image != nullptr && Image->DirectDraw() && FResolver && FSending)
           Resolve(*Image);
         if (auto* T = dynamic_cast<TppDrawText*>(Cmd); T != nullptr && T->IsMemo() && C.Stretch()) {
           TBlock& B = O.Blocks.back();

@@ -7,7 +7,7 @@
 // column or page where it does not fit; the summary follows (on a new page when it asks for one); every page ends
 // with its column footer and footer (OnEndPage) and goes to the devices. A report that prints its page count runs a
 // first pass that only counts pages. Draw commands that draw themselves are asked to draw on the resolving device
-// (printer or screen) as soon as they are made.
+// (printer or screen) as soon as they are made, in the pass that sends its pages.
 
 #include "ppDevice.h"
 #include "ppPageLayout.h"

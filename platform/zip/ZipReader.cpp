@@ -1,5 +1,6 @@
 #include "ZipReader.h"
 
+#include "ZipCipher.h"
 #include "ZipEntryName.h"
 #include "ZipLibzip.h"
 #include "rtl/SysUtils.h"
@@ -8,10 +9,12 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace zip_detail;
 
@@ -34,6 +37,13 @@ struct TEntryInfo
   bool SizeKnown = false;
   bool Encrypted = false;
   std::uint16_t EncryptionMethod = ZIP_EM_NONE;
+  // What reading a traditionally encrypted entry here needs (Traditional is false when any of it is unknown).
+  bool Traditional = false;
+  std::uint16_t Method = 0;
+  std::uint64_t CompressedSize = 0;
+  std::uint32_t Crc = 0;
+  std::time_t Modified = 0;
+  bool ModifiedKnown = false;
 };
 
 TEntryInfo StatEntry(zip_t* Archive, std::uint64_t Index, const std::string& ArchiveName)
@@ -49,7 +59,85 @@ TEntryInfo StatEntry(zip_t* Archive, std::uint64_t Index, const std::string& Arc
   Info.Size = Info.SizeKnown ? St.size : 0;
   Info.Encrypted = (St.valid & ZIP_STAT_ENCRYPTION_METHOD) && St.encryption_method != ZIP_EM_NONE;
   Info.EncryptionMethod = Info.Encrypted ? St.encryption_method : ZIP_EM_NONE;
+  constexpr zip_uint64_t Needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+  Info.Traditional = Info.Encrypted && St.encryption_method == ZIP_EM_TRAD_PKWARE && (St.valid & Needed) == Needed;
+  Info.Method = St.comp_method;
+  Info.CompressedSize = St.comp_size;
+  Info.Crc = St.crc;
+  Info.ModifiedKnown = (St.valid & ZIP_STAT_MTIME) != 0;
+  Info.Modified = St.mtime;
   return Info;
+}
+
+// The MS-DOS time of day of a modification time, as the archive library derives it (local time).
+std::uint16_t DosTime(std::time_t Modified)
+{
+  std::tm Local{};
+  if (localtime_r(&Modified, &Local) == nullptr)
+    return 0;
+  return static_cast<std::uint16_t>((Local.tm_hour << 11) + (Local.tm_min << 5) + (Local.tm_sec >> 1));
+}
+
+// Largest entry read through ReadTraditional, and the most that deflate can expand a byte to.
+constexpr std::uint64_t TraditionalReadLimit = std::uint64_t(64) << 20;
+constexpr std::uint64_t DeflateExpansion = 1032;
+
+// A traditionally encrypted entry read whole, without the archive library's byte-by-byte decryption: its raw bytes
+// are decrypted and inflated here and their size and CRC checked. Answers false, having passed nothing to Sink,
+// whenever it cannot vouch for the content (another method, a password check byte or CRC that does not hold, damaged
+// data); the library then reads the entry and raises what it finds.
+template <class TSink>
+bool ReadTraditional(zip_t* Archive, std::uint64_t Index, const TEntryInfo& Entry, const std::string& Password,
+                     TSink& Sink)
+{
+  if (!Entry.Traditional || Password.empty() || (Entry.Method != ZIP_CM_DEFLATE && Entry.Method != ZIP_CM_STORE) ||
+      Entry.CompressedSize < TZipTraditionalCipher::HeaderSize || Entry.CompressedSize > TraditionalReadLimit ||
+      Entry.Size > TraditionalReadLimit || Entry.Size > Entry.CompressedSize * DeflateExpansion)
+    return false;
+  EntryPtr File(zip_fopen_index(Archive, Index, ZIP_FL_ENCRYPTED));
+  if (!File)
+    return false;
+  std::vector<std::uint8_t> Raw(static_cast<std::size_t>(Entry.CompressedSize));
+  for (std::size_t Done = 0; Done < Raw.size();) {
+    const zip_int64_t Got = zip_fread(File.get(), Raw.data() + Done, Raw.size() - Done);
+    if (Got <= 0)
+      return false;
+    Done += static_cast<std::size_t>(Got);
+  }
+  TZipTraditionalCipher Cipher(Password);
+  Cipher.Decrypt(Raw.data(), Raw.size());
+  const std::uint8_t Check = Raw[TZipTraditionalCipher::HeaderSize - 1];
+  if (Check != Entry.Crc >> 24 && !(Entry.ModifiedKnown && Check == DosTime(Entry.Modified) >> 8))
+    return false;
+  const std::uint8_t* Data = Raw.data() + TZipTraditionalCipher::HeaderSize;
+  const std::size_t DataSize = Raw.size() - TZipTraditionalCipher::HeaderSize;
+  std::vector<std::uint8_t> Plain;
+  if (Entry.Method == ZIP_CM_STORE) {
+    if (DataSize != Entry.Size)
+      return false;
+    Plain.assign(Data, Data + DataSize);
+  } else {
+    // One byte more than declared, so that a longer content shows.
+    Plain.resize(static_cast<std::size_t>(Entry.Size) + 1);
+    z_stream Z{};
+    if (inflateInit2(&Z, -MAX_WBITS) != Z_OK)
+      return false;
+    Z.next_in = const_cast<Bytef*>(Data);
+    Z.avail_in = static_cast<uInt>(DataSize);
+    Z.next_out = Plain.data();
+    Z.avail_out = static_cast<uInt>(Plain.size());
+    const int Result = inflate(&Z, Z_FINISH);
+    const uLong Produced = Z.total_out;
+    inflateEnd(&Z);
+    if (Result != Z_STREAM_END || Produced != Entry.Size)
+      return false;
+    Plain.resize(static_cast<std::size_t>(Produced));
+  }
+  if (crc32(0, Plain.data(), static_cast<uInt>(Plain.size())) != Entry.Crc)
+    return false;
+  if (!Plain.empty())
+    Sink(Plain.data(), Plain.size());
+  return true;
 }
 
 std::string EntryText(const TEntryInfo& Entry, const std::string& ArchiveName)
@@ -95,6 +183,9 @@ void StreamEntry(zip_t* Archive, std::uint64_t Index, const TEntryInfo& Entry, c
   // libzip leaks the entry's sources when it refuses an encryption method it lacks, so that is refused here.
   if (Entry.Encrypted && zip_encryption_method_supported(Entry.EncryptionMethod, 0) == 0) {
     Fail("Cannot read entry " + EntryText(Entry, ArchiveName) + ": Encryption method not supported");
+  }
+  if (ReadTraditional(Archive, Index, Entry, Password, Sink)) {
+    return;
   }
   EntryPtr File(zip_fopen_index_encrypted(Archive, Index, 0, Password.empty() ? nullptr : Password.c_str()));
   if (!File) {

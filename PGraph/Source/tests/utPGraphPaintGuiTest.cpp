@@ -3,7 +3,10 @@
 #include "utPMarker.h"
 
 #include "graphics/Graphic.h"
+#include "graphics/Metafile.h"
 
+#include <QPainter>
+#include <QPicture>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -369,6 +372,47 @@ TEST(PGraphPaint, DegenerateGraphsDrawWithoutFailing)
   EXPECT_NO_THROW(G->Paint());
 }
 
+// A lead of hours draws what shows: in one row, wrapped into rows, in a graph one pixel wide or of no size, recorded
+// at 600 dpi, its picture holds about the samples that show (a picture of every sample would take 64 MB).
+TEST(PGraphPaint, ALongLeadDrawsWhatShows)
+{
+  TObjectPtr<TPGraph> G = ReportGraph();
+  TObjectPtr<TPLineYSeries> Lead = TComponent::Create<TPLineYSeries>();
+  Lead->SetPointsPerSecond(500);
+  Lead->SetAdu(200);
+  Lead->CentrilizeOnY = true;
+  Lead->YValues().SetDataType(btSmallInt);
+  constexpr int32_t Samples = 4000000; // over two hours
+  for (int32_t I = 0; I < Samples; ++I)
+    Lead->YValues().AddSmallInt(static_cast<int16_t>((I % 400) < 20 ? 180 : (I % 7) * 3));
+  G->AddSeries(Lead.get());
+  G->Axes().AxisX().SetReferenceType(rtAbsolute);
+  G->Axes().AxisX().SetReferenceValue(static_cast<float>(4 / 25.4));
+  const TDeviceCaps Printer = TDeviceCaps::Make(4800, 3600, 600, 600, TDeviceKind::dkPrinter);
+  struct Case
+  {
+    bool Wrap;
+    TRect Area;
+    int32_t MaxBytes;
+  };
+  const Case Cases[] = {{false, Rect(0, 0, 4800, 600), 400000}, {true, Rect(0, 0, 4800, 3600), 2000000},
+                        {false, Rect(0, 0, 1, 600), 10000},     {true, Rect(0, 0, 1, 3600), 10000},
+                        {false, Rect(0, 0, 0, 0), 10000},       {true, Rect(0, 0, 0, 0), 10000}};
+  for (const Case& K : Cases) {
+    G->SetWrapping(K.Wrap);
+    QPicture Picture;
+    QPainter P(&Picture);
+    {
+      TCanvas C(&P, Printer);
+      EXPECT_NO_THROW(G->DrawOnCanvas(C, K.Area));
+      C.Detach();
+    }
+    P.end();
+    EXPECT_LT(Picture.size(), static_cast<uint32_t>(K.MaxBytes)) << K.Wrap << " " << K.Area.Width();
+  }
+  G->RemoveAllSeries();
+}
+
 TEST(PGraphPaint, MarginsAreFilledWhereTheyHaveAWidth)
 {
   struct Case
@@ -465,6 +509,28 @@ TEST(PGraphPaint, MillimetreDotsLeaveOutEveryFifthAndTheVerticalLines)
   const int32_t Between = static_cast<int32_t>(std::nearbyint(1 + 2.5 * P));
   for (int32_t X = 0; X < 1200; ++X)
     EXPECT_NE(ColourAt(S.Image(), X, Between), MmColor) << X;
+}
+
+// Recorded for a 600-dpi printer and played back one to one, the millimetre dots and dashes light the pixels they
+// light when drawn directly.
+TEST(PGraphPaint, RecordedMillimetreDotsAndDashesLightTheDirectPixels)
+{
+  for (const bool Dots : {false, true}) {
+    TObjectPtr<TPGraph> G = ReportGraph();
+    G->Grid().SetDrawMillimetreDots(Dots);
+    Sheet Direct(600, 1200, 600);
+    G->DrawOnCanvas(Direct.C(), Rect(0, 0, 1200, 600));
+    TMetafile M;
+    {
+      TMetafileCanvas C(M, TDeviceCaps::Make(1200, 600, 600, 600, TDeviceKind::dkPrinter));
+      G->DrawOnCanvas(C, Rect(0, 0, 1200, 600));
+    }
+    M.SetWidth(1200);
+    M.SetHeight(600);
+    Sheet Replayed(600, 1200, 600);
+    Replayed.C().Draw(0, 0, M);
+    EXPECT_EQ(Replayed.Image(), Direct.Image()) << Dots;
+  }
 }
 
 TEST(PGraphPaint, TitlesUseTheSeriesColourAndSizeOrNothingWhenEmpty)

@@ -54,6 +54,98 @@ TEST(Canvas, LineToLeavesOutItsLastPixel)
   }
 }
 
+namespace {
+// What Qt's raster engine lights for LineTo on its own: a line drawn towards its end as it is; one running the other
+// way with square caps and its end pixel clipped away.
+void EngineLineTo(QPainter& P, const QRegion& Area, TPoint From, TPoint To)
+{
+  const int32_t DX = To.X - From.X;
+  const int32_t DY = To.Y - From.Y;
+  const bool Backwards = std::abs(DX) >= std::abs(DY) ? DX < 0 : DY < 0;
+  P.save();
+  QPen Pen = P.pen();
+  Pen.setCapStyle(Backwards ? Qt::SquareCap : Qt::FlatCap);
+  P.setPen(Pen);
+  P.setClipRegion(Backwards ? Area.subtracted(QRect(To.X, To.Y, 1, 1)) : Area);
+  P.drawLine(QPointF(From.X, From.Y), QPointF(To.X, To.Y));
+  P.restore();
+}
+} // namespace
+
+// Lines on an image are written straight into its pixels; they light what the engine lights, inside the image and
+// across its edges, with a clip and without, as single lines and as polylines.
+TEST(Canvas, LinesOnImagesLightThePixelsOfTheEngine)
+{
+  constexpr int32_t W = 64;
+  constexpr int32_t H = 48;
+  uint32_t Seed = 12345;
+  const auto Next = [&Seed](int32_t Range) {
+    Seed = Seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((Seed >> 8) % static_cast<uint32_t>(Range));
+  };
+  const TRect Clips[] = {{}, Rect(5, 7, 50, 40)};
+  for (int32_t Round = 0; Round < 400; ++Round) {
+    const int32_t Spread = Round % 4 == 0 ? 90 : 30; // some polylines leave the image
+    std::vector<TPoint> Points;
+    Points.push_back(Point(W / 2 + Next(Spread) - Spread / 2, H / 2 + Next(Spread) - Spread / 2));
+    for (int32_t K = 0; K < 6; ++K)
+      Points.push_back(Point(Points.back().X + Next(2 * Spread / 3) - Spread / 3,
+                             Points.back().Y + Next(2 * Spread / 3) - Spread / 3));
+    if (Round % 7 == 0)
+      Points.push_back(Points.back()); // a line to its own start
+    const TRect& Clip = Clips[Round % 2];
+    QImage Expected(W, H, QImage::Format_RGB32);
+    Expected.fill(Qt::white);
+    {
+      QPainter P(&Expected);
+      P.setPen(QPen(QColor(0, 0, 255), 0));
+      const QRegion Area = Clip.IsEmpty() ? QRegion(0, 0, W, H) : QRegion(ToQRect(Clip));
+      for (size_t I = 1; I < Points.size(); ++I)
+        EngineLineTo(P, Area, Points[I - 1], Points[I]);
+    }
+    Sheet Lines(W, H);
+    Sheet Polyline(W, H);
+    for (Sheet* S : {&Lines, &Polyline}) {
+      S->C().Pen().SetColor(clBlue);
+      if (!Clip.IsEmpty())
+        S->C().SelectClipRect(Clip);
+    }
+    Lines.C().MoveTo(Points[0].X, Points[0].Y);
+    for (size_t I = 1; I < Points.size(); ++I)
+      Lines.C().LineTo(Points[I].X, Points[I].Y);
+    Polyline.C().Polyline(Points);
+    ASSERT_EQ(Lines.Bitmap.Image(), Expected) << "round " << Round;
+    ASSERT_EQ(Polyline.Bitmap.Image(), Expected) << "round " << Round;
+  }
+}
+
+// Where the pixels cannot be written directly (a pen mode, a clip of several rectangles) the engine draws the lines,
+// with the same rule.
+TEST(Canvas, LinesThroughTheEngineKeepTheRule)
+{
+  Sheet S;
+  S.C().Brush().SetColor(clBlack);
+  S.C().FillRect(Rect(0, 0, 40, 40));
+  S.C().Pen().SetColor(clWhite);
+  S.C().Pen().SetMode(pmXor);
+  S.C().Polyline(std::vector<TPoint>{Point(30, 5), Point(5, 5), Point(5, 30)});
+  EXPECT_EQ(S.At(30, 5), clWhite);
+  EXPECT_EQ(S.At(6, 5), clWhite);
+  EXPECT_EQ(S.At(5, 5), clWhite);
+  EXPECT_EQ(S.At(5, 29), clWhite);
+  EXPECT_EQ(S.At(5, 30), clBlack);
+
+  Sheet T;
+  T.C().SelectClipRect(Rect(0, 0, 40, 20));
+  T.C().ExcludeClipRect(Rect(10, 0, 20, 10));
+  T.C().MoveTo(30, 5);
+  T.C().LineTo(2, 5);
+  EXPECT_EQ(T.At(30, 5), clBlack);
+  EXPECT_EQ(T.At(15, 5), clWhite);
+  EXPECT_EQ(T.At(3, 5), clBlack);
+  EXPECT_EQ(T.At(2, 5), clWhite);
+}
+
 TEST(Canvas, FillRectLeavesOutTheRightAndBottomEdge)
 {
   Sheet S;
@@ -457,6 +549,27 @@ TEST(Metafile, CanvasAnswersWithItsReferenceDeviceAndTextScalesWithTheGeometry)
   Screen.Canvas().StretchDraw(Rect(0, 0, Width / 2, 50), M);
   const TRect Ink = InkBounds(Screen.Canvas(), Width, 60);
   EXPECT_NEAR(Ink.Right, Width / 4, 4);
+}
+
+// A recording without a frame takes its bounds as the frame, once asked; a later recording keeps that frame.
+TEST(Metafile, FrameComesFromTheFirstRecording)
+{
+  TMetafile M;
+  {
+    TMetafileCanvas C(M, nullptr);
+    C.Brush().SetColor(clBlack);
+    C.FillRect(Rect(0, 0, 48, 24));
+  }
+  {
+    TMetafileCanvas C(M, nullptr);
+    C.Brush().SetColor(clBlack);
+    C.FillRect(Rect(0, 0, 96, 96));
+  }
+  EXPECT_EQ(M.Width(), 48);
+  EXPECT_EQ(M.Height(), 24);
+  TMetafile Copy;
+  Copy.Assign(&M);
+  EXPECT_EQ(Copy.MMWidth(), M.MMWidth());
 }
 
 TEST(Picture, HoldsACopyOfItsGraphic)

@@ -98,4 +98,44 @@ TEST(RecordedCanvas, StyledPensWiderThanOneDrawSolid)
   EXPECT_LT(Thin, 70);
   EXPECT_GT(Thin, 30);
 }
+
+// Evenly spaced dashes along a line are recorded as one dashed line, and light the pixels the separate dashes light
+// on a raster canvas; other lines of one PolyPolyline keep their pixels too.
+TEST(RecordedCanvas, PolyPolylineDashesAndLinesLightTheRasterPixels)
+{
+  std::vector<TPoint> Dashes;
+  std::vector<int32_t> Counts;
+  for (int32_t Y = 3; Y < 90; Y += 6) {
+    Dashes.push_back(Point(40, Y));
+    Dashes.push_back(Point(40, Y + 2));
+    Counts.push_back(2);
+  }
+  const std::vector<TPoint> Lines{Point(5, 10),  Point(90, 10), Point(5, 20),
+                                  Point(60, 80), Point(70, 5),  Point(70, 90)};
+  const auto Draw = [&](TCanvas& C) {
+    C.Pen().SetColor(clRed);
+    C.PolyPolyline(Dashes, Counts);
+    C.PolyPolyline(Lines, {2, 2, 2});
+  };
+  Replay R(Draw);
+  TBitmap Raster;
+  Raster.SetSize(96, 96);
+  Draw(Raster.Canvas());
+  EXPECT_EQ(R.Sheet.Image(), Raster.Image());
+  EXPECT_EQ(R.At(40, 3), clRed);
+  EXPECT_EQ(R.At(40, 4), clRed);
+  EXPECT_EQ(R.At(40, 5), clWhite);
+
+  TMetafile Many;
+  TMetafile One;
+  for (TMetafile* M : {&Many, &One}) {
+    TMetafileCanvas C(*M, nullptr);
+    if (M == &Many)
+      for (size_t I = 0; I < Counts.size(); ++I)
+        C.PolyPolyline({Dashes[2 * I], Dashes[2 * I + 1]}, {2});
+    else
+      C.PolyPolyline(Dashes, Counts);
+  }
+  EXPECT_LT(4 * One.Recording()->CommandCount(), Many.Recording()->CommandCount());
+}
 } // namespace

@@ -101,6 +101,28 @@ TEST(ZipFileArchive, ReadsArchiveMadeByZipWithPassword)
   EXPECT_EQ(ReadFileText(Out + "/note.txt"), std::string(5000, 'n') + "end");
 }
 
+// Encrypted entries as zip makes them: stored, deflated, and streamed (whose password check byte comes from the
+// entry's time, as its CRC is written after the data).
+TEST(ZipFileArchive, ReadsEncryptedEntriesStoredDeflatedAndStreamed)
+{
+  const std::string Text = std::string(20000, 'n') + "end";
+  const struct
+  {
+    const char* Command;
+    const char* Entry;
+  } Cases[] = {{"zip -q -0 -P pw made.zip note.txt", "note.txt"},
+               {"zip -q -9 -P pw made.zip note.txt", "note.txt"},
+               {"cat note.txt | zip -q -P pw made.zip -", "-"}};
+  for (const auto& K : Cases) {
+    const std::string Dir = orvantest::MakeTempFolder();
+    WriteFile(Dir + "/note.txt", Text);
+    ASSERT_TRUE(RunQuietly("cd " + Quote(Dir) + " && " + K.Command)) << K.Command;
+    TZipReader Reader(Dir + "/made.zip");
+    EXPECT_EQ(Reader.ReadEntry(K.Entry, "pw"), Bytes(Text)) << K.Command;
+    EXPECT_THROW(Reader.ReadEntry(K.Entry, "pv"), EZipArchiveError) << K.Command;
+  }
+}
+
 TEST(ZipFileArchive, FailedEntryLeavesNoFile)
 {
   const std::string Dir = orvantest::MakeTempFolder();

@@ -158,8 +158,10 @@ TEST(ZipMemoryArchive, SizeLimitStopsLargeAndLyingEntries)
             "Entry \"bomb\" of archive \"<memory>\" is larger than the limit of 1048576 bytes");
   EXPECT_EQ(TZipReader(Bomb).ReadEntry("bomb", "", Zeros.size()).size(), Zeros.size());
 
-  // Declares 100 bytes but inflates to 4 MiB.
+  // Declares 100 bytes but inflates to 4 MiB, with a password or without.
   EXPECT_THROW(TZipReader(WithDeclaredSize(Bomb, 100)).ReadEntry("bomb", "", 1000), EZipArchiveError);
+  const auto SealedBomb = ZipBytesAsEntry(Zeros, "bomb", "pw");
+  EXPECT_THROW(TZipReader(WithDeclaredSize(SealedBomb, 100)).ReadEntry("bomb", "pw", 1000), EZipArchiveError);
   // Declares 4 GiB for a small entry: refused before anything is allocated.
   EXPECT_EQ(
       MessageOf([&] { TZipReader(WithDeclaredSize(ZipBytesAsEntry(Bytes("tiny"), "t"), 0xFFFFFFF0u)).ReadEntry("t"); }),

@@ -1,0 +1,277 @@
+#include "Recording.h"
+
+#include <QFontMetrics>
+#include <QPicture>
+#include <QTextItem>
+#include <cmath>
+#include <limits>
+
+namespace {
+// Qt's default resolution, which pictures report and lay text out at.
+int DefaultDpiX()
+{
+  static const int Dpi = QPicture().logicalDpiX();
+  return Dpi;
+}
+
+int DefaultDpiY()
+{
+  static const int Dpi = QPicture().logicalDpiY();
+  return Dpi;
+}
+
+template <class... T> struct TOverloads : T...
+{
+  using T::operator()...;
+};
+template <class... T> TOverloads(T...) -> TOverloads<T...>;
+} // namespace
+
+// The engine behind TRecordingDevice: keeps what a picture's engine would write, as commands.
+class TRecordingEngine : public QPaintEngine
+{
+public:
+  TRecordingEngine() : QPaintEngine(AllFeatures), FRecording(std::make_shared<TRecording>()) {}
+
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  Type type() const override { return QPaintEngine::Picture; }
+
+  void updateState(const QPaintEngineState& S) override
+  {
+    const DirtyFlags Flags = S.state();
+    auto& C = FRecording->FCommands;
+    if (Flags & DirtyPen)
+      C.emplace_back(TRecording::TSetPen{S.pen()});
+    if (Flags & DirtyBrush)
+      C.emplace_back(TRecording::TSetBrush{S.brush()});
+    if (Flags & DirtyBrushOrigin)
+      C.emplace_back(TRecording::TSetBrushOrigin{S.brushOrigin()});
+    if (Flags & DirtyFont)
+      C.emplace_back(TRecording::TSetFont{S.font()});
+    if (Flags & DirtyBackground)
+      C.emplace_back(TRecording::TSetBackground{S.backgroundBrush().color(), S.backgroundMode()});
+    if (Flags & DirtyTransform)
+      C.emplace_back(TRecording::TSetTransform{S.transform()});
+    if (Flags & DirtyClipEnabled)
+      C.emplace_back(TRecording::TSetClipEnabled{S.isClipEnabled()});
+    if (Flags & DirtyClipRegion)
+      C.emplace_back(TRecording::TSetClipRegion{S.clipRegion(), S.clipOperation()});
+    if (Flags & DirtyClipPath)
+      C.emplace_back(TRecording::TSetClipPath{S.clipPath(), S.clipOperation()});
+    if (Flags & DirtyHints)
+      C.emplace_back(TRecording::TSetHints{S.renderHints()});
+    if (Flags & DirtyCompositionMode)
+      C.emplace_back(TRecording::TSetComposition{S.compositionMode()});
+    if (Flags & DirtyOpacity)
+      C.emplace_back(TRecording::TSetOpacity{S.opacity()});
+  }
+
+  void drawEllipse(const QRectF& R) override
+  {
+    FRecording->FCommands.emplace_back(TRecording::TDrawEllipse{R});
+    AddBounds(*painter(), R, true);
+  }
+
+  void drawPath(const QPainterPath& Path) override
+  {
+    FRecording->FCommands.emplace_back(TRecording::TDrawPath{Path});
+    AddBounds(*painter(), Path.boundingRect(), true);
+  }
+
+  void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode Mode) override
+  {
+    QPolygonF Polygon(Count);
+    std::copy(Points, Points + Count, Polygon.begin());
+    const QRectF Bounds = Polygon.boundingRect();
+    FRecording->FCommands.emplace_back(TRecording::TDrawPolygon{std::move(Polygon), Mode});
+    AddBounds(*painter(), Bounds, true);
+  }
+
+  void drawPixmap(const QRectF& R, const QPixmap& Pixmap, const QRectF& Source) override
+  {
+    FRecording->FCommands.emplace_back(TRecording::TDrawPixmap{R, Pixmap, Source});
+    AddBounds(*painter(), R, false);
+  }
+
+  void drawTiledPixmap(const QRectF& R, const QPixmap& Pixmap, const QPointF& Offset) override
+  {
+    FRecording->FCommands.emplace_back(TRecording::TDrawTiledPixmap{R, Pixmap, Offset});
+    AddBounds(*painter(), R, false);
+  }
+
+  void drawImage(const QRectF& R, const QImage& Image, const QRectF& Source, Qt::ImageConversionFlags Flags) override
+  {
+    FRecording->FCommands.emplace_back(TRecording::TDrawImage{R, Image, Source, Flags});
+    AddBounds(*painter(), R, false);
+  }
+
+  void drawTextItem(const QPointF& P, const QTextItem& Item) override
+  {
+    if (Item.text().isEmpty()) {
+      QPaintEngine::drawTextItem(P, Item);
+      return;
+    }
+    // Decorations reach the engine as drawings of their own.
+    QFont Font = Item.font();
+    Font.setUnderline(false);
+    Font.setStrikeOut(false);
+    Font.setOverline(false);
+    FRecording->FCommands.emplace_back(TRecording::TDrawText{P, Item.text(), Font});
+  }
+
+  void DrawRecording(QPainter& P, std::shared_ptr<const TRecording> Nested)
+  {
+    // A drawing of nothing hands the painter's pending state to the engine first.
+    const QPointF None;
+    P.drawPoints(&None, 0);
+    const QRect Inner = Nested->BoundingRect();
+    FRecording->FCommands.emplace_back(TRecording::TDrawRecording{std::move(Nested), P.worldTransform()});
+    if (!Inner.isEmpty())
+      AddBounds(P, QRectF(Inner.left(), Inner.top(), Inner.width(), Inner.height()), false);
+  }
+
+  std::shared_ptr<const TRecording> Take() { return std::exchange(FRecording, std::make_shared<TRecording>()); }
+  QRect Bounds() const { return FRecording->FBounds; }
+
+private:
+  // The device pixels a drawing covers, as a picture counts them: outlines widened by half the pen, mapped by the
+  // transform and cut by the clip's bounds.
+  void AddBounds(QPainter& P, const QRectF& R, bool Outline)
+  {
+    QRectF B(R);
+    if (B.width() <= 0 && B.height() <= 0)
+      return;
+    if (Outline) {
+      const int Half = P.pen().width() / 2;
+      B.setCoords(B.left() - Half, B.top() - Half, B.right() + Half, B.bottom() + Half);
+    }
+    B = P.transform().mapRect(B);
+    if (P.hasClipping())
+      B &= P.clipBoundingRect();
+    if (B.width() <= 0 && B.height() <= 0)
+      return;
+    const auto Clamp = [](qreal V) {
+      return std::clamp(V, qreal(std::numeric_limits<int>::min()), qreal(std::numeric_limits<int>::max()));
+    };
+    int MinX = static_cast<int>(std::floor(Clamp(B.left())));
+    int MinY = static_cast<int>(std::floor(Clamp(B.top())));
+    int MaxX = static_cast<int>(std::ceil(Clamp(B.right())));
+    int MaxY = static_cast<int>(std::ceil(Clamp(B.bottom())));
+    QRect& Kept = FRecording->FBounds;
+    if (Kept.width() > 0 || Kept.height() > 0) {
+      MinX = std::min(MinX, Kept.left());
+      MinY = std::min(MinY, Kept.top());
+      MaxX = std::max(MaxX, Kept.x() + Kept.width());
+      MaxY = std::max(MaxY, Kept.y() + Kept.height());
+    }
+    Kept.setCoords(MinX, MinY, MaxX - 1, MaxY - 1);
+  }
+
+  std::shared_ptr<TRecording> FRecording;
+};
+
+void TRecording::Play(QPainter& P) const
+{
+  const QTransform World = P.transform();
+  P.setTransform(World);
+  for (const TCommand& C : FCommands)
+    Play(P, C, World);
+}
+
+void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World) const
+{
+  std::visit(TOverloads{
+                 [&](const TSetPen& K) { P.setPen(K.Pen); },
+                 [&](const TSetBrush& K) { P.setBrush(K.Brush); },
+                 [&](const TSetBrushOrigin& K) { P.setBrushOrigin(K.Origin); },
+                 [&](const TSetFont& K) { P.setFont(K.Font); },
+                 [&](const TSetBackground& K) {
+                   P.setBackground(K.Color);
+                   P.setBackgroundMode(K.Mode);
+                 },
+                 [&](const TSetTransform& K) { P.setTransform(K.Transform * World); },
+                 [&](const TSetClipEnabled& K) { P.setClipping(K.Enabled); },
+                 [&](const TSetClipRegion& K) { P.setClipRegion(K.Region, K.Operation); },
+                 [&](const TSetClipPath& K) { P.setClipPath(K.Path, K.Operation); },
+                 [&](const TSetHints& K) {
+                   P.setRenderHint(QPainter::Antialiasing, K.Hints.testFlag(QPainter::Antialiasing));
+                   P.setRenderHint(QPainter::SmoothPixmapTransform, K.Hints.testFlag(QPainter::SmoothPixmapTransform));
+                 },
+                 [&](const TSetComposition& K) { P.setCompositionMode(K.Mode); },
+                 [&](const TSetOpacity& K) { P.setOpacity(K.Opacity); },
+                 [&](const TDrawEllipse& K) { P.drawEllipse(K.Rect); },
+                 [&](const TDrawPath& K) { P.drawPath(K.Path); },
+                 [&](const TDrawPolygon& K) {
+                   if (K.Mode == QPaintEngine::PolylineMode)
+                     P.drawPolyline(K.Points);
+                   else
+                     P.drawPolygon(K.Points, K.Mode == QPaintEngine::OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill);
+                 },
+                 [&](const TDrawPixmap& K) { P.drawPixmap(K.Target, K.Pixmap, K.Source); },
+                 [&](const TDrawTiledPixmap& K) { P.drawTiledPixmap(K.Target, K.Pixmap, K.Offset); },
+                 [&](const TDrawImage& K) { P.drawImage(K.Target, K.Image, K.Source, K.Flags); },
+                 [&](const TDrawText& K) {
+                   // Laid out again from the top-left of its cell, as a picture plays text back.
+                   const QFontMetrics Metrics(K.Font);
+                   const QPointF TopLeft(K.Baseline.x(), K.Baseline.y() - Metrics.ascent());
+                   const QFont Kept = P.font();
+                   P.setFont(K.Font);
+                   P.drawText(QRectF(TopLeft, QSizeF(1, 1)),
+                              Qt::TextSingleLine | Qt::TextDontClip | Qt::TextForceLeftToRight, K.Text);
+                   P.setFont(Kept);
+                 },
+                 [&](const TDrawRecording& K) {
+                   P.save();
+                   P.setTransform(K.Transform * World);
+                   K.Recording->Play(P);
+                   P.restore();
+                 },
+             },
+             C);
+}
+
+TRecordingDevice::TRecordingDevice() : FEngine(std::make_unique<TRecordingEngine>()) {}
+
+TRecordingDevice::~TRecordingDevice() = default;
+
+QPaintEngine* TRecordingDevice::paintEngine() const { return FEngine.get(); }
+
+void TRecordingDevice::DrawRecording(QPainter& P, std::shared_ptr<const TRecording> Recording)
+{
+  FEngine->DrawRecording(P, std::move(Recording));
+}
+
+std::shared_ptr<const TRecording> TRecordingDevice::Take() { return FEngine->Take(); }
+
+// A picture's metrics: its bounds so far at Qt's default resolution.
+int TRecordingDevice::metric(PaintDeviceMetric Metric) const
+{
+  const QRect Bounds = FEngine->Bounds();
+  switch (Metric) {
+  case PdmWidth:
+    return Bounds.width();
+  case PdmHeight:
+    return Bounds.height();
+  case PdmWidthMM:
+    return static_cast<int>(25.4 / DefaultDpiX() * Bounds.width());
+  case PdmHeightMM:
+    return static_cast<int>(25.4 / DefaultDpiY() * Bounds.height());
+  case PdmDpiX:
+  case PdmPhysicalDpiX:
+    return DefaultDpiX();
+  case PdmDpiY:
+  case PdmPhysicalDpiY:
+    return DefaultDpiY();
+  case PdmNumColors:
+    return 16777216;
+  case PdmDepth:
+    return 24;
+  case PdmDevicePixelRatio:
+    return 1;
+  case PdmDevicePixelRatioScaled:
+    return static_cast<int>(devicePixelRatioFScale());
+  default:
+    return 0;
+  }
+}
