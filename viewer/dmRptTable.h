@@ -200,9 +200,10 @@ class TdtmRptTable : public TDataModule
   void MultipleCurrentLeedBy(int32_t N, TReportAttributes& RepAttr);
   // The samples of LinesPerPage rows of PGraph's width at the run's paper speed; EZeroDivide for a zero speed.
   static int32_t CalculatePointCountPerPage(TppPGraph* PGraph, const TReportAttributes& RepAttr, int32_t LinesPerPage);
-  // Count samples of the divider curve from Start as a new Leads row before the current one, with Columns' values;
+  // Count samples of Whole from Start as a new Leads row before the current one, with Columns' values;
   // moves Start on and answers the new row's bookmark.
-  TBookmark AppendLeadPiece(int32_t& Start, int32_t Count, const std::vector<std::pair<TField*, Variant>>& Columns);
+  TBookmark AppendLeadPiece(TVCurve& Whole, int32_t& Start, int32_t Count,
+                            const std::vector<std::pair<TField*, Variant>>& Columns);
   // Buffer as the curve's Y values (no X values), written into its blob field.
   static void WriteCurveToField(TVBuffer* Buffer, TDbVCurve* Curve);
   // Moves Table to record RecNo when that differs and the table has that many records.

@@ -211,24 +211,34 @@ void TdtmRptTable::MultipleCurrentLeedBy(int32_t N, TReportAttributes& RepAttr)
       if (F != TblRptLeads_Lead_Data && F != TblRptLeads_DivideTo && F->FieldKind() == fkData)
         Columns.emplace_back(F, F->Value());
     const TBookmark Undivided = TblRptLeads_->GetBookmark();
-    std::vector<TBookmark> Pieces;
-    try {
-      int32_t Start = 0;
-      for (int32_t I = 1; I < N; ++I)
-        Pieces.push_back(AppendLeadPiece(Start, PieceLength, Columns));
-      Pieces.push_back(AppendLeadPiece(Start, DBVCurveDivider->YValues()->Count() - Start, Columns));
-    } catch (...) {
-      // The pieces made so far go again; the undivided row stays.
-      for (const TBookmark& B : Pieces) {
-        TblRptLeads_->GotoBookmark(B);
-        TblRptLeads_->Delete();
-      }
-      TblRptLeads_->GotoBookmark(Undivided);
-      throw;
-    }
-    TblRptLeads_->GotoBookmark(Undivided);
-    TblRptLeads_->Delete();
-    TblRptLeads_->Prior();
+    // The pieces are copied from the undivided samples kept apart, and the divider curve reads no row while they are
+    // made: it would read the whole lead again each time the table comes back to it. It reads its row at the end.
+    TObjectPtr<TVCurve> Whole = TComponent::Create<TVCurve>();
+    Whole->XValues()->Assign_(DBVCurveDivider->XValues());
+    Whole->YValues()->Assign_(DBVCurveDivider->YValues());
+    DBVCurveDivider->LockPaint();
+    RunFinally(
+        [&] {
+          std::vector<TBookmark> Pieces;
+          try {
+            int32_t Start = 0;
+            for (int32_t I = 1; I < N; ++I)
+              Pieces.push_back(AppendLeadPiece(*Whole, Start, PieceLength, Columns));
+            Pieces.push_back(AppendLeadPiece(*Whole, Start, Whole->YValues()->Count() - Start, Columns));
+          } catch (...) {
+            // The pieces made so far go again; the undivided row stays.
+            for (const TBookmark& B : Pieces) {
+              TblRptLeads_->GotoBookmark(B);
+              TblRptLeads_->Delete();
+            }
+            TblRptLeads_->GotoBookmark(Undivided);
+            throw;
+          }
+          TblRptLeads_->GotoBookmark(Undivided);
+          TblRptLeads_->Delete();
+          TblRptLeads_->Prior();
+        },
+        [&] { DBVCurveDivider->UnLockPaint(false, 0); });
   } catch (Exception& E) {
     AddExceptionContext(E, "TdtmRptTable.MultipleCurrentLeedBy(" + IntToStr(N) + ")", true);
     throw;
@@ -256,14 +266,16 @@ int32_t TdtmRptTable::CalculatePointCountPerPage(TppPGraph* PGraph, const TRepor
   }
 }
 
-TBookmark TdtmRptTable::AppendLeadPiece(int32_t& Start, int32_t Count,
+TBookmark TdtmRptTable::AppendLeadPiece(TVCurve& Whole, int32_t& Start, int32_t Count,
                                         const std::vector<std::pair<TField*, Variant>>& Columns)
 {
   VCurveTemp->Reset();
   if (Count > 0)
-    DBVCurveDivider->CopyTo(VCurveTemp, Start, Count, true);
+    Whole.CopyTo(VCurveTemp, Start, Count, true);
   TblRptLeads_->Insert();
   try {
+    // The new row holds no samples, and neither does the divider, as if it had read the row.
+    DBVCurveDivider->Reset();
     WriteCurveToField(VCurveTemp->YValues(), DBVCurveDivider);
     for (const auto& [Field, Value] : Columns)
       Field->SetValue(Value);

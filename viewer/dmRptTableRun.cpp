@@ -128,7 +128,21 @@ TppReport* TdtmRptTable::InitReport(const std::string& PrinterName, const std::s
     SetupRulers(Find<TppVGraph>("Common_MM_VGraph"), Find<TppVGraph>("Common_Sec_VGraph"),
                 Find<TppVGraph>("Common_MV_VGraph"));
     ShowSecondChannelMarks();
-    return RunTemplate(ReportType, HeaderType, PrinterName, TextFileName, DeviceCallback, ExportRun, *RepAttr);
+    // The Leads table's own curves show nothing in the run: they read the lead the run ends on instead of every lead
+    // it passes.
+    TDbVCurve* const LeadCurves[] = {DBVCurveDivider, Find<TDbVCurve>("DBVCurveLead")};
+    for (TDbVCurve* C : LeadCurves)
+      if (C != nullptr)
+        C->LockPaint();
+    return RunFinally(
+        [&] {
+          return RunTemplate(ReportType, HeaderType, PrinterName, TextFileName, DeviceCallback, ExportRun, *RepAttr);
+        },
+        [&] {
+          for (TDbVCurve* C : LeadCurves)
+            if (C != nullptr)
+              C->UnLockPaint(false, 0);
+        });
   } catch (Exception& E) {
     AddExceptionContext(E, "TdtmRptTable.InitReport(" + ReportTypeToStr(static_cast<uint32_t>(ReportType)) + ")", true);
     throw;

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -674,6 +675,23 @@ TToolBar::TToolBar(TComponent* AOwner) : TWinControl(AOwner)
   SetAlign(alTop);
 }
 
+int32_t TToolBar::CaptionWidth(const QFont& Font, const std::string& Caption)
+{
+  // Shared by every tool bar of the program: each new window lays out the same captions again.
+  static std::unordered_map<std::string, int32_t> Widths;
+  std::string Key = Font.key().toStdString();
+  Key += '\n';
+  Key += Caption;
+  const auto Known = Widths.find(Key);
+  if (Known != Widths.end())
+    return Known->second;
+  const int32_t W = MeasureTextWidth(Font, Caption);
+  if (Widths.size() >= 1024)
+    Widths.clear();
+  Widths.emplace(std::move(Key), W);
+  return W;
+}
+
 void TToolBar::AlignControls(TControl* AControl, TRect& Rect)
 {
   (void)AControl;
@@ -686,7 +704,7 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect)
     int32_t W = C->Width();
     if (const auto* B = dynamic_cast<const TToolButton*>(C);
         B != nullptr && FShowCaptions && B->Style() != tbsSeparator && B->Style() != tbsDivider)
-      W = std::max(23, MeasureTextWidth(ControlFont(*B), WithoutAccelerators(B->Caption())) + 14);
+      W = std::max(23, CaptionWidth(ControlFont(*B), WithoutAccelerators(B->Caption())) + 14);
     const int32_t Y = Rect.Top + std::max((Rect.Height() - C->Height()) / 2, 0);
     C->SetBounds(X, Y, W, C->Height());
     X += W;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class QFont;
+
 class TTreeNodes;
 class TTreeView;
 
@@ -338,5 +340,8 @@ protected:
   void AlignControls(TControl* AControl, TRect& Rect) override;
 
 private:
+  // A caption's width in its font: layouts run often and measure the same captions.
+  static int32_t CaptionWidth(const QFont& Font, const std::string& Caption);
+
   bool FShowCaptions = true;
 };

@@ -10,7 +10,19 @@ std::vector<TppField> TppDataPipeline::Fields() const { return FFields.empty() ?
 
 bool TppDataPipeline::FindField(const std::string& FieldAlias, TppField& Field) const
 {
-  for (const TppField& F : Fields())
+  if (FFields.empty())
+    return FindSourceField(FieldAlias, Field);
+  for (const TppField& F : FFields)
+    if (SameText(F.FieldAlias, FieldAlias)) {
+      Field = F;
+      return true;
+    }
+  return false;
+}
+
+bool TppDataPipeline::FindSourceField(const std::string& FieldAlias, TppField& Field) const
+{
+  for (const TppField& F : SourceFields())
     if (SameText(F.FieldAlias, FieldAlias)) {
       Field = F;
       return true;
@@ -136,6 +148,15 @@ TppDataType TppDBPipeline::GetFieldDataType(const std::string& FieldAlias) const
   if (const TField* F = FindDataSetField(FieldAlias))
     return ppDataTypeOf(F->DataType());
   return dtNotKnown;
+}
+
+bool TppDBPipeline::FindSourceField(const std::string& FieldAlias, TppField& Field) const
+{
+  const TField* F = DataSet() != nullptr ? DataSet()->FindField(FieldAlias) : nullptr;
+  if (F == nullptr)
+    return false;
+  Field = TppField{F->FieldName(), F->FieldName(), ppDataTypeOf(F->DataType())};
+  return true;
 }
 
 std::vector<TppField> TppDBPipeline::SourceFields() const

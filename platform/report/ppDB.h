@@ -64,6 +64,8 @@ class TppDataPipeline : public TComponent
 
 protected:
   virtual std::vector<TppField> SourceFields() const { return {}; }
+  // The source's field of that alias, without listing them all.
+  virtual bool FindSourceField(const std::string& FieldAlias, TppField& Field) const;
   void DoDataChange();
 
 private:
@@ -102,6 +104,7 @@ class TppDBPipeline : public TppDataPipeline
 
 protected:
   std::vector<TppField> SourceFields() const override;
+  bool FindSourceField(const std::string& FieldAlias, TppField& Field) const override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

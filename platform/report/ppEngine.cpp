@@ -53,7 +53,14 @@ void TppEngine::Run()
   FSectionCounts.clear();
   if (TwoPasses) {
     FReport.FPass = 1;
-    RunPass(false);
+    FReport.FCountingPass = true;
+    try {
+      RunPass(false);
+    } catch (...) {
+      FReport.FCountingPass = false;
+      throw;
+    }
+    FReport.FCountingPass = false;
     FCountKnown = true;
     FReport.FPass = 2;
   } else {

@@ -90,6 +90,8 @@ class TppCustomReport : public TComponent
   bool Printing() const { return RunState().FPrinting; }
   bool FirstPass() const { return RunState().FPass == 1; }
   bool SecondPass() const { return RunState().FPass == 2; }
+  // The first of two passes only counts the pages: nothing of them is drawn or sent.
+  bool CountingPass() const { return RunState().FCountingPass; }
   TDateTime PrintDateTime() const { return RunState().FPrintDateTime; }
 
   // The report that prints: this one, or the one holding a child report. Not owned by the caller.
@@ -127,6 +129,7 @@ private:
   int32_t FPageCount = 0;
   bool FPrinting = false;
   int32_t FPass = 0;
+  bool FCountingPass = false;
   TDateTime FPrintDateTime = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "report/ppDevice.h"
 #include "report/ppPrinter.h"
 #include "report/ppRegistry.h"
+#include "report/ppReport.h"
 
 #include <span>
 #include <vector>
@@ -56,9 +57,13 @@ void FrameInBlack(TCanvas& Canvas, const TRect& R)
   Canvas.FrameRect(R);
 }
 
-// The picture file devices show: the board drawn against the screen on W x H screen pixels, framed inside them.
-void SetGenerationPicture(TppDrawImage& Command, TVBoard& Board, int32_t W, int32_t H, bool Framed)
+// The picture file devices show: the board drawn against the screen on W x H screen pixels, framed inside them. A
+// counting pass draws nothing, so it gets none.
+void SetGenerationPicture(const TppComponent& Component, TppDrawImage& Command, TVBoard& Board, int32_t W, int32_t H,
+                          bool Framed)
 {
+  if (Component.Report() != nullptr && Component.Report()->CountingPass())
+    return;
   TMetafile Metafile;
   {
     TMetafileCanvas Canvas(Metafile, nullptr);
@@ -382,7 +387,7 @@ void TppVGraph::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand)
     Board->SetHeight(Graph->Height());
     Board->SetWidth(Graph->Width());
   }
-  SetGenerationPicture(*Command, *Board, W, H, BorderStyle() == bsSingle);
+  SetGenerationPicture(*this, *Command, *Board, W, H, BorderStyle() == bsSingle);
 }
 
 // TppDrawVDBGraph
@@ -629,7 +634,7 @@ void TppVDBGraph::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand)
   }
   Board->SetCentralizeY(TCentralize::clOffset);
   Command->SetDirectDraw(true);
-  SetGenerationPicture(*Command, *Board, spWidth(), spHeight(), Command->BorderStyle() == bsSingle);
+  SetGenerationPicture(*this, *Command, *Board, spWidth(), spHeight(), Command->BorderStyle() == bsSingle);
 }
 
 // TppBoundGraphControl

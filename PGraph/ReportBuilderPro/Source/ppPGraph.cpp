@@ -214,6 +214,8 @@ void TppPGraph::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand)
   Command->SetHeight(Pos.Height());
   Command->SetWidth(Pos.Width());
   Command->SetDirectDraw(true);
+  if (Report() != nullptr && Report()->CountingPass())
+    return;
 
   const TRect R = Rect(0, 0, spWidth(), spHeight());
   const int32_t Dpi = GetDeviceCaps(nullptr, LOGPIXELSY);
