@@ -200,6 +200,9 @@ void TdtmRptTable::MultipleCurrentLeedBy(int32_t N, TReportAttributes& RepAttr)
   try {
     if (N > MaxDivideTo)
       throw ERangeError("A lead cannot be divided into " + IntToStr(N) + " pieces");
+    // The divider reads no row while a run is made; it reads this one now, as it would have when the row came.
+    if (DBVCurveDivider->PaintIsLocked())
+      (void)DBVCurveDivider->ReadValues();
     const TPGraphsDaynamicArray Graphs = GetReportGraphs(TblRptDetail_ReportType->AsInteger());
     const int32_t SampleCount = DBVCurveDivider->YValues()->Count();
     int32_t PieceLength = SampleCount / N;

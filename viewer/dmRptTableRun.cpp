@@ -122,20 +122,20 @@ TppReport* TdtmRptTable::InitReport(const std::string& PrinterName, const std::s
     // A type without a template stops before the leads are divided, so that the loaded report stays as it was.
     if (Type == nullptr || Find<TppReport>(Type->Template) == nullptr)
       dtmStrings->expReportTypeNotSupported->RaiseException(OrvanReportException::Class());
-    DivideLeads(*RepAttr);
-    const int32_t HeaderType = TblRptDetail_ReportHeaderType->AsInteger();
-    ResetSharedBands();
-    SetupRulers(Find<TppVGraph>("Common_MM_VGraph"), Find<TppVGraph>("Common_Sec_VGraph"),
-                Find<TppVGraph>("Common_MV_VGraph"));
-    ShowSecondChannelMarks();
-    // The Leads table's own curves show nothing in the run: they read the lead the run ends on instead of every lead
-    // it passes.
+    // The Leads table's own curves show nothing in the run: they would read every lead the run passes over; they
+    // read the lead the run ends on.
     TDbVCurve* const LeadCurves[] = {DBVCurveDivider, Find<TDbVCurve>("DBVCurveLead")};
     for (TDbVCurve* C : LeadCurves)
       if (C != nullptr)
         C->LockPaint();
     return RunFinally(
         [&] {
+          DivideLeads(*RepAttr);
+          const int32_t HeaderType = TblRptDetail_ReportHeaderType->AsInteger();
+          ResetSharedBands();
+          SetupRulers(Find<TppVGraph>("Common_MM_VGraph"), Find<TppVGraph>("Common_Sec_VGraph"),
+                      Find<TppVGraph>("Common_MV_VGraph"));
+          ShowSecondChannelMarks();
           return RunTemplate(ReportType, HeaderType, PrinterName, TextFileName, DeviceCallback, ExportRun, *RepAttr);
         },
         [&] {

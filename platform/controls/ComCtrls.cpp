@@ -3,6 +3,7 @@
 #include "ActnList.h"
 #include "ControlsQt.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QTabBar>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -675,20 +677,38 @@ TToolBar::TToolBar(TComponent* AOwner) : TWinControl(AOwner)
   SetAlign(alTop);
 }
 
+namespace {
+// Caption widths by font, shared by every tool bar of the program: each new window lays out the same captions again.
+// Fonts are few and compared directly; their keys cost more to build than the lookups save. The widths go with the
+// application, before its fonts do.
+std::vector<std::pair<QFont, std::unordered_map<std::string, int32_t>>> CaptionWidths;
+bool CaptionWidthsCleared = true;
+} // namespace
+
 int32_t TToolBar::CaptionWidth(const QFont& Font, const std::string& Caption)
 {
-  // Shared by every tool bar of the program: each new window lays out the same captions again.
-  static std::unordered_map<std::string, int32_t> Widths;
-  std::string Key = Font.key().toStdString();
-  Key += '\n';
-  Key += Caption;
-  const auto Known = Widths.find(Key);
-  if (Known != Widths.end())
+  auto Of = std::find_if(CaptionWidths.begin(), CaptionWidths.end(), [&](const auto& E) { return E.first == Font; });
+  if (Of == CaptionWidths.end()) {
+    if (CaptionWidthsCleared) {
+      qAddPostRoutine([] {
+        CaptionWidths.clear();
+        CaptionWidthsCleared = true;
+      });
+      CaptionWidthsCleared = false;
+    }
+    if (CaptionWidths.size() >= 16)
+      CaptionWidths.clear();
+    CaptionWidths.emplace_back(Font, std::unordered_map<std::string, int32_t>{});
+    Of = CaptionWidths.end() - 1;
+  }
+  auto& Captions = Of->second;
+  const auto Known = Captions.find(Caption);
+  if (Known != Captions.end())
     return Known->second;
   const int32_t W = MeasureTextWidth(Font, Caption);
-  if (Widths.size() >= 1024)
-    Widths.clear();
-  Widths.emplace(std::move(Key), W);
+  if (Captions.size() >= 1024)
+    Captions.clear();
+  Captions.emplace(Caption, W);
   return W;
 }
 

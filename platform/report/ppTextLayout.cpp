@@ -3,10 +3,12 @@
 #include "graphics/QtGraphics.h"
 #include "ppTypes.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -66,6 +68,50 @@ QFont MeasureFont(const TFont& Font)
   return MakeQFont(F);
 }
 
+// The fonts measured lately, with the widths of their texts. A report has few fonts and measures them again for
+// every text of every page; metrics kept alive keep their font engines, which a new font would look up again. They go
+// with the application, before its fonts do.
+struct TKnownFont
+{
+  QFont Font;
+  std::shared_ptr<const QFontMetricsF> Metrics;
+  std::unordered_map<std::string, double> Widths;
+};
+std::vector<TKnownFont> KnownFonts;
+bool KnownFontsCleared = true;
+
+TKnownFont& Known(const TFont& Font)
+{
+  QFont Q = MeasureFont(Font);
+  for (TKnownFont& K : KnownFonts)
+    if (K.Font == Q)
+      return K;
+  if (KnownFontsCleared) {
+    qAddPostRoutine([] {
+      KnownFonts.clear();
+      KnownFontsCleared = true;
+    });
+    KnownFontsCleared = false;
+  }
+  if (KnownFonts.size() >= 32)
+    KnownFonts.erase(KnownFonts.begin());
+  auto M = std::make_shared<const QFontMetricsF>(Q);
+  KnownFonts.push_back(TKnownFont{std::move(Q), std::move(M), {}});
+  return KnownFonts.back();
+}
+
+double Advance(TKnownFont& K, const std::string& Text)
+{
+  const auto It = K.Widths.find(Text);
+  if (It != K.Widths.end())
+    return It->second;
+  const double W = K.Metrics->horizontalAdvance(QString::fromStdString(Text));
+  if (K.Widths.size() >= 4096)
+    K.Widths.clear();
+  K.Widths.emplace(Text, W);
+  return W;
+}
+
 int32_t ToMicrons(double Pixels) { return static_cast<int32_t>(std::ceil(Pixels * ppMicronsPerInch / MeasureDpi)); }
 } // namespace
 
@@ -122,18 +168,15 @@ std::vector<std::string> ppSplitParagraphs(const std::string& Text)
 
 TppFontMetrics ppMeasureFont(const TFont& Font)
 {
-  const QFontMetricsF M(MeasureFont(Font));
+  const QFontMetricsF& M = *Known(Font).Metrics;
   return TppFontMetrics{ToMicrons(M.height()), ToMicrons(M.ascent())};
 }
 
-int32_t ppTextWidth(const TFont& Font, const std::string& Text)
-{
-  const QFontMetricsF M(MeasureFont(Font));
-  return ToMicrons(M.horizontalAdvance(QString::fromStdString(Text)));
-}
+int32_t ppTextWidth(const TFont& Font, const std::string& Text) { return ToMicrons(Advance(Known(Font), Text)); }
 
 TppMeasureFunc ppMeasurer(const TFont& Font)
 {
-  auto M = std::make_shared<QFontMetricsF>(MeasureFont(Font));
+  // Line breaking measures many prefixes that are never measured again: they bypass the widths kept.
+  std::shared_ptr<const QFontMetricsF> M = Known(Font).Metrics;
   return [M](const std::string& Text) { return ToMicrons(M->horizontalAdvance(QString::fromStdString(Text))); };
 }

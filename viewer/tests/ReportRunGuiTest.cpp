@@ -352,6 +352,17 @@ TEST_F(ReportRun, LongLeadsAreDividedIntoPiecesByTheParts_Tables)
   }
 }
 
+// The pieces of a later lead are cut from its own samples, not from those of the row the run started on.
+TEST_F(ReportRun, ALeadAfterAnotherIsDividedFromItsOwnSamples)
+{
+  Load(10, [](TdtmRptTable& R) { R.TblRptDetail_LinesPerPage->Clear(); });
+  SetLeads(*M, {{700, 1}, {10000, 3}});
+  M->TblRptLeads_->First();
+  ASSERT_EQ(Run([](TppReport*, TReportAttributes*) {}), "");
+  EXPECT_EQ(LeadLengths(*M), (std::vector<int32_t>{700, 3333, 3333, 3334}));
+  M->ClearMemTables(nullptr);
+}
+
 TEST_F(ReportRun, APageCountFromTheGraphWidth)
 {
   // A 250-millimetre graph at 500 samples a second and 25 millimetres a second: two lines are 10,000 samples.
