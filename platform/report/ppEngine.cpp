@@ -51,22 +51,22 @@ void TppEngine::Run()
   }
   FCountKnown = false;
   FSectionCounts.clear();
-  if (TwoPasses) {
-    FReport.FPass = 1;
-    FReport.FCountingPass = true;
-    try {
+  FReport.FEngineDrawsLiveImages = true;
+  try {
+    if (TwoPasses) {
+      FReport.FPass = 1;
       RunPass(false);
-    } catch (...) {
-      FReport.FCountingPass = false;
-      throw;
+      FCountKnown = true;
+      FReport.FPass = 2;
+    } else {
+      FReport.FPass = 1;
     }
-    FReport.FCountingPass = false;
-    FCountKnown = true;
-    FReport.FPass = 2;
-  } else {
-    FReport.FPass = 1;
+    RunPass(true);
+  } catch (...) {
+    FReport.FEngineDrawsLiveImages = false;
+    throw;
   }
-  RunPass(true);
+  FReport.FEngineDrawsLiveImages = false;
 }
 
 void TppEngine::RunPass(bool Sending)

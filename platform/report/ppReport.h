@@ -90,8 +90,9 @@ class TppCustomReport : public TComponent
   bool Printing() const { return RunState().FPrinting; }
   bool FirstPass() const { return RunState().FPass == 1; }
   bool SecondPass() const { return RunState().FPass == 2; }
-  // The first of two passes only counts the pages: nothing of them is drawn or sent.
-  bool CountingPass() const { return RunState().FCountingPass; }
+  // While the engine generates pages it draws the live images (draw commands with DirectDraw) on the device itself,
+  // or not at all in a counting pass: a picture made for them beforehand would never be seen.
+  bool EngineDrawsLiveImages() const { return RunState().FEngineDrawsLiveImages; }
   TDateTime PrintDateTime() const { return RunState().FPrintDateTime; }
 
   // The report that prints: this one, or the one holding a child report. Not owned by the caller.
@@ -129,7 +130,7 @@ private:
   int32_t FPageCount = 0;
   bool FPrinting = false;
   int32_t FPass = 0;
-  bool FCountingPass = false;
+  bool FEngineDrawsLiveImages = false;
   TDateTime FPrintDateTime = 0;
 };
 

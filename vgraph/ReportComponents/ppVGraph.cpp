@@ -57,12 +57,12 @@ void FrameInBlack(TCanvas& Canvas, const TRect& R)
   Canvas.FrameRect(R);
 }
 
-// The picture file devices show: the board drawn against the screen on W x H screen pixels, framed inside them. A
-// counting pass draws nothing, so it gets none.
+// The picture file devices show: the board drawn against the screen on W x H screen pixels, framed inside them. None
+// while the engine draws the board on the device itself.
 void SetGenerationPicture(const TppComponent& Component, TppDrawImage& Command, TVBoard& Board, int32_t W, int32_t H,
                           bool Framed)
 {
-  if (Component.Report() != nullptr && Component.Report()->CountingPass())
+  if (Component.Report() != nullptr && Component.Report()->EngineDrawsLiveImages())
     return;
   TMetafile Metafile;
   {

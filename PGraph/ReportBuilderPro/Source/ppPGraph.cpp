@@ -214,7 +214,8 @@ void TppPGraph::PropertiesToDrawCommand(TppDrawCommand* aDrawCommand)
   Command->SetHeight(Pos.Height());
   Command->SetWidth(Pos.Width());
   Command->SetDirectDraw(true);
-  if (Report() != nullptr && Report()->CountingPass())
+  // The screen picture is for devices that draw no graph themselves; the engine draws it on each.
+  if (Report() != nullptr && Report()->EngineDrawsLiveImages())
     return;
 
   const TRect R = Rect(0, 0, spWidth(), spHeight());
