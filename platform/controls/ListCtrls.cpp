@@ -162,7 +162,9 @@ void TComboBox::UpdateWidget()
   if (C == nullptr || FSyncing)
     return;
   FSyncing = true;
-  C->setEditable(FStyle != csDropDownList);
+  // Making a box editable again builds a new line editor.
+  if (C->isEditable() != (FStyle != csDropDownList))
+    C->setEditable(FStyle != csDropDownList);
   C->clear();
   C->addItems(QtLines(FItems));
   FSyncing = false;

@@ -60,20 +60,17 @@ std::string TrimTrailingBlanks(std::string S)
   return S;
 }
 
-QFont MeasureFont(const TFont& Font)
-{
-  TFont F;
-  F.SetPixelsPerInch(MeasureDpi);
-  F.Assign(&Font);
-  return MakeQFont(F);
-}
-
 // The fonts measured lately, with the widths of their texts. A report has few fonts and measures them again for
 // every text of every page; metrics kept alive keep their font engines, which a new font would look up again. They go
 // with the application, before its fonts do.
 struct TKnownFont
 {
-  QFont Font;
+  // What the Qt font is made of, compared before one is made.
+  std::string Name;
+  TFontStyles Style;
+  TFontPitch Pitch;
+  int32_t Height;
+  int32_t PixelsPerInch;
   std::shared_ptr<const QFontMetricsF> Metrics;
   std::unordered_map<std::string, double> Widths;
 };
@@ -82,9 +79,12 @@ bool KnownFontsCleared = true;
 
 TKnownFont& Known(const TFont& Font)
 {
-  QFont Q = MeasureFont(Font);
+  TFont F;
+  F.SetPixelsPerInch(MeasureDpi);
+  F.Assign(&Font);
   for (TKnownFont& K : KnownFonts)
-    if (K.Font == Q)
+    if (K.Height == F.Height() && K.Style == F.Style() && K.Pitch == F.Pitch() &&
+        K.PixelsPerInch == F.PixelsPerInch() && K.Name == F.Name())
       return K;
   if (KnownFontsCleared) {
     qAddPostRoutine([] {
@@ -95,8 +95,13 @@ TKnownFont& Known(const TFont& Font)
   }
   if (KnownFonts.size() >= 32)
     KnownFonts.erase(KnownFonts.begin());
-  auto M = std::make_shared<const QFontMetricsF>(Q);
-  KnownFonts.push_back(TKnownFont{std::move(Q), std::move(M), {}});
+  KnownFonts.push_back(TKnownFont{F.Name(),
+                                  F.Style(),
+                                  F.Pitch(),
+                                  F.Height(),
+                                  F.PixelsPerInch(),
+                                  std::make_shared<const QFontMetricsF>(MakeQFont(F)),
+                                  {}});
   return KnownFonts.back();
 }
 
