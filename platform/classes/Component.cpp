@@ -103,14 +103,36 @@ int32_t TComponent::ComponentIndex() const
   return It == List.end() ? -1 : static_cast<int32_t>(It - List.begin());
 }
 
+namespace {
+// Owners of fewer components are searched in order.
+constexpr size_t IndexedComponentCount = 32;
+} // namespace
+
 TComponent* TComponent::FindComponent(std::string_view AName) const
 {
   if (AName.empty())
     return nullptr;
-  for (TComponent* C : FComponents)
-    if (SameText(C->FName, AName))
-      return C;
-  return nullptr;
+  if (FComponents.size() < IndexedComponentCount) {
+    for (TComponent* C : FComponents)
+      if (SameText(C->FName, AName))
+        return C;
+    return nullptr;
+  }
+  if (!FNameIndex) {
+    FNameIndex = std::make_unique<std::unordered_map<std::string, TComponent*>>();
+    for (TComponent* C : FComponents)
+      if (!C->FName.empty())
+        FNameIndex->emplace(UpperCase(C->FName), C); // the first of a name wins, as in the search
+  }
+  const auto It = FNameIndex->find(UpperCase(AName));
+  return It != FNameIndex->end() ? It->second : nullptr;
+}
+
+void TComponent::ChangeName(const std::string& NewName)
+{
+  FName = NewName;
+  if (FOwner != nullptr)
+    FOwner->FNameIndex.reset();
 }
 
 void TComponent::InsertComponent(TComponent* AComponent)
@@ -144,6 +166,8 @@ void TComponent::Insert(TComponent* AComponent)
 {
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;
+  if (FNameIndex && !AComponent->FName.empty())
+    FNameIndex->emplace(UpperCase(AComponent->FName), AComponent);
 }
 
 void TComponent::Remove(TComponent* AComponent)
@@ -152,11 +176,13 @@ void TComponent::Remove(TComponent* AComponent)
   if (It != FComponents.end())
     FComponents.erase(It);
   AComponent->FOwner = nullptr;
+  FNameIndex.reset();
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation)
 {
-  if (Operation == opRemove && AComponent != nullptr)
+  // Links are kept on both sides: a component without any has none to drop.
+  if (Operation == opRemove && AComponent != nullptr && !FFreeNotifies.empty())
     RemoveFreeNotification(AComponent);
   // Index loop from the end: a handler may free components of this list.
   for (size_t I = FComponents.size(); I > 0; --I)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TComponentLoader;
@@ -141,7 +142,7 @@ protected:
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   // Raises EComponentError when NewName is taken by another component owned by this one.
   virtual void ValidateRename(TComponent* AComponent, const std::string& CurName, const std::string& NewName);
-  void ChangeName(const std::string& NewName) { FName = NewName; }
+  void ChangeName(const std::string& NewName);
   void SetDesigning(bool Value, bool SetChildren = true);
   void Updating() { FComponentState.Include(csUpdating); }
   void Updated() { FComponentState.Exclude(csUpdating); }
@@ -162,6 +163,8 @@ private:
   std::vector<TComponent*> FFreeNotifies; // not owned; each link is held on both sides
   TComponentState FComponentState;
   TComponentLoader* FLoader = nullptr; // the loading protocol this component is part of
+  // The owned components by upper-case name, made by the first lookup among many and dropped when a name changes.
+  mutable std::unique_ptr<std::unordered_map<std::string, TComponent*>> FNameIndex;
 };
 
 // Where set, receives exceptions raised by OnCreate/OnDestroy handlers of data modules (called inside the catch

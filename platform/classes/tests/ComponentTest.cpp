@@ -106,6 +106,35 @@ TEST(Component, NamesMustBeIdentifiersUniqueAmongSiblings)
   EXPECT_EQ(NameError(Free, "9"), "'9' is not a valid component name");
 }
 
+// An owner of many components finds them by an index: renames, removals and insertions show at once.
+TEST(Component, AnOwnerOfManyFindsEveryChangeOfItsComponents)
+{
+  TComponent Owner(nullptr);
+  std::vector<TComponent*> Parts;
+  for (int I = 0; I < 100; ++I) {
+    Parts.push_back(new TComponent(&Owner));
+    Parts.back()->SetName("Part" + std::to_string(I));
+  }
+  Parts.push_back(new TComponent(&Owner)); // unnamed
+  EXPECT_EQ(Owner.FindComponent("PART42"), Parts[42]);
+  Parts[42]->SetName("Answer");
+  EXPECT_EQ(Owner.FindComponent("Part42"), nullptr);
+  EXPECT_EQ(Owner.FindComponent("answer"), Parts[42]);
+  Owner.RemoveComponent(Parts[7]);
+  EXPECT_EQ(Owner.FindComponent("Part7"), nullptr);
+  TComponent Other(nullptr);
+  Other.InsertComponent(Parts[7]);
+  EXPECT_EQ(Other.FindComponent("part7"), Parts[7]);
+  Owner.InsertComponent(Parts[7]);
+  EXPECT_EQ(Owner.FindComponent("Part7"), Parts[7]);
+  EXPECT_EQ(Other.FindComponent("Part7"), nullptr);
+  Parts[100]->SetName("Late");
+  EXPECT_EQ(Owner.FindComponent("late"), Parts[100]);
+  delete Parts[99];
+  EXPECT_EQ(Owner.FindComponent("Part99"), nullptr);
+  EXPECT_EQ(Owner.FindComponent(""), nullptr);
+}
+
 TEST(Component, InsertingAComponentWhoseNameIsTakenIsRefused)
 {
   TComponent Owner(nullptr);
