@@ -176,7 +176,12 @@ void TComponent::Remove(TComponent* AComponent)
   if (It != FComponents.end())
     FComponents.erase(It);
   AComponent->FOwner = nullptr;
-  FNameIndex.reset();
+  if (FNameIndex && !AComponent->FName.empty()) {
+    // Siblings never share a name, so the entry of this name is this component's.
+    const auto Entry = FNameIndex->find(UpperCase(AComponent->FName));
+    if (Entry != FNameIndex->end() && Entry->second == AComponent)
+      FNameIndex->erase(Entry);
+  }
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation)
