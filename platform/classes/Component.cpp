@@ -130,9 +130,17 @@ TComponent* TComponent::FindComponent(std::string_view AName) const
 
 void TComponent::ChangeName(const std::string& NewName)
 {
+  TComponent* Owner = FOwner;
+  if (Owner != nullptr && Owner->FNameIndex) {
+    if (!FName.empty()) {
+      const auto Entry = Owner->FNameIndex->find(UpperCase(FName));
+      if (Entry != Owner->FNameIndex->end() && Entry->second == this)
+        Owner->FNameIndex->erase(Entry);
+    }
+    if (!NewName.empty())
+      Owner->FNameIndex->emplace(UpperCase(NewName), this);
+  }
   FName = NewName;
-  if (FOwner != nullptr)
-    FOwner->FNameIndex.reset();
 }
 
 void TComponent::InsertComponent(TComponent* AComponent)

@@ -163,7 +163,8 @@ private:
   std::vector<TComponent*> FFreeNotifies; // not owned; each link is held on both sides
   TComponentState FComponentState;
   TComponentLoader* FLoader = nullptr; // the loading protocol this component is part of
-  // The owned components by upper-case name, made by the first lookup among many and dropped when a name changes.
+  // The owned components by upper-case name: made by the first lookup among many, then kept as components come, go
+  // and change their names.
   mutable std::unique_ptr<std::unordered_map<std::string, TComponent*>> FNameIndex;
 };
 
