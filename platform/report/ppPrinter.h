@@ -71,5 +71,7 @@ private:
 };
 
 // The engine's current printer: the system's default printer, made through the user-interface part; nullptr when
-// none is installed. Not owned by the caller; it lives until the user interface changes.
+// none is installed. Looked up once: not owned by the caller, it lives until the user interface changes.
 TppPrinter* ppCurrentPrinter();
+// Looks the current printer up again at the next ppCurrentPrinter: the printers changed.
+void ppForgetCurrentPrinter();

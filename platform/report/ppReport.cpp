@@ -42,10 +42,20 @@ std::unique_ptr<TppPrinter>& CurrentPrinter()
   return P;
 }
 
+// Whether the user interface was asked for the current printer: it is asked once, found or not, since asking costs
+// a round to the print system.
+static bool CurrentPrinterAsked = false;
+
+void ppForgetCurrentPrinter()
+{
+  CurrentPrinter().reset();
+  CurrentPrinterAsked = false;
+}
+
 void ppSetUserInterface(TppUserInterface* Value)
 {
   if (Value != GUserInterface)
-    CurrentPrinter().reset();
+    ppForgetCurrentPrinter();
   GUserInterface = Value;
 }
 
@@ -53,8 +63,10 @@ TppPrinter* ppCurrentPrinter()
 {
   if (GUserInterface == nullptr)
     return nullptr;
-  if (!CurrentPrinter())
+  if (!CurrentPrinterAsked) {
     CurrentPrinter() = GUserInterface->CreatePrinter(TppPrinterSetup(), {});
+    CurrentPrinterAsked = true;
+  }
   return CurrentPrinter().get();
 }
 

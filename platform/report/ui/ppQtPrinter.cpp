@@ -15,7 +15,11 @@ TppPrinterInfoProvider& Provider()
 }
 } // namespace
 
-void ppSetPrinterInfoProvider(TppPrinterInfoProvider Value) { Provider() = std::move(Value); }
+void ppSetPrinterInfoProvider(TppPrinterInfoProvider Value)
+{
+  Provider() = std::move(Value);
+  ppForgetCurrentPrinter();
+}
 
 std::vector<TppPrinterInfo> ppInstalledPrinters()
 {
