@@ -1,7 +1,7 @@
-// Opening a report the way the viewer does, to its preview with its pages generated, beside the floors of the same
-// work: loading the report file's tables alone, and unzipping the file's entry and parsing its XML alone. Prints the
-// ratios of the two (CPU time). Long recordings (one lead of 1, 3 and 10 minutes on the one-lead template, three rows a
-// page) show what a page costs as the recording grows: the marginal cost of a page prints after the run.
+// Opening a report the way the viewer does, until its preview shows with its pages generated, beside the floors of the
+// same work: loading the report file's tables alone, and unzipping the file's entry and parsing its XML alone. Prints
+// the ratios of the two (CPU time). Long recordings (one lead of 1, 3 and 10 minutes on the one-lead template, three
+// rows a page) show what a page costs as the recording grows: the marginal cost of a page prints after the run.
 //
 // Arguments: the report file (default: the bundled 13-lead sample).
 
@@ -36,7 +36,8 @@ double PeakMemoryMiB()
   return static_cast<double>(Usage.ru_maxrss) / 1024.0;
 }
 
-// The viewer's road: the tables loaded, the template run, the pages generated into the preview, which then closes.
+// The viewer's road: the tables loaded, the template run, the pages generated into the preview, until it shows.
+// Closing it again is not timed.
 void BM_OpenToPreview(benchmark::State& State)
 {
   TObjectPtr<TdtmRptTable> Module = TComponent::Create<TdtmRptTable>();
@@ -45,10 +46,12 @@ void BM_OpenToPreview(benchmark::State& State)
   for (auto _ : State) {
     TModalScript Script;
     Script.Run([&](TForm& Form) {
+      State.PauseTiming();
       Pages += dynamic_cast<TppCustomPreviewer&>(Form).Viewer()->AbsolutePageCount();
       Form.Close();
     });
     Module->LoadFromFile(ReportFile(), true, nullptr);
+    State.ResumeTiming();
   }
   State.counters["pages"] = static_cast<double>(Pages) / static_cast<double>(State.iterations());
   State.counters["peak_MiB"] = PeakMemoryMiB();

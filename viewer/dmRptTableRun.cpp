@@ -122,12 +122,14 @@ TppReport* TdtmRptTable::InitReport(const std::string& PrinterName, const std::s
     // A type without a template stops before the leads are divided, so that the loaded report stays as it was.
     if (Type == nullptr || Find<TppReport>(Type->Template) == nullptr)
       dtmStrings->expReportTypeNotSupported->RaiseException(OrvanReportException::Class());
-    // The Leads table's own curves show nothing in the run: they would read every lead the run passes over; they
-    // read the lead the run ends on.
-    TDbVCurve* const LeadCurves[] = {DBVCurveDivider, Find<TDbVCurve>("DBVCurveLead")};
+    // The module's data curves (of the Leads table and of each lead table) show nothing in the run: they would read
+    // every lead the run passes over. Each reads the lead its table rests on when the run is over.
+    std::vector<TDbVCurve*> LeadCurves;
+    for (int32_t I = 0; I < ComponentCount(); ++I)
+      if (auto* C = dynamic_cast<TDbVCurve*>(Components(I)))
+        LeadCurves.push_back(C);
     for (TDbVCurve* C : LeadCurves)
-      if (C != nullptr)
-        C->LockPaint();
+      C->LockPaint();
     return RunFinally(
         [&] {
           DivideLeads(*RepAttr);
@@ -140,8 +142,7 @@ TppReport* TdtmRptTable::InitReport(const std::string& PrinterName, const std::s
         },
         [&] {
           for (TDbVCurve* C : LeadCurves)
-            if (C != nullptr)
-              C->UnLockPaint(false, 0);
+            C->UnLockPaint(false, 0);
         });
   } catch (Exception& E) {
     AddExceptionContext(E, "TdtmRptTable.InitReport(" + ReportTypeToStr(static_cast<uint32_t>(ReportType)) + ")", true);

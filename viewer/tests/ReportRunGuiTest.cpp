@@ -359,6 +359,15 @@ TEST_F(ReportRun, ALeadAfterAnotherIsDividedFromItsOwnSamples)
   SetLeads(*M, {{700, 1}, {10000, 3}});
   M->TblRptLeads_->First();
   ASSERT_EQ(Run([](TppReport*, TReportAttributes*) {}), "");
+  // The data curves read nothing during the run; after it they hold the leads their tables rest on.
+  const auto Samples = [](TDataSet& T) {
+    return static_cast<int32_t>(samplereport::ReadLeadDataBlob(T.FieldByName("Lead_Data")->AsBytes()).size());
+  };
+  const auto CurveCount = [&](const char* Name) {
+    return dynamic_cast<TDbVCurve&>(*M->FindComponent(Name)).YValues()->Count();
+  };
+  EXPECT_EQ(CurveCount("DBVCurve1"), Samples(*M->tblLead1_));
+  EXPECT_EQ(CurveCount("DBVCurveDivider"), Samples(*M->TblRptLeads_));
   EXPECT_EQ(LeadLengths(*M), (std::vector<int32_t>{700, 3333, 3333, 3334}));
   M->ClearMemTables(nullptr);
 }
