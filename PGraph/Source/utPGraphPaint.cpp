@@ -462,6 +462,16 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
       bool RowShown = true;
       std::optional<int32_t> TitleY;
       int32_t Last[4] = {0, 0, 0, 0};
+      // A sample's height in pixels, counted once for the two segments it ends.
+      int32_t HeightIndex = -1;
+      int32_t Height = 0;
+      const auto HeightOf = [&](int32_t I) {
+        if (I != HeightIndex) {
+          Height = St.RealSmallIntToPxlY(S, I, N);
+          HeightIndex = I;
+        }
+        return Height;
+      };
       for (int32_t J = Start; J <= End; ++J) {
         if (J != 0) {
           int32_t X1 = 0;
@@ -501,8 +511,8 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
             X2 = X0 + XC - HS;
           }
           if (RowShown) {
-            const int32_t Y1 = T + M - St.RealSmallIntToPxlY(S, J - 1, N);
-            const int32_t Y2 = T + M - St.RealSmallIntToPxlY(S, J, N);
+            const int32_t Y1 = T + M - HeightOf(J - 1);
+            const int32_t Y2 = T + M - HeightOf(J);
             if (TitleY != T + M) {
               TitleY = T + M;
               DrawRun();
