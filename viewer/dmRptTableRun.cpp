@@ -124,10 +124,10 @@ TppReport* TdtmRptTable::InitReport(const std::string& PrinterName, const std::s
       dtmStrings->expReportTypeNotSupported->RaiseException(OrvanReportException::Class());
     // The module's data curves (of the Leads table and of each lead table) show nothing in the run: they would read
     // every lead the run passes over. Each reads the lead its table rests on when the run is over.
-    std::vector<TDbVCurve*> LeadCurves;
-    for (int32_t I = 0; I < ComponentCount(); ++I)
-      if (auto* C = dynamic_cast<TDbVCurve*>(Components(I)))
-        LeadCurves.push_back(C);
+    std::vector<TDbVCurve*> LeadCurves = {DBVCurveDivider, Find<TDbVCurve>("DBVCurveLead")};
+    for (int32_t Slot = 1; Slot <= LeadSlotCount; ++Slot)
+      LeadCurves.push_back(Find<TDbVCurve>("DBVCurve" + std::to_string(Slot)));
+    std::erase(LeadCurves, nullptr);
     for (TDbVCurve* C : LeadCurves)
       C->LockPaint();
     return RunFinally(
