@@ -651,8 +651,10 @@ QWidget* TToolButton::CreateWidget(QWidget* ParentWidget)
 
 void TToolButton::UpdateWidget()
 {
-  TextChanged();
+  // The bar's layout follows the caption, not the widget: it stays as it is.
   if (auto* B = qobject_cast<QToolButton*>(Widget())) {
+    B->setText(ToQ(Caption()));
+    B->setToolTip(ToQ(Hint()));
     B->setCheckable(FStyle == tbsCheck);
     B->setChecked(FDown);
   }
