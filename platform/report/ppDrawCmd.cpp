@@ -418,6 +418,9 @@ std::vector<TppDrawCommand*> TppPage::CommandsOf(const std::string& ComponentNam
 
 void TppPage::Notification(TComponent* AComponent, TOperation Operation)
 {
+  // Draw commands heed only what goes: telling each of them of every command that comes made a page quadratic.
+  if (Operation == opInsert)
+    return;
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove)
     std::erase_if(FCommands, [AComponent](const TppDrawCommand* C) { return C == AComponent; });

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -72,6 +73,7 @@ struct TKnownFont
   int32_t Height;
   int32_t PixelsPerInch;
   std::shared_ptr<const QFontMetricsF> Metrics;
+  std::optional<TppFontMetrics> Measured;
   std::unordered_map<std::string, double> Widths;
 };
 std::vector<TKnownFont> KnownFonts;
@@ -101,6 +103,7 @@ TKnownFont& Known(const TFont& Font)
                                   F.Height(),
                                   F.PixelsPerInch(),
                                   std::make_shared<const QFontMetricsF>(MakeQFont(F)),
+                                  std::nullopt,
                                   {}});
   return KnownFonts.back();
 }
@@ -173,8 +176,10 @@ std::vector<std::string> ppSplitParagraphs(const std::string& Text)
 
 TppFontMetrics ppMeasureFont(const TFont& Font)
 {
-  const QFontMetricsF& M = *Known(Font).Metrics;
-  return TppFontMetrics{ToMicrons(M.height()), ToMicrons(M.ascent())};
+  TKnownFont& K = Known(Font);
+  if (!K.Measured)
+    K.Measured = TppFontMetrics{ToMicrons(K.Metrics->height()), ToMicrons(K.Metrics->ascent())};
+  return *K.Measured;
 }
 
 int32_t ppTextWidth(const TFont& Font, const std::string& Text) { return ToMicrons(Advance(Known(Font), Text)); }
