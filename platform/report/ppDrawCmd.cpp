@@ -391,7 +391,14 @@ void TppDrawImage::DrawTo(TppDevice& Device, TCanvas& Canvas)
 
 TppPage::TppPage(TComponent* AOwner) : TComponent(AOwner) {}
 
-TppPage::~TppPage() = default;
+TppPage::~TppPage()
+{
+  // The commands go with their page, last first; while it is destroyed, none hears of another going (see
+  // Notification): each is told nothing but its own end.
+  Destroying();
+  while (ComponentCount() > 0)
+    delete Components(ComponentCount() - 1);
+}
 
 TppDrawCommand* TppPage::DrawCommands(int32_t Index) const
 {
@@ -418,9 +425,16 @@ std::vector<TppDrawCommand*> TppPage::CommandsOf(const std::string& ComponentNam
 
 void TppPage::Notification(TComponent* AComponent, TOperation Operation)
 {
-  // Draw commands heed only what goes: telling each of them of every command that comes made a page quadratic.
+  // Draw commands heed only what goes: telling each of them of every command that comes made a page quadratic, and
+  // so did telling them of every command going with the page.
   if (Operation == opInsert)
     return;
+  if (Operation == opRemove && ComponentState().Has(csDestroying)) {
+    if (AComponent != nullptr)
+      RemoveFreeNotification(AComponent);
+    std::erase(FCommands, AComponent);
+    return;
+  }
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove)
     std::erase_if(FCommands, [AComponent](const TppDrawCommand* C) { return C == AComponent; });
