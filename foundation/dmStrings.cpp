@@ -7,7 +7,7 @@
 TdtmStrings* dtmStrings = nullptr;
 
 namespace {
-struct TItemSpec
+struct TStringItem
 {
   TMessageTextItem* TdtmStrings::*TextMember;
   TMessageDialogItem* TdtmStrings::*DialogMember;
@@ -42,7 +42,7 @@ void TdtmStrings::CreateComponents()
   mgpMessage = MakeGroup("mgpMessage");
 
   // Texts, groups and keys as stored; dialog items have the default button captions, dbDefault and HelpCtx 0.
-  static const TItemSpec Items[] = {
+  static const TStringItem Items[] = {
       {&TdtmStrings::expReportTypeNotSupported,
        nullptr,
        "expReportTypeNotSupported",
@@ -318,7 +318,7 @@ void TdtmStrings::CreateComponents()
        mtWarning,
        {mbOK}},
   };
-  for (const TItemSpec& S : Items) {
+  for (const TStringItem& S : Items) {
     TMessageTextItem* Item = nullptr;
     if (S.DialogMember != nullptr) {
       auto* D = new TMessageDialogItem(this);
@@ -344,7 +344,7 @@ void TdtmStrings::CreateComponents()
   LangForm_->SetName("LangForm_");
   LangForm_->SetLangManager("LangManager");
   LangForm_->SetLoadLanguageOn(ltAfterOnCreate);
-  for (const TItemSpec& S : Items)
+  for (const TStringItem& S : Items)
     if (S.DialogMember != nullptr)
       LangForm_->LocalExcludeList().Add(std::string("dtmStrings.") + S.Name + ".DialogCaption");
 }

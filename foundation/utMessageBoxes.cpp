@@ -44,15 +44,15 @@ TObjectPtr<TMessageForm> CreateMessageForm(TComponent* Owner, const std::string&
                                            TMsgDlgButtons Buttons)
 {
   TObjectPtr<TMessageForm> Form = CreateForm<TMessageForm>(Owner != nullptr ? Owner : Application);
-  TMessageFormSpec Spec;
-  Spec.Msg = Msg;
-  Spec.DlgType = DlgType;
-  Spec.Captions = Captions;
-  Spec.Caption = Caption;
-  Spec.Buttons = Buttons;
-  Spec.OwnerCentred = Owner != nullptr;
-  Spec.MessageControl = [](TForm& F) -> TMemo* { return new TMsgCtrl(&F); };
-  BuildMessageForm(*Form, Spec, GButtonWidths);
+  TMessageFormSetup Setup;
+  Setup.Msg = Msg;
+  Setup.DlgType = DlgType;
+  Setup.Captions = Captions;
+  Setup.Caption = Caption;
+  Setup.Buttons = Buttons;
+  Setup.OwnerCentred = Owner != nullptr;
+  Setup.MessageControl = [](TForm& F) -> TMemo* { return new TMsgCtrl(&F); };
+  BuildMessageForm(*Form, Setup, GButtonWidths);
   Form->MessageText = Trim(Msg);
   return Form;
 }

@@ -77,7 +77,7 @@ uint32_t NameHash(const std::string& Name)
 }
 
 // One lead of the report: which synthetic lead, which stretch of the recording, which channel.
-struct TLeadSpec
+struct TSampleLead
 {
   std::string Name;
   double Start = 0;
@@ -86,9 +86,9 @@ struct TLeadSpec
   double HeartRate = 72;
 };
 
-std::vector<TLeadSpec> Leads(const std::vector<std::string>& Names, double Seconds)
+std::vector<TSampleLead> Leads(const std::vector<std::string>& Names, double Seconds)
 {
-  std::vector<TLeadSpec> Result;
+  std::vector<TSampleLead> Result;
   for (const std::string& N : Names)
     Result.push_back({N, 0, Seconds, 1, 72});
   return Result;
@@ -97,7 +97,7 @@ std::vector<TLeadSpec> Leads(const std::vector<std::string>& Names, double Secon
 const std::vector<std::string> TwelveLeads = {"I",  "II", "III", "aVR", "aVL", "aVF",
                                               "V1", "V2", "V3",  "V4",  "V5",  "V6"};
 
-std::vector<TLeadSpec> LeadsOfType(int32_t ReportType)
+std::vector<TSampleLead> LeadsOfType(int32_t ReportType)
 {
   switch (ReportType) {
   case 1:
@@ -105,7 +105,7 @@ std::vector<TLeadSpec> LeadsOfType(int32_t ReportType)
     return Leads({"I", "II", "III"}, 10);
   case 2: {
     // The rhythm strip first, then the twelve leads by columns of 2.5 seconds each.
-    std::vector<TLeadSpec> Result = {{"II", 0, 10, 1, 72}};
+    std::vector<TSampleLead> Result = {{"II", 0, 10, 1, 72}};
     for (size_t I = 0; I < TwelveLeads.size(); ++I)
       Result.push_back({TwelveLeads[I], 2.5 * static_cast<double>(I / 3), 2.5, 1, 72});
     return Result;
@@ -255,7 +255,7 @@ void FillDetail(TdtmRptTable& M, int32_t ReportType)
 std::vector<std::string> LeadNames(int32_t ReportType)
 {
   std::vector<std::string> Names;
-  for (const TLeadSpec& L : LeadsOfType(ReportType))
+  for (const TSampleLead& L : LeadsOfType(ReportType))
     Names.push_back(L.Name);
   return Names;
 }
@@ -347,9 +347,9 @@ int32_t PieceSamples(int32_t ReportType)
 
 void FillSampleReport(TdtmRptTable& M, int32_t ReportType, double Seconds)
 {
-  std::vector<TLeadSpec> Specs = LeadsOfType(ReportType);
+  std::vector<TSampleLead> SampleLeads = LeadsOfType(ReportType);
   if (Seconds > 0)
-    for (TLeadSpec& L : Specs)
+    for (TSampleLead& L : SampleLeads)
       L.Seconds = Seconds;
   FillDetail(M, ReportType);
   // The reports of one lead a page cut a lead longer than a page into pieces of a page each.
@@ -361,7 +361,7 @@ void FillSampleReport(TdtmRptTable& M, int32_t ReportType, double Seconds)
   }
 
   uint32_t Seed = 17;
-  for (const TLeadSpec& L : Specs) {
+  for (const TSampleLead& L : SampleLeads) {
     const std::vector<int16_t> Samples = SyntheticLead(L.Name, L.Start, L.Seconds, L.HeartRate, Seed++);
     M.TblRptLeads_->Append();
     M.TblRptLeads_Lead_Data->SetBlobData(MakeLeadDataBlob(Samples));

@@ -17,7 +17,7 @@
 namespace {
 
 // The items of the expanding summary: index, title, region, memo and the extra text of the remarks.
-struct TExpandingSpec
+struct TExpandingLayout
 {
   int32_t Index;
   const char* Title;
@@ -26,7 +26,7 @@ struct TExpandingSpec
   const char* Extra;
 };
 
-constexpr TExpandingSpec ExpandingSpecs[] = {
+constexpr TExpandingLayout ExpandingLayouts[] = {
     {1, "lblSymptomsExpanding", "SymptomsExpandingRegion", "mmoSymptomsExpanding_", ""},
     {2, "lblReferralExpanding", "ReferralExpandingRegion", "mmoReferralExpanding", ""},
     {3, "lblDiagnosisExpanding", "DiagnosisExpandingRegion", "mmoDiagnosisExpanding", ""},
@@ -243,8 +243,8 @@ void TdtmRptTable::ArrangeExpandingSummary(bool Scaled, float Factor)
   const TColor Colour = TitlesColour->IsNull() ? clWhite : TitlesColour->AsInteger();
   auto* DateOfBirth = Find<TppComponent>("lblDbDateOfBirthCondensed_");
   auto* MeasuredParameters = Find<TppComponent>("shpMeasuredParameters");
-  for (size_t I = 0; I < std::size(ExpandingSpecs); ++I) {
-    const TExpandingSpec& S = ExpandingSpecs[I];
+  for (size_t I = 0; I < std::size(ExpandingLayouts); ++I) {
+    const TExpandingLayout& S = ExpandingLayouts[I];
     PlaceExpandingItem(FExpandingGroups[I], S.Index, &Need<TppCustomText>(S.Title), Factor, Scaled, Colour, DateOfBirth,
                        MeasuredParameters, &Need<TppRegion>(S.Region), &Need<TppCustomMemo>(S.Memo),
                        *S.Extra != '\0' ? &Need<TppCustomText>(S.Extra) : nullptr);

@@ -134,17 +134,17 @@ void UseMessageFont(TForm& Form)
     SetControlFont(Form, QApplication::font("QMessageBox"));
 }
 
-void BuildMessageForm(TForm& Form, const TMessageFormSpec& Spec, TButtonWidthCache& Cache)
+void BuildMessageForm(TForm& Form, const TMessageFormSetup& Setup, TButtonWidthCache& Cache)
 {
   // Shown lines: the message without empty lines at its end.
   TStringList Lines;
-  Lines.SetText(Spec.Msg);
+  Lines.SetText(Setup.Msg);
   while (Lines.Count() > 0 && Lines[Lines.Count() - 1].empty())
     Lines.Delete(Lines.Count() - 1);
 
   Form.SetBiDiMode(Application->BiDiMode());
   Form.SetBorderStyle(bsDialog);
-  if (Spec.OwnerCentred)
+  if (Setup.OwnerCentred)
     Form.SetPosition(poOwnerFormCenter);
 
   const QFont Font = ControlFont(Form);
@@ -162,16 +162,16 @@ void BuildMessageForm(TForm& Form, const TMessageFormSpec& Spec, TButtonWidthCac
   int32_t N = 0;
   for (int Slot = 0; Slot < MsgDlgBtnCount; ++Slot) {
     const auto B = static_cast<TMsgDlgBtn>(Slot);
-    if (!Spec.Buttons.Has(B))
+    if (!Setup.Buttons.Has(B))
       continue;
     ++N;
     if (Cache[Slot] == 0)
-      Cache[Slot] = MeasureTextWidth(Font, ShownCaption(Spec.Captions[Slot])) + 8;
+      Cache[Slot] = MeasureTextWidth(Font, ShownCaption(Setup.Captions[Slot])) + 8;
     BW = std::max(BW, Cache[Slot]);
   }
 
-  const TTextSize Text = MeasureWrapped(Font, Spec.Msg, Screen->Width() / 2);
-  const bool HasIcon = IconOf(Spec.DlgType) != siNone;
+  const TTextSize Text = MeasureWrapped(Font, Setup.Msg, Screen->Width() / 2);
+  const bool HasIcon = IconOf(Setup.DlgType) != siNone;
   const int32_t IW = HasIcon ? Text.Width + HS + 32 : Text.Width;
   const int32_t IH = HasIcon ? std::max(Text.Height, 32) : Text.Height;
   const int32_t RowWidth = N > 0 ? N * BW + (N - 1) * BS : 0;
@@ -180,15 +180,15 @@ void BuildMessageForm(TForm& Form, const TMessageFormSpec& Spec, TButtonWidthCac
   Form.SetClientHeight(BH + IH + VS + 2 * VM);
 
   TPanel* Bottom = MakeStrip(Form, alBottom, 0);
-  if (!Spec.OwnerCentred)
+  if (!Setup.OwnerCentred)
     Form.SetPosition(poScreenCenter);
   TPanel* TopStrip = MakeStrip(Form, alTop, VM);
-  if (!Spec.Caption.empty())
-    Form.SetCaption(Spec.Caption);
-  else if (Spec.DlgType == mtCustom)
+  if (!Setup.Caption.empty())
+    Form.SetCaption(Setup.Caption);
+  else if (Setup.DlgType == mtCustom)
     Form.SetCaption(Application->Title());
   else
-    Form.SetCaption(DialogTypeCaption(Spec.DlgType));
+    Form.SetCaption(DialogTypeCaption(Setup.DlgType));
 
   if (HasIcon) {
     MakeStrip(Form, alRight, HM / 2);
@@ -196,12 +196,12 @@ void BuildMessageForm(TForm& Form, const TMessageFormSpec& Spec, TButtonWidthCac
     auto* Image = new TImage(&Form);
     Image->SetName("Image");
     Image->SetBounds(HM, VM, 32, 32);
-    Image->SetStandardIcon(IconOf(Spec.DlgType));
+    Image->SetStandardIcon(IconOf(Setup.DlgType));
     Image->SetParent(LeftStrip);
     Form.SetClientHeight(std::max(Form.ClientHeight(), VM + TopStrip->Height() + Bottom->Height() + 32));
   }
 
-  TMemo* Message = Spec.MessageControl ? Spec.MessageControl(Form) : new TMemo(&Form);
+  TMemo* Message = Setup.MessageControl ? Setup.MessageControl(Form) : new TMemo(&Form);
   Message->SetName("Message");
   Message->Lines().Assign(Lines);
   Message->SetBiDiMode(Form.BiDiMode());
@@ -221,11 +221,11 @@ void BuildMessageForm(TForm& Form, const TMessageFormSpec& Spec, TButtonWidthCac
   TButton* Made[MsgDlgBtnCount] = {};
   for (int Slot = 0; Slot < MsgDlgBtnCount; ++Slot) {
     const auto B = static_cast<TMsgDlgBtn>(Slot);
-    if (!Spec.Buttons.Has(B))
+    if (!Setup.Buttons.Has(B))
       continue;
     auto* Btn = new TButton(&Form);
     Btn->SetName(ButtonName(B));
-    Btn->SetCaption(Spec.Captions[Slot]);
+    Btn->SetCaption(Setup.Captions[Slot]);
     Btn->SetModalResult(ButtonModalResult(B));
     Btn->SetBounds(X, Y, BW, BH);
     Btn->SetParent(Bottom);
@@ -247,11 +247,11 @@ TObjectPtr<TForm> CreateMessageDialog(const std::string& Msg, TMsgDlgType DlgTyp
 {
   TObjectPtr<TForm> Form = CreateForm<TForm>(Application);
   UseMessageFont(*Form);
-  TMessageFormSpec Spec;
-  Spec.Msg = Msg;
-  Spec.DlgType = DlgType;
-  Spec.Buttons = Buttons;
-  BuildMessageForm(*Form, Spec, GDialogWidths);
+  TMessageFormSetup Setup;
+  Setup.Msg = Msg;
+  Setup.DlgType = DlgType;
+  Setup.Buttons = Buttons;
+  BuildMessageForm(*Form, Setup, GDialogWidths);
   return Form;
 }
 

@@ -90,7 +90,7 @@ const std::string& DialogTypeCaption(TMsgDlgType DlgType);
 // One measured width per button slot, 0 until the slot is first shown; kept for the rest of the run.
 using TButtonWidthCache = std::array<int32_t, MsgDlgBtnCount>;
 
-struct TMessageFormSpec
+struct TMessageFormSetup
 {
   std::string Msg;
   TMsgDlgType DlgType = mtWarning;
@@ -106,7 +106,7 @@ struct TMessageFormSpec
 // with MulDiv, text word-wrapped at half the screen width, strips, the optional 32 x 32 icon "Image", the read-only
 // memo "Message", and the buttons named after their slots. OK, else Yes, else Retry is the default button and gets
 // the focus; Cancel, else No, else OK is the cancel button (none otherwise). Cache holds the button widths.
-void BuildMessageForm(TForm& Form, const TMessageFormSpec& Spec, TButtonWidthCache& Cache);
+void BuildMessageForm(TForm& Form, const TMessageFormSetup& Setup, TButtonWidthCache& Cache);
 
 struct TTextExtent
 {

@@ -141,8 +141,8 @@ std::string OsQtToDateTimeFormat(std::string_view QtFormat, char SeparatorMark, 
     } else if (C == 'A' || C == 'a') {
       B.Specifier("ampm");
       I += (I + 1 < QtFormat.size() && (QtFormat[I + 1] == 'P' || QtFormat[I + 1] == 'p')) ? 2 : 1;
-    } else if (const std::string Spec = Specifier(C, N); !Spec.empty()) {
-      B.Specifier(Spec);
+    } else if (const std::string Code = Specifier(C, N); !Code.empty()) {
+      B.Specifier(Code);
       I += N;
     } else {
       B.Literal(C);

@@ -21,7 +21,7 @@ constexpr double Right = 266.7;
 
 using TRows = std::vector<TRow>;
 
-TReportSpec Donor(const char* Name) { return TReportSpec{.Name = Name, .Paper = "Letter"}; }
+TReportLayout Donor(const char* Name) { return TReportLayout{.Name = Name, .Paper = "Letter"}; }
 
 // A label of fixed width.
 constexpr TRow Caption(const char* Name, double L, double T, double W, double H, const char* Text,
@@ -33,7 +33,7 @@ constexpr TRow Caption(const char* Name, double L, double T, double W, double H,
 void Append(TRows& Rows, const TRows& More) { Rows.insert(Rows.end(), More.begin(), More.end()); }
 
 // A framed box with a caption above its value.
-struct TBoxSpec
+struct TBoxLayout
 {
   const char* Shape;
   const char* Caption;
@@ -44,9 +44,9 @@ struct TBoxSpec
   double Left, Width;
 };
 
-void AddBoxes(TRows& Rows, const std::vector<TBoxSpec>& Boxes, double Top)
+void AddBoxes(TRows& Rows, const std::vector<TBoxLayout>& Boxes, double Top)
 {
-  for (const TBoxSpec& B : Boxes) {
+  for (const TBoxLayout& B : Boxes) {
     Rows.push_back(Shape(B.Shape, B.Left, Top, B.Width, 10.5));
     Rows.push_back(Caption(B.Caption, B.Left + 1, Top + 0.4, B.Width - 2, 3.5, B.Text, "7").Get(B.Handler));
     Rows.push_back(DBText(B.Value, B.Left + 1, Top + 4.6, B.Width - 2, 4.8, B.Field, "10B"));
@@ -120,7 +120,7 @@ void AddMeasures(TRows& Rows, TTexts& T, const std::string& Suffix, const std::v
 }
 
 // A framed memo with its title.
-struct TMemoSpec
+struct TMemoLayout
 {
   const char* Region;
   const char* Title;
@@ -132,10 +132,10 @@ struct TMemoSpec
 
 // Framed memos one below the other from Top, each pushed down by the frame above it (the first by After, when
 // given); answers the name of the last frame.
-const char* AddMemoBoxes(TRows& Rows, const std::vector<TMemoSpec>& Memos, double Top, const char* After)
+const char* AddMemoBoxes(TRows& Rows, const std::vector<TMemoLayout>& Memos, double Top, const char* After)
 {
   const char* Previous = After;
-  for (const TMemoSpec& M : Memos) {
+  for (const TMemoLayout& M : Memos) {
     TRow Box = Region(M.Region, 0, Top, Right, 12).F(fStretch).Gap(2);
     if (*Previous != '\0')
       Box = Box.After(Previous);
@@ -184,7 +184,7 @@ TRows HeaderTop(TTexts& T, const THeaderNames& N)
       Caption(N.EventCaption, 220, 6, 13, 4.5, "Event:", "10B").Get("OnEventNumber_GetText"),
       DBText(N.EventValue, 234, 6, Right - 234, 4.5, "EventNumber", "10B"),
   };
-  std::vector<TBoxSpec> Boxes = {
+  std::vector<TBoxLayout> Boxes = {
       {S("shpDBUserCode"), S("lblSubscriberNumber"), S("lblDBUserCode"), "Subsciber #", "User_Code",
        "OnSubscriberNo_GetText", 0, 32},
       {S("shpDBPatientID"), S("lblPatientID"), S("lblDBPatientID"), "ID #", "PatientID", "OnID_GetText", 33, 40},
@@ -606,7 +606,7 @@ TRows CombinedSummaryRows(TTexts& T)
   Rows.push_back(Caption("lblMedicalHistoryCombined", 1.5, Top + 1, 60, 4.5, "Medical History:", "10B")
                      .Get("lblMedicalHistoryComGetText")
                      .In("rgnMedicalHistoryCombined"));
-  const TMemoSpec History[] = {
+  const TMemoLayout History[] = {
       {"rgnAllergiesCombined", "lblAllergiesCombined", "Allergies:", "lblAllergiesComGetText", "mmoAllergiesCombined",
        "Allergies_Hist"},
       {"rgnDiseasesCombined", "lblDiseasesCombined", "Diseases:", "lblDiseasesComGetText", "mmoDiseasesCombined",
@@ -616,7 +616,7 @@ TRows CombinedSummaryRows(TTexts& T)
   };
   const char* Above = "";
   double Y = Top + 7;
-  for (const TMemoSpec& H : History) {
+  for (const TMemoLayout& H : History) {
     TRow R = Region(H.Region, 1, Y, Right - 2, 5.5).F(fStretch | fNoFrame).In("rgnMedicalHistoryCombined").Gap(0.5);
     if (*Above != '\0')
       R = R.After(Above);

@@ -6,7 +6,7 @@ namespace {
 
 // The rulers of the templates: X division mmScreen, reality and base, the X axis place, the board's alignment and
 // its size in pixels.
-constexpr TRulerSpec Rulers[] = {
+constexpr TRulerLayout Rulers[] = {
     {"ppVGraph4", {10, 10, 10, 2, arClient, 162, 16}},
     {"ppVGraph5", {25, 1, 1, 2, arClient, 188, 16}},
     {"ppVGraph6", {10, 1, 1, 2, arClient, 168, 16}},
@@ -23,11 +23,11 @@ constexpr TRulerSpec Rulers[] = {
 
 } // namespace
 
-std::span<const TRulerSpec> RulerSpecs() { return Rulers; }
+std::span<const TRulerLayout> RulerLayouts() { return Rulers; }
 
 TppComponent* TBuilder::MakeRuler(const TRow& Row)
 {
-  for (const TRulerSpec& R : Rulers)
+  for (const TRulerLayout& R : Rulers)
     if (std::string_view(R.Name) == Row.Name) {
       auto* Ruler = TComponent::Create<TppVGraph>(FOwner);
       // The board is the ruler's streamed child.

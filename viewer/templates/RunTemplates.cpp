@@ -21,9 +21,9 @@ TRow LeadName(TTexts& Keep, const std::string& Name, int32_t Slot, double GraphL
       .From(Keep("PipelineLead" + std::to_string(Slot) + "_"));
 }
 
-TReportSpec RunReport(const char* Name, const char* Paper = "A4")
+TReportLayout RunReport(const char* Name, const char* Paper = "A4")
 {
-  TReportSpec R;
+  TReportLayout R;
   R.Name = Name;
   R.Paper = Paper;
   R.RunHandlers = true;
@@ -90,9 +90,9 @@ std::vector<TGraphPlace> NineLeadPlaces()
 }
 
 // The runs that print one record of the first lead table a page.
-TReportSpec LeadPerPage(const char* Name)
+TReportLayout LeadPerPage(const char* Name)
 {
-  TReportSpec R = RunReport(Name);
+  TReportLayout R = RunReport(Name);
   R.Pipeline = "PipelineLead1_";
   R.ColumnWidth = 284.427;
   return R;
@@ -113,7 +113,7 @@ void Add1LeadPerPage(TBuilder& B)
 // Type 10: one lead a page with rulers of its own in its footer.
 void AddLeadReport(TBuilder& B)
 {
-  TReportSpec R = RunReport("rptLeadReport_");
+  TReportLayout R = RunReport("rptLeadReport_");
   R.Pipeline = "PipelineLead1_";
   B.AddReport(R);
   const TRow Detail[] = {
@@ -211,7 +211,7 @@ void AddMultiCurvesPage(TBuilder& B)
 // Type 16: twelve leads on one board, half of them a page.
 void AddTwelveLeadBoard(TBuilder& B)
 {
-  TReportSpec R = LeadPerPage("rptP12i_");
+  TReportLayout R = LeadPerPage("rptP12i_");
   R.OnStartPage = "rptP12i_StartPage";
   B.AddReport(R);
   const TRow Rows[] = {PGraph("P12iGraph_1", 7.7, 0, 255.9, 145.8)};
@@ -219,9 +219,9 @@ void AddTwelveLeadBoard(TBuilder& B)
 }
 
 // The stickers: A4 portrait, two columns of stickers of the Detail row.
-TReportSpec Sticker(const char* Name, const char* OnPrintingComplete)
+TReportLayout Sticker(const char* Name, const char* OnPrintingComplete)
 {
-  TReportSpec R = RunReport(Name);
+  TReportLayout R = RunReport(Name);
   R.Orientation = poPortrait;
   R.MarginTop = 33.782;
   R.MarginLeft = 15.748;

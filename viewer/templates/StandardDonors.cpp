@@ -8,9 +8,9 @@ namespace tpl {
 namespace {
 
 // Donors are Letter landscape; their bands print in the run templates' pages.
-TReportSpec Donor(const char* Name)
+TReportLayout Donor(const char* Name)
 {
-  TReportSpec R;
+  TReportLayout R;
   R.Name = Name;
   R.Paper = "Letter";
   return R;

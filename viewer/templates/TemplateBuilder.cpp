@@ -16,11 +16,11 @@ namespace {
 bool Empty(const char* S) { return S == nullptr || *S == '\0'; }
 
 // "<points>[B][I][U]" of Arial, or "<family>:<points>[B][I][U]".
-void ApplyFont(TFont& Font, const char* Spec)
+void ApplyFont(TFont& Font, const char* Description)
 {
-  if (Empty(Spec))
+  if (Empty(Description))
     return;
-  std::string Text = Spec;
+  std::string Text = Description;
   std::string Family = "Arial";
   if (const size_t Colon = Text.find(':'); Colon != std::string::npos) {
     Family = Text.substr(0, Colon);
@@ -40,7 +40,7 @@ void ApplyFont(TFont& Font, const char* Spec)
     else if (C == 'U')
       Styles.Include(fsUnderline);
     else
-      throw EComponentError(std::string("Unknown font style in \"") + Spec + "\"");
+      throw EComponentError(std::string("Unknown font style in \"") + Description + "\"");
   }
   Font.SetStyle(Styles);
   Font.SetColor(clBlack);
@@ -127,10 +127,10 @@ TNotifyEvent TBuilder::Notify(const char* AName) const
   return HandlerOf(FHandlers.Notify, AName);
 }
 
-TppReportEx* TBuilder::AddReport(const TReportSpec& Spec)
+TppReportEx* TBuilder::AddReport(const TReportLayout& Layout)
 {
   auto* R = TComponent::Create<TppReportEx>(FOwner);
-  Name(*R, Spec.Name);
+  Name(*R, Layout.Name);
   R->SetUnits(utMillimeters);
   TppPrinterSetup& S = R->PrinterSetup();
   S.SetPrinterName("Default");
@@ -138,12 +138,12 @@ TppReportEx* TBuilder::AddReport(const TReportSpec& Spec)
   S.SetDocumentName("Report");
   S.SetDuplex(dpNone);
   S.SetSaveDeviceSettings(false);
-  S.SetPaperName(Spec.Paper);
-  S.SetOrientation(Spec.Orientation);
-  S.SetmmMarginLeft(ppMM(Spec.MarginLeft));
-  S.SetmmMarginTop(ppMM(Spec.MarginTop));
-  S.SetmmMarginRight(ppMM(Spec.MarginRight));
-  S.SetmmMarginBottom(ppMM(Spec.MarginBottom));
+  S.SetPaperName(Layout.Paper);
+  S.SetOrientation(Layout.Orientation);
+  S.SetmmMarginLeft(ppMM(Layout.MarginLeft));
+  S.SetmmMarginTop(ppMM(Layout.MarginTop));
+  S.SetmmMarginRight(ppMM(Layout.MarginRight));
+  S.SetmmMarginBottom(ppMM(Layout.MarginBottom));
   R->SetSavePrinterSetup(false);
   R->SetDeviceType(ppDeviceScreen);
   R->SetDefaultFileDeviceType(ppDevicePDF);
@@ -166,20 +166,20 @@ TppReportEx* TBuilder::AddReport(const TReportSpec& Spec)
   E.SetAllowInteract(true);
   E.SetAllowModify(true);
   E.SetAllowPrint(true);
-  if (!Empty(Spec.Pipeline)) {
-    R->SetDataPipeline(&Find<TppDataPipeline>(Spec.Pipeline));
+  if (!Empty(Layout.Pipeline)) {
+    R->SetDataPipeline(&Find<TppDataPipeline>(Layout.Pipeline));
     R->SetAutoStop(true);
   }
-  R->SetColumns(Spec.Columns);
-  if (Spec.ColumnWidth > 0)
-    R->SetmmColumnWidth(ppMM(Spec.ColumnWidth));
-  if (Spec.RunHandlers) {
+  R->SetColumns(Layout.Columns);
+  if (Layout.ColumnWidth > 0)
+    R->SetmmColumnWidth(ppMM(Layout.ColumnWidth));
+  if (Layout.RunHandlers) {
     R->BeforePrint = Notify("AllReports_BeforePrint");
     R->AfterPrint = Notify("AllReport_AfterPrint");
     R->OnPreviewFormCreate = Notify("AllReports_PreviewFormCreate");
   }
-  R->OnStartPage = Notify(Spec.OnStartPage);
-  R->OnPrintingComplete = Notify(Spec.OnPrintingComplete);
+  R->OnStartPage = Notify(Layout.OnStartPage);
+  R->OnPrintingComplete = Notify(Layout.OnPrintingComplete);
   return R;
 }
 

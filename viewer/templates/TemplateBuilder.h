@@ -176,7 +176,7 @@ constexpr TRow VGraph(const char* Name, double L, double T, double W, double H)
 
 // One template report. Margins in millimetres (left, top, right, bottom); the settings every template shares are
 // applied by the builder.
-struct TReportSpec
+struct TReportLayout
 {
   const char* Name = "";
   const char* Paper = "A4";
@@ -208,7 +208,7 @@ struct THandlers
 };
 
 // A ruler of the templates and how its board is stored.
-struct TRulerSpec
+struct TRulerLayout
 {
   const char* Name;
   TRulerTemplate Board;
@@ -219,7 +219,7 @@ class TBuilder
 public:
   TBuilder(TComponent& Owner, const THandlers& Handlers) : FOwner(Owner), FHandlers(Handlers) {}
 
-  TppReportEx* AddReport(const TReportSpec& Spec);
+  TppReportEx* AddReport(const TReportLayout& Layout);
   // A band of Report (by name); an empty Name gets a generated one.
   TppBand* AddBand(const char* Report, TppBandKind Kind, const char* Name, double HeightMM, uint8_t Flags = 0);
   // Components of Rows into Band; data-aware rows without a pipeline of their own read Pipeline.
@@ -236,7 +236,7 @@ public:
 private:
   [[noreturn]] static void NotFound(std::string_view Name, const std::string& ClassName);
   TppComponent* Make(const TRow& Row, TppBand& Band, const char* Pipeline);
-  // A ruler with its streamed board (RulerSpecs by the row's name).
+  // A ruler with its streamed board (RulerLayouts by the row's name).
   TppComponent* MakeRuler(const TRow& Row);
   void Name(TComponent& C, const char* Name);
   TNotifyEvent Notify(const char* Name) const;
@@ -256,6 +256,6 @@ private:
 };
 
 // The rulers of every template, by component name.
-std::span<const TRulerSpec> RulerSpecs();
+std::span<const TRulerLayout> RulerLayouts();
 
 } // namespace tpl
