@@ -8,6 +8,7 @@
 #include "classes/Object.h"
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -128,7 +129,16 @@ public:
   void SetAsInteger(int32_t Location, int32_t NewElement);
   int8_t GetAsShortint(int32_t Location);
   void SetAsShortint(int32_t Location, int8_t NewElement);
-  int16_t GetAsSmallint(int32_t Location);
+  int16_t GetAsSmallint(int32_t Location)
+  {
+    // A stored 16-bit sample is read here; everything else converts.
+    if (FDataType == btSmallInt && InRange(Location)) {
+      int16_t V = 0;
+      std::memcpy(&V, FData.data() + static_cast<size_t>(Location) * sizeof V, sizeof V);
+      return V;
+    }
+    return ConvertToSmallint(Location);
+  }
   void SetAsSmallint(int32_t Location, int16_t NewElement);
   void SetAsSmallintEx(int32_t Location, int16_t NewElement, bool InvokeMinMaxUpdateCurrent);
   // Address of the element; nullptr outside the samples when OverflowCall is clear.
@@ -155,6 +165,7 @@ protected:
   int32_t WriteBlob(TMemoryStream& Target, bool Aligned, const TBodyCodec& Compress, const TBodyCodec& Decompress);
   int32_t ReadBody(TMemoryStream& Body, int64_t BodySize, long double Version);
 
+  int16_t ConvertToSmallint(int32_t Location);
   [[noreturn]] void RaiseOverflow() const;
   [[noreturn]] void RaiseType(const char* Actual, const char* Wanted) const;
   [[noreturn]] void RaiseAssign() const;

@@ -468,7 +468,7 @@ template <class Policy> int8_t TBufferCore<Policy>::GetAsShortint(int32_t Locati
   return buffers_detail::Cut<int8_t>(ElementInteger(Location));
 }
 
-template <class Policy> int16_t TBufferCore<Policy>::GetAsSmallint(int32_t Location)
+template <class Policy> int16_t TBufferCore<Policy>::ConvertToSmallint(int32_t Location)
 {
   if (!InRange(Location)) {
     if (FOverflowCall)

@@ -51,11 +51,6 @@ int32_t PointsPerSecondOf(const TPLineYSeries* S)
 double OneMvRangeOf(const TPLineYSeries* S) { return S != nullptr ? S->OneMvRange : DefaultOneMvRange; }
 } // namespace
 
-int32_t TPStructure::RealToPxlX(long double R, TPLineYSeries* ASeries) const
-{
-  return ScaleRealToPxlX(R, FUnitXFactor, PointsPerSecondOf(ASeries));
-}
-
 double TPStructure::PxlToRealX(long double R, TPLineYSeries* ASeries) const
 {
   return ScalePxlToRealX(R, FUnitXFactor, PointsPerSecondOf(ASeries));
@@ -72,11 +67,6 @@ double TPStructure::RealToPxlY(double R, TPLineYSeries* ASeries) const
 }
 
 int32_t TPStructure::RoundRealToPxlY(double R, TPLineYSeries* ASeries) const { return Nearest(RealToPxlY(R, ASeries)); }
-
-int32_t TPStructure::RealSmallIntToPxlY(TPLineYSeries& ASeries, int32_t Index, int32_t NegativeConverter) const
-{
-  return RoundRealToPxlY(static_cast<double>(NegativeConverter) * ASeries.YValues().GetAsSmallint(Index), &ASeries);
-}
 
 double TPStructure::PxlToRealY(long double R, TPLineYSeries* ASeries) const
 {

@@ -48,13 +48,20 @@ class TPStructure : public TPBaseCommon
   void UpdateUnitFactor();
 
   // Conversions for the samples of ASeries; nullptr stands for 250 samples per second and 10 mV per unit.
-  int32_t RealToPxlX(long double R, TPLineYSeries* ASeries) const;
+  int32_t RealToPxlX(long double R, TPLineYSeries* ASeries) const
+  {
+    return ScaleRealToPxlX(R, FUnitXFactor, ASeries != nullptr ? ASeries->PointsPerSecond() : DefaultPointsPerSecond);
+  }
   double PxlToRealX(long double R, TPLineYSeries* ASeries) const;
   int32_t RoundPxlToRealX(long double R, TPLineYSeries* ASeries) const;
   double RealToPxlY(double R, TPLineYSeries* ASeries) const;
   int32_t RoundRealToPxlY(double R, TPLineYSeries* ASeries) const;
   // The height of sample Index (read as a 16-bit integer) times NegativeConverter (1, or −1 upside down).
-  int32_t RealSmallIntToPxlY(TPLineYSeries& ASeries, int32_t Index, int32_t NegativeConverter) const;
+  int32_t RealSmallIntToPxlY(TPLineYSeries& ASeries, int32_t Index, int32_t NegativeConverter) const
+  {
+    return Nearest(ScaleRealToPxlY(static_cast<double>(NegativeConverter) * ASeries.YValues().GetAsSmallint(Index),
+                                   FUnitYFactor, ASeries.OneMvRange));
+  }
   double PxlToRealY(long double R, TPLineYSeries* ASeries) const;
 
 private:
@@ -187,9 +194,10 @@ private:
   void VisibleRange(TPLineYSeries& S, int32_t& Start, int32_t& End);
   void DrawSeriesRange(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t End, TPen& P);
   void DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t End, TPen& P);
-  // Joined (canvas mode): the run of joined segments the segment is added to instead of being drawn.
-  void DrawSegment(TPLineYSeries& S, const TRect& A, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, int32_t Width,
-                   std::vector<TPoint>* Joined);
+  // Clip: the surface's clip rectangle. Joined (canvas mode): the run of joined segments the segment is added to
+  // instead of being drawn.
+  void DrawSegment(TPLineYSeries& S, const TRect& A, const TRect& Clip, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
+                   int32_t Width, std::vector<TPoint>* Joined);
   void DrawSeriesTitle(TCanvas& C, TPLineYSeries& S, int32_t Y);
   void PaintMarkers();
   void PaintBorder(TPBorder& B, TRect R);

@@ -5,19 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-int32_t ScaleRealToPxlX(long double R, double UnitXFactor, int32_t PointsPerSecond)
-{
-  return Nearest(static_cast<double>(R * UnitXFactor / PointsPerSecond));
-}
-
 double ScalePxlToRealX(long double R, double UnitXFactor, int32_t PointsPerSecond)
 {
   if (UnitXFactor == 0)
     return 0;
   return static_cast<double>(R / (UnitXFactor / PointsPerSecond));
 }
-
-double ScaleRealToPxlY(double R, double UnitYFactor, double OneMvRange) { return R * UnitYFactor * OneMvRange; }
 
 double ScalePxlToRealY(long double R, double UnitYFactor, double OneMvRange)
 {

@@ -35,11 +35,14 @@ inline constexpr int32_t DefaultPointsPerSecond = 250;
 inline constexpr double DefaultOneMvRange = 10.0;
 
 // Sample index R to pixels: nearest(R × UnitXFactor / PointsPerSecond).
-int32_t ScaleRealToPxlX(long double R, double UnitXFactor, int32_t PointsPerSecond);
+inline int32_t ScaleRealToPxlX(long double R, double UnitXFactor, int32_t PointsPerSecond)
+{
+  return Nearest(static_cast<double>(R * UnitXFactor / PointsPerSecond));
+}
 // Pixels to a sample index; 0 while the factor is 0.
 double ScalePxlToRealX(long double R, double UnitXFactor, int32_t PointsPerSecond);
 // Sample value R (sample units) to pixels above the zero line: R × UnitYFactor × OneMvRange.
-double ScaleRealToPxlY(double R, double UnitYFactor, double OneMvRange);
+inline double ScaleRealToPxlY(double R, double UnitYFactor, double OneMvRange) { return R * UnitYFactor * OneMvRange; }
 // Pixels to sample units; 0 while the factor is 0.
 double ScalePxlToRealY(long double R, double UnitYFactor, double OneMvRange);
 

@@ -458,6 +458,8 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
         }
         G.SetClipRect(Rect(FVirtualDrawRect.Left, Top, FVirtualDrawRect.Right, Bottom));
       }
+      // The canvas's clip, read again whenever it is set.
+      TRect Clip = G.ClipRect();
       int32_t LargestV = -1;
       bool RowShown = true;
       std::optional<int32_t> TitleY;
@@ -496,6 +498,7 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
                                         FVirtualDrawRect.Right, std::min(T + M + Row.ToPixel + 1, A.Bottom));
                 DrawRun();
                 G.SetClipRect(Zone);
+                Clip = G.ClipRect();
                 Row.ZoneRect = Zone;
                 G.PolyNewLine();
               }
@@ -517,13 +520,14 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
               TitleY = T + M;
               DrawRun();
               DrawSeriesTitle(C, S, T + M);
+              Clip = G.ClipRect();
             }
             if (X1 != Last[0] || Y1 != Last[1] || X2 != Last[2] || Y2 != Last[3]) {
               Last[0] = X1;
               Last[1] = Y1;
               Last[2] = X2;
               Last[3] = Y2;
-              DrawSegment(S, A, X1, Y1, X2, Y2, P.Width(), Joined);
+              DrawSegment(S, A, Clip, X1, Y1, X2, Y2, P.Width(), Joined);
             }
           }
         }
@@ -539,13 +543,12 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
   Finish();
 }
 
-void TPGraph::DrawSegment(TPLineYSeries& S, const TRect& A, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
-                          int32_t Width, std::vector<TPoint>* Joined)
+void TPGraph::DrawSegment(TPLineYSeries& S, const TRect& A, const TRect& Clip, int32_t X1, int32_t Y1, int32_t X2,
+                          int32_t Y2, int32_t Width, std::vector<TPoint>* Joined)
 {
   if (Outside(A, X1, Y1) && Outside(A, X2, Y2))
     return;
   TGraphCanvas& G = *FOffScreen;
-  const TRect Clip = G.ClipRect();
   if (Outside(Clip, X1, Y1) && Outside(Clip, X2, Y2))
     return;
   if (Joined != nullptr) {

@@ -22,15 +22,6 @@ int32_t MmToPixelYRounded(TCanvas& Canvas, double Mm) { return Nearest(MmToPixel
 
 double PixelToMmY(TCanvas& Canvas, double Px) { return Px / PixelsPerMmY(Canvas.Handle()); }
 
-int32_t Nearest(double X)
-{
-  if (std::isnan(X))
-    return 0;
-  // Far beyond any drawing; keeps the rounding inside its range. llrint rounds halves to even, as Round does.
-  X = std::clamp(X, -9.0e18, 9.0e18);
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(std::llrint(X))));
-}
-
 bool MmxAvailable()
 {
 #if defined(__x86_64__) || defined(__i386__)

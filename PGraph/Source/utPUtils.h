@@ -10,6 +10,8 @@
 #include "graphics/Colors.h"
 #include "graphics/Types.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // The unit of a graph's margins, gutter and absolute axis values.
@@ -28,7 +30,14 @@ int32_t MmToPixelYRounded(TCanvas& Canvas, double Mm);
 double PixelToMmY(TCanvas& Canvas, double Px);
 
 // The nearest integer, halves to the even neighbour; a value beyond 32 bits keeps its low 32 bits; NaN gives 0.
-int32_t Nearest(double X);
+inline int32_t Nearest(double X)
+{
+  if (std::isnan(X))
+    return 0;
+  // Far beyond any drawing; keeps the rounding inside its range. llrint rounds halves to even, as Round does.
+  X = std::clamp(X, -9.0e18, 9.0e18);
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(std::llrint(X))));
+}
 
 // Whether the processor has the MMX instructions; MmxPresent holds the answer taken at start-up.
 bool MmxAvailable();
