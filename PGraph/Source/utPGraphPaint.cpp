@@ -395,6 +395,42 @@ void TPGraph::DrawSeriesRange(TCanvas& C, TPLineYSeries& S, int32_t Start, int32
   G.SetDoPolygonDraw(false);
 }
 
+namespace {
+// The pixel columns of samples From..To of a scale, kept for the next trace of the same scale (the graphs of a page
+// share theirs). A range longer than a table is worth is computed sample by sample.
+struct TSampleColumns
+{
+  static constexpr int32_t MaxTable = 1 << 16;
+  double UnitXFactor = 0;
+  int32_t PointsPerSecond = 0;
+  int32_t From = 0;
+  bool Direct = false;
+  std::vector<int32_t> X;
+  int32_t At(int32_t I) const
+  {
+    return Direct ? ScaleRealToPxlX(I, UnitXFactor, PointsPerSecond) : X[static_cast<size_t>(I - From)];
+  }
+};
+
+const TSampleColumns& SampleColumns(double UnitXFactor, int32_t PointsPerSecond, int32_t From, int32_t To)
+{
+  thread_local TSampleColumns Columns;
+  if (To < From ||
+      (!Columns.Direct && Columns.UnitXFactor == UnitXFactor && Columns.PointsPerSecond == PointsPerSecond &&
+       Columns.From <= From && static_cast<int64_t>(To) - Columns.From < static_cast<int64_t>(Columns.X.size())))
+    return Columns;
+  Columns.UnitXFactor = UnitXFactor;
+  Columns.PointsPerSecond = PointsPerSecond;
+  Columns.From = From;
+  Columns.Direct = static_cast<int64_t>(To) - From >= TSampleColumns::MaxTable;
+  Columns.X.clear();
+  if (!Columns.Direct)
+    for (int32_t I = From; I <= To; ++I)
+      Columns.X.push_back(ScaleRealToPxlX(I, UnitXFactor, PointsPerSecond));
+  return Columns;
+}
+} // namespace
+
 void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t End, TPen& P)
 {
   if (FPainting)
@@ -426,6 +462,7 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
     TCanvas* SC = G.Canvas();
     const int32_t T = Nearest((SC != nullptr ? MmToPixelY(*SC, S.TopOffsetMM) : 0.0) + Z0);
     TPStructure& St = *FStructure;
+    const TSampleColumns& Columns = SampleColumns(St.UnitXFactor(), S.PointsPerSecond(), Start, End + 1);
     int32_t XC = St.RealToPxlX(Start, &S);
     int32_t XP = Start == 0 ? XC : St.RealToPxlX(Start - 1, &S);
     const int32_t HS = HorizontalScrollOffset();
@@ -460,6 +497,10 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
       }
       // The canvas's clip, read again whenever it is set.
       TRect Clip = G.ClipRect();
+      // The zero line of a series drawn in one band.
+      const int32_t FixedM =
+          (S.CentrilizeOnY ? FLogicalRows[First].CentrilizeOffsetFromTop : FLogicalRows[First].OffsetFromTopPx) +
+          Nearest(TopOffset) + Nearest(VS);
       int32_t LargestV = -1;
       bool RowShown = true;
       std::optional<int32_t> TitleY;
@@ -507,9 +548,7 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
             X2 = X0 + XC - W * V;
           } else {
             if (!AbsoluteHeight)
-              M = (S.CentrilizeOnY ? FLogicalRows[First].CentrilizeOffsetFromTop
-                                   : FLogicalRows[First].OffsetFromTopPx) +
-                  Nearest(TopOffset) + Nearest(VS);
+              M = FixedM;
             X1 = X0 + XP - HS;
             X2 = X0 + XC - HS;
           }
@@ -532,7 +571,7 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
           }
         }
         XP = XC;
-        XC = St.RealToPxlX(static_cast<long double>(J) + 1, &S);
+        XC = Columns.At(J + 1);
       }
       DrawRun();
     }

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -459,6 +461,7 @@ void TCanvas::PolyPolyline(const std::vector<TPoint>& Points, const std::vector<
   }
   const double O = PenOffset(FPen);
   QPainterPath Path;
+  Path.reserve(static_cast<int>(std::min<size_t>(Total, INT_MAX)));
   size_t Start = 0;
   for (int32_t Count : Counts) {
     if (Count >= 2) {

@@ -127,6 +127,9 @@ TField* TppDBPipeline::FindDataSetField(const std::string& FieldAlias) const
 {
   if (!Active())
     return nullptr;
+  // Without declared fields an alias is the name of a dataset field.
+  if (!HasDeclaredFields())
+    return DataSet()->FindField(FieldAlias);
   TppField F;
   const std::string Name = FindField(FieldAlias, F) && !F.FieldName.empty() ? F.FieldName : FieldAlias;
   return DataSet()->FindField(Name);

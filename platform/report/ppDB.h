@@ -67,6 +67,7 @@ protected:
   // The source's field of that alias, without listing them all.
   virtual bool FindSourceField(const std::string& FieldAlias, TppField& Field) const;
   void DoDataChange();
+  bool HasDeclaredFields() const { return !FFields.empty(); }
 
 private:
   std::string FUserName;
