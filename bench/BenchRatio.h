@@ -2,7 +2,8 @@
 // A console reporter that keeps, for each benchmark of the run, its CPU time per iteration and its counters, and
 // prints after the run the ratio of each benchmark to its floor measured in the same run. CPU time is used because
 // other load on the machine disturbs it least; the counters named for a pair (bytes written, for example) are
-// compared too.
+// compared too. With repetitions the medians are compared (run them interleaved, with
+// --benchmark_enable_random_interleaving=true, so that a change of load on the machine falls on both alike).
 
 #include <benchmark/benchmark.h>
 
@@ -28,9 +29,13 @@ public:
   {
     ConsoleReporter::ReportRuns(Runs);
     for (const Run& R : Runs) {
-      if (R.run_type != Run::RT_Iteration || R.iterations == 0)
+      const bool Median = R.run_type == Run::RT_Aggregate && R.aggregate_name == "median";
+      if (!Median && (R.run_type != Run::RT_Iteration || R.iterations == 0))
         continue;
-      TResult& Kept = FResults[R.benchmark_name()];
+      TResult& Kept = FResults[R.run_name.str()];
+      if (Kept.Median && !Median)
+        continue;
+      Kept.Median = Median;
       Kept.Time = R.GetAdjustedCPUTime();
       for (const auto& [Name, Counter] : R.counters)
         Kept.Counters[Name] = Counter.value;
@@ -61,7 +66,8 @@ public:
 
   struct TResult
   {
-    double Time = 0; // CPU time per iteration, in the benchmark's unit
+    double Time = 0;     // CPU time per iteration, in the benchmark's unit
+    bool Median = false; // the median of repetitions
     std::map<std::string, double> Counters;
   };
   // The result of the benchmark Name; nullptr when it did not run.

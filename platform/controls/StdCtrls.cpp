@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,6 +21,19 @@
 
 namespace {
 QString ToQ(const std::string& S) { return QString::fromStdString(S); }
+
+// The expression of an input pattern, compiled once for every edit that uses it.
+QRegularExpression PatternExpression(const std::string& Pattern)
+{
+  static QHash<QString, QRegularExpression> Compiled;
+  const QString Key = ToQ(Pattern);
+  auto It = Compiled.find(Key);
+  if (It == Compiled.end()) {
+    It = Compiled.insert(Key, QRegularExpression(Key));
+    It->optimize();
+  }
+  return *It;
+}
 
 // The lines of a list as one text with a line feed between them.
 QString LinesText(const TStrings& Lines)
@@ -282,7 +296,7 @@ QWidget* TEdit::CreateWidget(QWidget* ParentWidget)
 {
   auto* E = new QLineEdit(ParentWidget);
   if (const std::string Pattern = InputPattern(); !Pattern.empty())
-    E->setValidator(new QRegularExpressionValidator(QRegularExpression(ToQ(Pattern)), E));
+    E->setValidator(new QRegularExpressionValidator(PatternExpression(Pattern), E));
   QObject::connect(E, &QLineEdit::textEdited, E, [this, E](const QString& Text) {
     RunGuarded([&] {
       UserTyped(Text.toStdString());
