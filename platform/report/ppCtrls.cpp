@@ -39,6 +39,21 @@ TppCustomText::TppCustomText(TComponent* AOwner) : TppComponent(AOwner)
   FFont.SetColor(clBlack);
 }
 
+namespace {
+// The lines of paragraph P at Width, added to Lines. A paragraph that fits is measured through the widths the font
+// keeps: a text is laid out again on every page it prints.
+void BreakInto(std::vector<std::string>& Lines, const TFont& Font, const std::string& P, int32_t Width, bool CharWrap,
+               const TppMeasureFunc& Measure)
+{
+  if (P.empty() || ppTextWidth(Font, P) <= Width) {
+    Lines.push_back(P);
+    return;
+  }
+  for (std::string& L : ppBreakParagraph(P, Width, CharWrap, Measure))
+    Lines.push_back(std::move(L));
+}
+} // namespace
+
 std::string TppCustomText::Text()
 {
   std::string T = GetTheText();
@@ -56,8 +71,7 @@ int32_t TppCustomText::CalcPrintHeight(int32_t Width)
   if (FWordWrap && !FAutoSize) {
     const TppMeasureFunc Measure = ppMeasurer(FFont);
     for (const std::string& P : ppSplitParagraphs(FPrintText))
-      for (std::string& L : ppBreakParagraph(P, Width, false, Measure))
-        FPrintLines.push_back(std::move(L));
+      BreakInto(FPrintLines, FFont, P, Width, false, Measure);
   }
   return mmHeight();
 }
@@ -214,8 +228,7 @@ std::vector<std::string> TppCustomMemo::WrapLines(const std::vector<std::string>
   const TppMeasureFunc Measure = ppMeasurer(FFont);
   std::vector<std::string> Result;
   for (const std::string& L : Lines)
-    for (std::string& Part : ppBreakParagraph(L, Width, FCharWrap, Measure))
-      Result.push_back(std::move(Part));
+    BreakInto(Result, FFont, L, Width, FCharWrap, Measure);
   return Result;
 }
 
