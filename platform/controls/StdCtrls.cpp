@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -22,17 +24,16 @@
 namespace {
 QString ToQ(const std::string& S) { return QString::fromStdString(S); }
 
-// The expression of an input pattern, compiled once for every edit that uses it.
-QRegularExpression PatternExpression(const std::string& Pattern)
+// The validator of an input pattern, made once and shared by every edit that uses it: a validator compiles its
+// expression anew.
+QValidator* PatternValidator(const std::string& Pattern)
 {
-  static QHash<QString, QRegularExpression> Compiled;
+  static QHash<QString, QPointer<QRegularExpressionValidator>> Made;
   const QString Key = ToQ(Pattern);
-  auto It = Compiled.find(Key);
-  if (It == Compiled.end()) {
-    It = Compiled.insert(Key, QRegularExpression(Key));
-    It->optimize();
-  }
-  return *It;
+  QPointer<QRegularExpressionValidator>& V = Made[Key];
+  if (V.isNull())
+    V = new QRegularExpressionValidator(QRegularExpression(Key), QCoreApplication::instance());
+  return V.data();
 }
 
 // The lines of a list as one text with a line feed between them.
@@ -296,7 +297,7 @@ QWidget* TEdit::CreateWidget(QWidget* ParentWidget)
 {
   auto* E = new QLineEdit(ParentWidget);
   if (const std::string Pattern = InputPattern(); !Pattern.empty())
-    E->setValidator(new QRegularExpressionValidator(PatternExpression(Pattern), E));
+    E->setValidator(PatternValidator(Pattern));
   QObject::connect(E, &QLineEdit::textEdited, E, [this, E](const QString& Text) {
     RunGuarded([&] {
       UserTyped(Text.toStdString());
