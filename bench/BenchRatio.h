@@ -32,7 +32,9 @@ public:
       const bool Median = R.run_type == Run::RT_Aggregate && R.aggregate_name == "median";
       if (!Median && (R.run_type != Run::RT_Iteration || R.iterations == 0))
         continue;
-      TResult& Kept = FResults[R.run_name.str()];
+      // Named as the ratios name it: the function and its arguments, without the run's settings.
+      const std::string Key = R.run_name.function_name + (R.run_name.args.empty() ? "" : "/" + R.run_name.args);
+      TResult& Kept = FResults[Key];
       if (Kept.Median && !Median)
         continue;
       Kept.Median = Median;

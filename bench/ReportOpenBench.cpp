@@ -26,6 +26,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -125,8 +126,10 @@ void BM_UnzipAndParse(benchmark::State& State)
 
 } // namespace
 
-BENCHMARK(BM_OpenToPreview)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond);
+// The opening and its floor are compared by their medians over repetitions that run interleaved: a change of load on
+// the machine then falls on both alike.
+BENCHMARK(BM_OpenToPreview)->Unit(benchmark::kMillisecond)->Repetitions(9)->MinTime(0.3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond)->Repetitions(9)->MinTime(0.3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLongRecording)->Arg(60)->Arg(180)->Arg(600)->Unit(benchmark::kMillisecond);
 
@@ -144,6 +147,13 @@ static void PrintPageCost(const TRatioReporter& Reporter)
 
 int main(int argc, char** argv)
 {
+  // Interleaved unless the command line says otherwise.
+  std::vector<char*> Args(argv, argv + argc);
+  char Interleave[] = "--benchmark_enable_random_interleaving=true";
+  Args.insert(Args.begin() + 1, Interleave);
+  argc = static_cast<int>(Args.size());
+  Args.push_back(nullptr);
+  argv = Args.data();
   return RunReportBenchmarks(argc, argv,
                              {{"BM_OpenToPreview", "BM_LoadTables", {}}, {"BM_OpenToPreview", "BM_UnzipAndParse", {}}},
                              nullptr, nullptr, PrintPageCost);

@@ -11,10 +11,12 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <utility>
 
 namespace {
 bool IsRaster(QPainter& P) { return P.paintEngine() != nullptr && P.paintEngine()->type() == QPaintEngine::Raster; }
@@ -426,6 +428,65 @@ bool EvenDashes(const std::vector<TPoint>& Points, int32_t& Dash, int32_t& Perio
 }
 } // namespace
 
+namespace {
+// The path of the lines of a poly-polyline (Count points of Points, in runs of Counts), each point moved by Offset.
+// The last few paths are kept relative to their first points: the grids of graphs of one size repeat them elsewhere
+// on the page, and moving a path is cheaper than making it.
+QPainterPath LinesPath(const TPoint* Points, size_t Count, const std::vector<int32_t>& Counts, double Offset)
+{
+  struct TKept
+  {
+    std::vector<std::pair<int64_t, int64_t>> Relative;
+    std::vector<int32_t> Counts;
+    double Offset = 0;
+    QPainterPath Path;
+  };
+  thread_local std::array<TKept, 8> Kept;
+  thread_local size_t Next = 0;
+  if (Count == 0)
+    return {};
+  const int64_t X0 = Points[0].X;
+  const int64_t Y0 = Points[0].Y;
+  const auto Holds = [&](const TKept& K) {
+    if (K.Offset != Offset || K.Relative.size() != Count || K.Counts != Counts)
+      return false;
+    for (size_t I = 0; I < Count; ++I)
+      if (K.Relative[I] != std::pair(Points[I].X - X0, Points[I].Y - Y0))
+        return false;
+    return true;
+  };
+  auto It = std::find_if(Kept.begin(), Kept.end(), Holds);
+  if (It == Kept.end()) {
+    It = Kept.begin() + static_cast<std::ptrdiff_t>(Next);
+    Next = (Next + 1) % Kept.size();
+    TKept& K = *It;
+    K.Relative.resize(Count);
+    for (size_t I = 0; I < Count; ++I)
+      K.Relative[I] = {Points[I].X - X0, Points[I].Y - Y0};
+    K.Counts = Counts;
+    K.Offset = Offset;
+    // Whole numbers and halves: moving the path back gives the very coordinates of the points.
+    QPainterPath Path;
+    Path.reserve(static_cast<int>(std::min<size_t>(Count, INT_MAX)));
+    const auto At = [&](size_t I) {
+      return QPointF(static_cast<double>(K.Relative[I].first) + Offset,
+                     static_cast<double>(K.Relative[I].second) + Offset);
+    };
+    size_t Start = 0;
+    for (int32_t N : Counts) {
+      if (N >= 2) {
+        Path.moveTo(At(Start));
+        for (size_t I = Start + 1; I < Start + static_cast<size_t>(N); ++I)
+          Path.lineTo(At(I));
+      }
+      Start += static_cast<size_t>(N);
+    }
+    K.Path = std::move(Path);
+  }
+  return It->Path.translated(static_cast<double>(X0), static_cast<double>(Y0));
+}
+} // namespace
+
 void TCanvas::PolyPolyline(const std::vector<TPoint>& Points, const std::vector<int32_t>& Counts)
 {
   QPainter& P = Prepare(true);
@@ -459,20 +520,8 @@ void TCanvas::PolyPolyline(const std::vector<TPoint>& Points, const std::vector<
     P.drawLine(QPointF(Points.front().X, Points.front().Y), QPointF(Points.back().X, Points.back().Y));
     return;
   }
-  const double O = PenOffset(FPen);
-  QPainterPath Path;
-  Path.reserve(static_cast<int>(std::min<size_t>(Total, INT_MAX)));
-  size_t Start = 0;
-  for (int32_t Count : Counts) {
-    if (Count >= 2) {
-      Path.moveTo(Points[Start].X + O, Points[Start].Y + O);
-      for (size_t I = Start + 1; I < Start + static_cast<size_t>(Count); ++I)
-        Path.lineTo(Points[I].X + O, Points[I].Y + O);
-    }
-    Start += static_cast<size_t>(Count);
-  }
   P.setBrush(Qt::NoBrush);
-  P.drawPath(Path);
+  P.drawPath(LinesPath(Points.data(), Total, Counts, PenOffset(FPen)));
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& Points)

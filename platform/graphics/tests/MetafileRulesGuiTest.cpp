@@ -138,4 +138,53 @@ TEST(RecordedCanvas, PolyPolylineDashesAndLinesLightTheRasterPixels)
   }
   EXPECT_LT(4 * One.Recording()->CommandCount(), Many.Recording()->CommandCount());
 }
+
+// Lines of one shape drawn again elsewhere, with other lines between, keep the pixels each drawing lights on its own:
+// thin lines those of the raster canvas, wide ones those of the same shape recorded alone.
+TEST(RecordedCanvas, PolyPolylineRepeatedElsewhereKeepsItsPixels)
+{
+  const std::vector<TPoint> Grid{Point(0, 0), Point(20, 0), Point(0, 7), Point(20, 7), Point(4, 0), Point(4, 12)};
+  const std::vector<int32_t> Pairs{2, 2, 2};
+  const auto Moved = [&](int32_t DX, int32_t DY) {
+    std::vector<TPoint> P = Grid;
+    for (TPoint& Q : P)
+      Q = Point(Q.X + DX, Q.Y + DY);
+    return P;
+  };
+  const auto Thin = [&](TCanvas& C) {
+    C.Pen().SetColor(clRed);
+    C.PolyPolyline(Moved(5, 5), Pairs);
+    C.PolyPolyline({Point(50, 10), Point(90, 10), Point(90, 30)}, {3});
+    C.PolyPolyline(Moved(60, 40), Pairs);
+    C.PolyPolyline(Moved(5, 5), {2, 2});
+    C.PolyPolyline(Moved(33, 70), Pairs);
+  };
+  Replay R(Thin);
+  TBitmap Raster;
+  Raster.SetSize(96, 96);
+  Thin(Raster.Canvas());
+  EXPECT_EQ(R.Sheet.Image(), Raster.Image());
+  EXPECT_EQ(R.At(60, 40), clRed);
+  EXPECT_EQ(R.At(37, 81), clRed);
+  EXPECT_EQ(R.At(37, 82), clWhite);
+
+  const auto Wide = [&](TCanvas& C, bool Before) {
+    C.Pen().SetColor(clBlue);
+    C.Pen().SetWidth(3);
+    if (Before) {
+      C.PolyPolyline(Moved(5, 5), Pairs);
+      C.PolyPolyline(Moved(5, 5), {2});
+    }
+    C.PolyPolyline(Moved(50, 50), Pairs);
+  };
+  Replay Alone([&](TCanvas& C) { Wide(C, false); });
+  Replay Again([&](TCanvas& C) { Wide(C, true); });
+  int32_t Lit = 0;
+  for (int32_t Y = 40; Y < 70; ++Y)
+    for (int32_t X = 40; X < 80; ++X) {
+      EXPECT_EQ(Again.At(X, Y), Alone.At(X, Y)) << X << "," << Y;
+      Lit += Alone.At(X, Y) == clBlue;
+    }
+  EXPECT_GT(Lit, 100);
+}
 } // namespace
