@@ -2,6 +2,7 @@
 
 #include "graphics/QtGraphics.h"
 #include "ppTypes.h"
+#include "rtl/Math.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -81,13 +82,15 @@ bool KnownFontsCleared = true;
 
 TKnownFont& Known(const TFont& Font)
 {
+  // The height the font takes at the measuring resolution, as assigning it to a font of that resolution gives.
+  const int32_t Height = Font.PixelsPerInch() != MeasureDpi ? -MulDiv(Font.Size(), MeasureDpi, 72) : Font.Height();
+  for (TKnownFont& K : KnownFonts)
+    if (K.Height == Height && K.Style == Font.Style() && K.Pitch == Font.Pitch() && K.PixelsPerInch == MeasureDpi &&
+        K.Name == Font.Name())
+      return K;
   TFont F;
   F.SetPixelsPerInch(MeasureDpi);
   F.Assign(&Font);
-  for (TKnownFont& K : KnownFonts)
-    if (K.Height == F.Height() && K.Style == F.Style() && K.Pitch == F.Pitch() &&
-        K.PixelsPerInch == F.PixelsPerInch() && K.Name == F.Name())
-      return K;
   if (KnownFontsCleared) {
     qAddPostRoutine([] {
       KnownFonts.clear();
