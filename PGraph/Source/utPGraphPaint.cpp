@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -412,22 +413,27 @@ struct TSampleColumns
   }
 };
 
-const TSampleColumns& SampleColumns(double UnitXFactor, int32_t PointsPerSecond, int32_t From, int32_t To)
+// A trace holds the columns it walks: a trace of another scale drawn meanwhile makes new ones.
+std::shared_ptr<const TSampleColumns> SampleColumns(double UnitXFactor, int32_t PointsPerSecond, int32_t From,
+                                                    int32_t To)
 {
-  thread_local TSampleColumns Columns;
-  if (To < From ||
-      (!Columns.Direct && Columns.UnitXFactor == UnitXFactor && Columns.PointsPerSecond == PointsPerSecond &&
-       Columns.From <= From && static_cast<int64_t>(To) - Columns.From < static_cast<int64_t>(Columns.X.size())))
-    return Columns;
-  Columns.UnitXFactor = UnitXFactor;
-  Columns.PointsPerSecond = PointsPerSecond;
-  Columns.From = From;
-  Columns.Direct = static_cast<int64_t>(To) - From >= TSampleColumns::MaxTable;
-  Columns.X.clear();
-  if (!Columns.Direct)
+  thread_local std::shared_ptr<const TSampleColumns> Kept = std::make_shared<const TSampleColumns>();
+  const TSampleColumns& K = *Kept;
+  if (To < From || (!K.Direct && K.UnitXFactor == UnitXFactor && K.PointsPerSecond == PointsPerSecond &&
+                    K.From <= From && static_cast<int64_t>(To) - K.From < static_cast<int64_t>(K.X.size())))
+    return Kept;
+  auto Columns = std::make_shared<TSampleColumns>();
+  Columns->UnitXFactor = UnitXFactor;
+  Columns->PointsPerSecond = PointsPerSecond;
+  Columns->From = From;
+  Columns->Direct = static_cast<int64_t>(To) - From >= TSampleColumns::MaxTable;
+  if (!Columns->Direct) {
+    Columns->X.reserve(static_cast<size_t>(To - From) + 1);
     for (int32_t I = From; I <= To; ++I)
-      Columns.X.push_back(ScaleRealToPxlX(I, UnitXFactor, PointsPerSecond));
-  return Columns;
+      Columns->X.push_back(ScaleRealToPxlX(I, UnitXFactor, PointsPerSecond));
+  }
+  Kept = std::move(Columns);
+  return Kept;
 }
 } // namespace
 
@@ -462,7 +468,9 @@ void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t 
     TCanvas* SC = G.Canvas();
     const int32_t T = Nearest((SC != nullptr ? MmToPixelY(*SC, S.TopOffsetMM) : 0.0) + Z0);
     TPStructure& St = *FStructure;
-    const TSampleColumns& Columns = SampleColumns(St.UnitXFactor(), S.PointsPerSecond(), Start, End + 1);
+    const std::shared_ptr<const TSampleColumns> ColumnsKept =
+        SampleColumns(St.UnitXFactor(), S.PointsPerSecond(), Start, End + 1);
+    const TSampleColumns& Columns = *ColumnsKept;
     int32_t XC = St.RealToPxlX(Start, &S);
     int32_t XP = Start == 0 ? XC : St.RealToPxlX(Start - 1, &S);
     const int32_t HS = HorizontalScrollOffset();
