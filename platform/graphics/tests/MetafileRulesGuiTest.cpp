@@ -25,6 +25,14 @@ struct Replay
     Sheet.Canvas().StretchDraw(Rect(0, 0, 96, 96), M);
   }
   TColor At(int32_t X, int32_t Y) { return Sheet.Canvas().Pixel(X, Y); }
+  // Whether the replay lit the pixels Draw lights straight on a raster canvas.
+  static bool LikeRaster(const std::function<void(TCanvas&)>& Draw)
+  {
+    TBitmap Raster;
+    Raster.SetSize(96, 96);
+    Draw(Raster.Canvas());
+    return Replay(Draw).Sheet.Image() == Raster.Image();
+  }
 };
 
 TEST(RecordedCanvas, LineToLeavesOutItsLastPixelEitherWay)
@@ -118,10 +126,7 @@ TEST(RecordedCanvas, PolyPolylineDashesAndLinesLightTheRasterPixels)
     C.PolyPolyline(Lines, {2, 2, 2});
   };
   Replay R(Draw);
-  TBitmap Raster;
-  Raster.SetSize(96, 96);
-  Draw(Raster.Canvas());
-  EXPECT_EQ(R.Sheet.Image(), Raster.Image());
+  EXPECT_TRUE(Replay::LikeRaster(Draw));
   EXPECT_EQ(R.At(40, 3), clRed);
   EXPECT_EQ(R.At(40, 4), clRed);
   EXPECT_EQ(R.At(40, 5), clWhite);
@@ -160,10 +165,7 @@ TEST(RecordedCanvas, PolyPolylineRepeatedElsewhereKeepsItsPixels)
     C.PolyPolyline(Moved(33, 70), Pairs);
   };
   Replay R(Thin);
-  TBitmap Raster;
-  Raster.SetSize(96, 96);
-  Thin(Raster.Canvas());
-  EXPECT_EQ(R.Sheet.Image(), Raster.Image());
+  EXPECT_TRUE(Replay::LikeRaster(Thin));
   EXPECT_EQ(R.At(60, 40), clRed);
   EXPECT_EQ(R.At(37, 81), clRed);
   EXPECT_EQ(R.At(37, 82), clWhite);
