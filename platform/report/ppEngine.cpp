@@ -26,9 +26,13 @@ bool PrintsWithRegions(const TppComponent& C)
   return true;
 }
 
+// Obj as a T, or nullptr: a walk up the class chain, cheaper than a dynamic_cast that fails.
+template <class T> T* IfIs(TObject* Obj) { return Is<T>(Obj) ? static_cast<T*>(Obj) : nullptr; }
+template <class T> const T* IfIs(const TObject* Obj) { return Is<T>(Obj) ? static_cast<const T*>(Obj) : nullptr; }
+
 const TppSubReport* ChildSubReport(const TppComponent* C)
 {
-  const auto* S = dynamic_cast<const TppSubReport*>(C);
+  const auto* S = IfIs<TppSubReport>(C);
   return S != nullptr && S->ChildReport() != nullptr ? S : nullptr;
 }
 } // namespace
@@ -346,7 +350,7 @@ void TppEngine::FlowBand(TppBand& Band, bool Columnar, TBandOutput& O)
 void TppEngine::PrintSections(TppBand& Band)
 {
   for (int32_t I = 0; I < Band.ObjectCount(); ++I) {
-    auto* S = dynamic_cast<TppSubReport*>(Band.Objects(I));
+    auto* S = IfIs<TppSubReport>(Band.Objects(I));
     if (S != nullptr && S->ChildReport() != nullptr && S->PrintBehavior() == pbSection && PrintsWithRegions(*S))
       PrintSection(*S);
   }
@@ -419,7 +423,7 @@ TppEngine::TBandOutput TppEngine::LayoutBand(TppBand& Band, int32_t X0, int32_t 
       It.BottomOffset = C.mmBottomOffset();
       It.ShiftRelativeTo = IndexOf(C.ShiftRelativeTo());
       It.Region = IndexOf(C.Region());
-      It.IsRegion = dynamic_cast<TppRegion*>(&C) != nullptr;
+      It.IsRegion = Is<TppRegion>(&C);
       It.Stretch = C.Stretch();
       It.Printed = PrintsWithRegions(C);
       if (!It.Printed)
@@ -476,10 +480,9 @@ TppEngine::TBandOutput TppEngine::LayoutBand(TppBand& Band, int32_t X0, int32_t 
         O.Blocks.back().Commands.push_back(Cmd);
         C.PropertiesToDrawCommand(Cmd);
         // The counting pass sends no page, so nothing of it is drawn.
-        if (auto* Image = dynamic_cast<TppDrawImage*>(Cmd);
-            Image != nullptr && Image->DirectDraw() && FResolver && FSending)
+        if (auto* Image = IfIs<TppDrawImage>(Cmd); Image != nullptr && Image->DirectDraw() && FResolver && FSending)
           Resolve(*Image);
-        if (auto* T = dynamic_cast<TppDrawText*>(Cmd); T != nullptr && T->IsMemo() && C.Stretch()) {
+        if (auto* T = IfIs<TppDrawText>(Cmd); T != nullptr && T->IsMemo() && C.Stretch()) {
           TBlock& B = O.Blocks.back();
           const auto Lines = static_cast<int32_t>(T->Lines().size());
           if (Lines > 1 && T->LineHeight() > 0) {
@@ -508,7 +511,7 @@ TppEngine::TBandOutput TppEngine::LayoutBand(TppBand& Band, int32_t X0, int32_t 
     // A static band keeps its height: memo lines below it are dropped.
     for (TBlock& B : O.Blocks)
       for (TppDrawCommand* Cmd : B.Commands)
-        if (auto* T = dynamic_cast<TppDrawText*>(Cmd);
+        if (auto* T = IfIs<TppDrawText>(Cmd);
             T != nullptr && T->IsMemo() && T->LineHeight() > 0 && Cmd->Top() + Cmd->Height() > Y0 + O.Height) {
           const int32_t Room = std::max(0, Y0 + O.Height - Cmd->Top());
           const auto Keep = static_cast<size_t>(Room / T->LineHeight());
@@ -527,7 +530,7 @@ TppEngine::TBlock TppEngine::MakeBlock(TppComponent& Component, int32_t Top, int
   TBlock B;
   B.Top = Top;
   B.Bottom = Top + Height;
-  B.Break = dynamic_cast<TppRegion*>(&Component) != nullptr ? bbAnywhere : bbSolid;
+  B.Break = Is<TppRegion>(&Component) ? bbAnywhere : bbSolid;
   return B;
 }
 
@@ -643,7 +646,7 @@ void TppEngine::Place(TBandOutput& Output, int32_t Cut, int32_t)
       for (TppDrawCommand* C : B.Commands) {
         const int32_t Upper = Output.OriginY + Cut - C->Top();
         TObjectPtr<TppDrawCommand> Below = C->Clone();
-        if (auto* T = dynamic_cast<TppDrawText*>(C); T != nullptr && T->IsMemo() && T->LineHeight() > 0) {
+        if (auto* T = IfIs<TppDrawText>(C); T != nullptr && T->IsMemo() && T->LineHeight() > 0) {
           const auto Keep = static_cast<size_t>(std::max(0, Upper) / T->LineHeight());
           auto* TB = static_cast<TppDrawText*>(Below.get());
           TB->Lines().erase(TB->Lines().begin(),
