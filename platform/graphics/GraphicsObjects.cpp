@@ -22,10 +22,7 @@ void TFont::Assign(const TPersistent* Source)
   FStyle = F->FStyle;
   FCharset = F->FCharset;
   FPitch = F->FPitch;
-  if (FPixelsPerInch != F->FPixelsPerInch)
-    FHeight = -MulDiv(F->Size(), FPixelsPerInch, 72);
-  else
-    FHeight = F->FHeight;
+  FHeight = F->HeightAt(FPixelsPerInch);
   Changed();
 }
 

@@ -5,14 +5,13 @@
 // A font keeps its size as a pixel Height at its PixelsPerInch: Size (points) = -MulDiv(Height, 72, PixelsPerInch).
 // Assigning a font of another resolution keeps the point size. Assign from another class raises EConvertError.
 
-#include "rtl/Math.h"
 #include "classes/Persistent.h"
 #include "graphics/Colors.h"
+#include "rtl/Math.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <string>
-
 
 class TGraphicsObject : public TPersistent
 {
@@ -88,6 +87,9 @@ class TFont : public TGraphicsObject
   // Negative: em height in pixels; positive: cell height (ascent + descent) in pixels.
   int32_t Height() const { return FHeight; }
   void SetHeight(int32_t Value);
+  // The Height this font gives a font of resolution Ppi that it is assigned to: its own at its own resolution, else
+  // that of its point size.
+  int32_t HeightAt(int32_t Ppi) const { return Ppi != FPixelsPerInch ? -MulDiv(Size(), Ppi, 72) : FHeight; }
   // Resolution at which Height is counted; changing it keeps Height.
   int32_t PixelsPerInch() const { return FPixelsPerInch; }
   void SetPixelsPerInch(int32_t Value);

@@ -2,7 +2,6 @@
 
 #include "graphics/QtGraphics.h"
 #include "ppTypes.h"
-#include "rtl/Math.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -82,8 +81,7 @@ bool KnownFontsCleared = true;
 
 TKnownFont& Known(const TFont& Font)
 {
-  // The height the font takes at the measuring resolution, as assigning it to a font of that resolution gives.
-  const int32_t Height = Font.PixelsPerInch() != MeasureDpi ? -MulDiv(Font.Size(), MeasureDpi, 72) : Font.Height();
+  const int32_t Height = Font.HeightAt(MeasureDpi);
   for (TKnownFont& K : KnownFonts)
     if (K.Height == Height && K.Style == Font.Style() && K.Pitch == Font.Pitch() && K.PixelsPerInch == MeasureDpi &&
         K.Name == Font.Name())
