@@ -7,22 +7,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <random>
-
 namespace {
-// A random owner password, so that no empty owner password opens an encrypted document.
-std::string RandomOwnerPassword()
-{
-  static const char Chars[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
-  std::random_device Seed;
-  std::mt19937 Gen(Seed());
-  std::uniform_int_distribution<size_t> Pick(0, sizeof(Chars) - 2);
-  std::string S;
-  for (int I = 0; I < 24; ++I)
-    S += Chars[Pick(Gen)];
-  return S;
-}
-
 void SetInfo(QPDFObjectHandle& Info, const char* Key, const std::string& Value)
 {
   if (!Value.empty())
@@ -31,7 +16,7 @@ void SetInfo(QPDFObjectHandle& Info, const char* Key, const std::string& Value)
 
 void Encrypt(QPDFWriter& W, const TppEncryptSettings& E)
 {
-  const std::string Owner = E.OwnerPassword().empty() ? RandomOwnerPassword() : E.OwnerPassword();
+  const std::string Owner = E.OwnerPassword().empty() ? ppRandomOwnerPassword() : E.OwnerPassword();
   const qpdf_r3_print_e Print = E.AllowPrint() ? qpdf_r3p_full : qpdf_r3p_none;
   switch (E.KeyLength()) {
   case kl40Bit:

@@ -1,5 +1,14 @@
 #include "ppPDFSettings.h"
 
+#include "ppTypes.h"
+
+#include "rtl/FileUtils.h"
+
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
+
 void TppEncryptSettings::Assign(const TPersistent* Source)
 {
   const auto* S = dynamic_cast<const TppEncryptSettings*>(Source);
@@ -34,4 +43,25 @@ void TppPDFSettings::Assign(const TPersistent* Source)
   FFontEncoding = S->FFontEncoding;
   FEmbedFontOptions = S->FEmbedFontOptions;
   FImageCompressionLevel = S->FImageCompressionLevel;
+}
+
+std::string ppRandomOwnerPassword()
+{
+  static constexpr char Chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  static_assert(sizeof(Chars) == 65);
+  std::array<unsigned char, OwnerPasswordLength> Bytes{};
+  size_t Done = 0;
+  while (Done < Bytes.size()) {
+    const ssize_t N = ::getrandom(Bytes.data() + Done, Bytes.size() - Done, 0);
+    if (N < 0 && errno == EINTR)
+      continue;
+    if (N <= 0)
+      throw EReportError("No random owner password for the PDF document: " + rtl_detail::SysErrorText(errno));
+    Done += static_cast<size_t>(N);
+  }
+  std::string Password(Bytes.size(), '\0');
+  for (size_t I = 0; I < Bytes.size(); ++I)
+    Password[I] = Chars[Bytes[I] & 63];
+  Bytes.fill(0);
+  return Password;
 }

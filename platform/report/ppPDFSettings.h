@@ -1,6 +1,6 @@
 #pragma once
 // Settings of a report's PDF output: document information, font and image options, and the encryption of the
-// document with a user password. Plain values; no errors.
+// document with a user password. Plain values; no errors but those of ppRandomOwnerPassword.
 
 #include "classes/Persistent.h"
 
@@ -38,7 +38,8 @@ class TppEncryptSettings : public TPersistent
   void SetEnabled(bool Value) { FEnabled = Value; }
   const std::string& UserPassword() const { return FUserPassword; }
   void SetUserPassword(const std::string& Value) { FUserPassword = Value; }
-  // Empty gives a random owner password, so that the document never opens without the user password.
+  // Empty gives a random owner password (ppRandomOwnerPassword), so that the document never opens without the user
+  // password.
   const std::string& OwnerPassword() const { return FOwnerPassword; }
   void SetOwnerPassword(const std::string& Value) { FOwnerPassword = Value; }
   TppPDFKeyLength KeyLength() const { return FKeyLength; }
@@ -107,3 +108,8 @@ private:
   TppEmbedFontOptions FEmbedFontOptions = efEmbedSubsets;
   int32_t FImageCompressionLevel = 25;
 };
+
+// A fresh owner password of OwnerPasswordLength characters, each carrying 6 bits drawn from the system's
+// cryptographic source (getrandom) for this value alone. Raises EReportError when the system gives no random bytes.
+inline constexpr int OwnerPasswordLength = 32;
+std::string ppRandomOwnerPassword();
