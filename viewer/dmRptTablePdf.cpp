@@ -66,9 +66,12 @@ void TdtmRptTable::SavePdfReport(TReportAction ReportAction, const std::string& 
           SetCurvesPenWidth(TblRptDetail_CurvePenWidth->AsInteger(), *RepAttr);
           if (Report != nullptr)
             Report->SetDeviceType(DeviceType);
-          // The caller's stream is not kept beyond its save.
+          // The caller's stream, the target's name and the password are not kept beyond their save.
           gtPdfEngine->Preferences().SetOutputToUserStream(false);
           gtPdfEngine->SetUserStream(nullptr);
+          gtPdfEngine->SetFileName("");
+          gtPdfEngine->Encryption().SetEnabled(false);
+          gtPdfEngine->Encryption().SetUserPassword("");
         });
   } catch (Exception& E) {
     AddExceptionContext(E, "SavePdfReport()", true);
@@ -92,15 +95,23 @@ void TdtmRptTable::RenderPdfDocument(TppReport* Report)
     Settings.SetTitle(TblRptDetail_ReportTitle->AsString());
     Settings.SetSubject("ECG Report");
     Settings.SetKeywords(std::string(ReportCompanyName) + ", ECG Report");
-    if (TStream* Stream = gtPdfEngine->UserStream()) {
-      TObjectPtr<TppPDFDevice> Device = TComponent::Create<TppPDFDevice>();
-      Device->SetPDFSettings(Settings);
-      Device->SetOutputStream(Stream);
-      Device->SetPublisher(&Report->Publisher());
-      RunFinally([&] { Report->PrintToDevices(); }, [&] { Device->SetPublisher(nullptr); });
-    } else {
-      Report->Print();
-    }
+    RunFinally(
+        [&] {
+          if (TStream* Stream = gtPdfEngine->UserStream()) {
+            TObjectPtr<TppPDFDevice> Device = TComponent::Create<TppPDFDevice>();
+            Device->SetPDFSettings(Settings);
+            Device->SetOutputStream(Stream);
+            Device->SetPublisher(&Report->Publisher());
+            RunFinally([&] { Report->PrintToDevices(); }, [&] { Device->SetPublisher(nullptr); });
+          } else {
+            Report->Print();
+          }
+        },
+        [&] {
+          // The report holds the password only while it prints.
+          Encrypt.SetEnabled(false);
+          Encrypt.SetUserPassword("");
+        });
   } catch (Exception& E) {
     AddExceptionContext(E, "RenderPdfDocument()", true);
     throw;

@@ -115,6 +115,45 @@ TEST_F(PdfOutput, AStreamSaveFillsTheStreamOnlyAndTheStreamIsNotKept)
   EXPECT_NE(RunTool("pdfinfo " + Quoted(Path("from-stream.pdf"))).ExitCode, 0);
 }
 
+// The PDF engine and the report kept the last save's file name and password after the save had ended.
+TEST_F(PdfOutput, NeitherTheTargetNorThePasswordOutlivesTheSave)
+{
+  TppReport& Template = M->Need<TppReport>("rpt13LeadReport_");
+  struct TCase
+  {
+    const char* Name;
+    bool Shown;
+    bool Fails;
+  };
+  for (const TCase C : {TCase{"report run for the save", false, false}, TCase{"shown report", true, false},
+                        TCase{"failed run for the save", false, true}, TCase{"failed shown report", true, true}}) {
+    SCOPED_TRACE(C.Name);
+    if (C.Fails)
+      Template.OnStartPage = [](TObject*) { throw EReportError("The page failed"); };
+    TppReport* Saved = nullptr;
+    std::string Error;
+    if (C.Shown) {
+      DuringRun([&](TppReport& Report) {
+        Error = Save(rffPdf, Path("secret.pdf"), "abc", &Report);
+        Saved = &Report;
+      });
+    } else {
+      Error = Save(rffPdf, Path("secret.pdf"), "abc");
+      Saved = &Template;
+    }
+    Template.OnStartPage = nullptr;
+    EXPECT_EQ(Error.empty(), !C.Fails) << Error;
+    EXPECT_EQ(FileExists(Path("secret.pdf")), !C.Fails);
+    DeleteFile(Path("secret.pdf"));
+    EXPECT_EQ(M->gtPdfEngine->FileName(), "");
+    EXPECT_FALSE(M->gtPdfEngine->Encryption().Enabled());
+    EXPECT_EQ(M->gtPdfEngine->Encryption().UserPassword(), "");
+    ASSERT_NE(Saved, nullptr);
+    EXPECT_FALSE(Saved->PDFSettings().EncryptSettings().Enabled());
+    EXPECT_EQ(Saved->PDFSettings().EncryptSettings().UserPassword(), "");
+  }
+}
+
 TEST_F(PdfOutput, ARunOverSeveralEventsIsNeverProtectedAndRefusesAPassword)
 {
   TMultiEvents Events;
