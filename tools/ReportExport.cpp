@@ -32,6 +32,23 @@ void FillScpAttributes(const TdtmRptTable& M, TScpAttributes& A)
 
 } // namespace
 
+std::string ReadPasswordFile(const std::string& FileName, std::istream& Input)
+{
+  std::string Text;
+  if (FileName == "-") {
+    std::getline(Input, Text);
+  } else {
+    const std::vector<uint8_t> Bytes = ReadFileBytes(FileName);
+    Text.assign(Bytes.begin(), Bytes.end());
+    Text = Text.substr(0, Text.find('\n'));
+  }
+  if (!Text.empty() && Text.back() == '\r')
+    Text.pop_back();
+  if (Text.empty())
+    throw EConvertError("The password file \"" + FileName + "\" holds no password.");
+  return Text;
+}
+
 TExportFormat ExportFormatFromText(const std::string& Text)
 {
   if (SameText(Text, "tuq"))

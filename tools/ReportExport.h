@@ -3,8 +3,10 @@
 // and its save writes the loaded report as a report file, a PDF document or zipped page images (no dialog, the report
 // run anew for the export), or its leads as an ECG XML document.
 //
-// Errors: the module's load and save errors pass through; an unknown format raises EConvertError.
+// Errors: the module's load and save errors pass through; an unknown format raises EConvertError; a password file
+// that cannot be read raises the file errors of rtl/FileUtils.h, one that holds no password EConvertError.
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@ enum class TExportFormat
 
 // "tuq", "pdf", "png", "jpeg" (or "jpg") and "ecgxml", in any case.
 TExportFormat ExportFormatFromText(const std::string& Text);
+
+// The password in the file FileName ("-": the stream Input): its first line without the line end. Raises
+// EConvertError "The password file \"F\" holds no password." when that line is empty.
+std::string ReadPasswordFile(const std::string& FileName, std::istream& Input);
 
 // Loads ReportFile and saves it as Format to OutFile (made absolute) with Password (PDF and page images); returns the
 // files written (a page-image save writes OutFile's name with ".zip"). Needs a GUI application.

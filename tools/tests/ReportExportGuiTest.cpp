@@ -79,6 +79,38 @@ TEST(ReportExport, ThePdfAsksForItsPasswordAndKeepsTheMillimetreGrid)
   EXPECT_NE(RunTool("pdfinfo " + Quoted(Open)).Output.find("Encrypted:       no\n"), std::string::npos);
 }
 
+// The password could only be given on the command line, where every local user reads it in the process list.
+TEST(ReportExport, APasswordFileOrStandardInputProtectsThePdfAsThePasswordArgumentDoes)
+{
+  const std::string Folder = orvantest::MakeTempFolder("pwfile");
+  WriteFileBytes(Folder + "/pw", std::vector<uint8_t>{'a', 'b', 'c', '\n'});
+  const std::string Open = "--format pdf " + Quoted(Sample) + " ";
+  ASSERT_EQ(Export("--password abc " + Open + Quoted(Folder + "/arg.pdf")).ExitCode, 0);
+  ASSERT_EQ(Export("--password-file " + Quoted(Folder + "/pw") + " " + Open + Quoted(Folder + "/file.pdf")).ExitCode,
+            0);
+  const orvantest::TToolRun Piped = RunTool("printf 'abc\\n' | " + Quoted(ORVAN_REPORT_EXPORT) + " --password-file - " +
+                                            Open + Quoted(Folder + "/stdin.pdf"));
+  ASSERT_EQ(Piped.ExitCode, 0) << Piped.Output;
+  // The documents differ in their random owner passwords and identifiers: their decrypted content is compared.
+  const auto Content = [&](const std::string& Name) {
+    const std::string Pdf = Quoted(Folder + "/" + Name + ".pdf");
+    EXPECT_NE(RunTool("pdfinfo " + Pdf).ExitCode, 0) << Name << " opens without the password";
+    EXPECT_EQ(RunTool("pdftoppm -upw abc -r 20 -png " + Pdf + " " + Quoted(Folder + "/" + Name)).ExitCode, 0);
+    std::string Text = RunTool("pdftotext -upw abc " + Pdf + " -").Output;
+    std::string Info = RunTool("pdfinfo -upw abc " + Pdf + " | grep -v Date").Output;
+    std::string Pages;
+    for (const char* Page : {"-1.png", "-2.png"}) {
+      const std::vector<uint8_t> Bytes = ReadFileBytes(Folder + "/" + Name + Page);
+      Pages.append(Bytes.begin(), Bytes.end());
+    }
+    return std::vector<std::string>{Text, Info, Pages};
+  };
+  const std::vector<std::string> Argument = Content("arg");
+  ASSERT_NE(Argument[1].find("algorithm:AES-256"), std::string::npos) << Argument[1];
+  EXPECT_EQ(Content("file"), Argument);
+  EXPECT_EQ(Content("stdin"), Argument);
+}
+
 TEST(ReportExport, PageImagesAreZippedWithThePasswordAndNoPageIsLeft)
 {
   for (const auto& [Format, Ext] : {std::pair{"png", "png"}, std::pair{"jpeg", "jpg"}}) {
@@ -142,7 +174,15 @@ TEST(ReportExport, WrongArgumentsAndUnwritableTargetsEndWithAMessage)
        {TCase{"", 2, "usage: ReportExport"}, TCase{"--format gif a b", 2, "Unknown format \"gif\""},
         TCase{"--format pdf " + Quoted(Folder + "/missing.tuq") + " " + Quoted(Folder + "/o.pdf"), 1, "No such file"},
         TCase{"--format pdf " + Quoted(Sample) + " " + Quoted(Folder + "/file/o.pdf"), 1,
-              "Cannot create folder \"" + Folder + "/file\""}}) {
+              "Cannot create folder \"" + Folder + "/file\""},
+        TCase{"--format pdf --password-file " + Quoted(Folder + "/none") + " " + Quoted(Sample) + " " +
+                  Quoted(Folder + "/o.pdf"),
+              1, "Cannot open file \"" + Folder + "/none\""},
+        TCase{"--format pdf --password-file " + Quoted(Folder + "/file") + " --password x " + Quoted(Sample) + " " +
+                  Quoted(Folder + "/o.pdf"),
+              2, "ReportExport: give one password, by --password-file or by --password\nusage: ReportExport"},
+        TCase{"--format pdf --password-file - " + Quoted(Sample) + " " + Quoted(Folder + "/o.pdf") + " </dev/null", 1,
+              "ReportExport: EConvertError: The password file \"-\" holds no password.\n"}}) {
     const orvantest::TToolRun Run = Export(C.Arguments);
     EXPECT_EQ(Run.ExitCode, C.ExitCode) << C.Arguments << "\n" << Run.Output;
     EXPECT_NE(Run.Output.find(C.Message), std::string::npos) << C.Arguments << "\n" << Run.Output;
