@@ -13,6 +13,13 @@ int32_t RoundLow32(long double X) { return static_cast<int32_t>(static_cast<uint
 
 constexpr long double IntLimit = 2147483647.0L;
 
+// A + Round(B), limited to +-2,147,483,647; a NaN raises as Round does.
+int32_t AddRoundedClamped(int32_t A, long double B)
+{
+  const long double R = std::fabs(B) < 4.6e18L ? static_cast<long double>(Round(B)) : B;
+  return SafeRound(A + R);
+}
+
 // Float text as TryTextToFloat describes it; false when S is no number (Value then 0).
 bool ParseFloatText(const std::string& S, long double& Value)
 {
@@ -134,8 +141,8 @@ void PointAtDistance(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, long double
 {
   const double L = PointDistance(X1, Y1, X2, Y2);
   const long double F = L == 0 ? 0 : Distance / L;
-  X = X1 + RoundLow32(F * (static_cast<long double>(X2) - X1));
-  Y = Y1 + RoundLow32(F * (static_cast<long double>(Y2) - Y1));
+  X = AddRoundedClamped(X1, F * (static_cast<long double>(X2) - X1));
+  Y = AddRoundedClamped(Y1, F * (static_cast<long double>(Y2) - Y1));
 }
 
 long double InterpolateY(long double X1, long double Y1, long double X2, long double Y2, long double X)
@@ -156,7 +163,10 @@ int32_t RectWidth(const TRect& R) { return R.Right - R.Left; }
 
 int32_t RectHeight(const TRect& R) { return R.Bottom - R.Top; }
 
-void OffsetPoint(const TPoint& P, int32_t DX, int32_t DY, TPoint& Q) { Q = TPoint{P.X + DX, P.Y + DY}; }
+void OffsetPoint(const TPoint& P, int32_t DX, int32_t DY, TPoint& Q)
+{
+  Q = TPoint{SafeRound(static_cast<long double>(P.X) + DX), SafeRound(static_cast<long double>(P.Y) + DY)};
+}
 
 bool PointInSegmentBox(const TPoint& A, const TPoint& B, const TPoint& P)
 {

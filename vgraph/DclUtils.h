@@ -65,7 +65,8 @@ double PointDistance(double X1, double Y1, double X2, double Y2);
 // (Y2 - Y1) / (X2 - X1); 9,999,999,102.0 for a vertical line (|X2 - X1| < 1e-9).
 double LineSlope(double X1, double Y1, double X2, double Y2);
 inline constexpr double VerticalSlope = 9999999102.0;
-// The point Distance along the way from (X1, Y1) towards (X2, Y2); the start point when both ends are equal.
+// The point Distance along the way from (X1, Y1) towards (X2, Y2); the start point when both ends are equal. Each
+// coordinate is limited to +-2,147,483,647 (SafeRound).
 void PointAtDistance(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, long double Distance, int32_t& X, int32_t& Y);
 // Y of the line through both points at X; Y2 when X1 = X2.
 long double InterpolateY(long double X1, long double Y1, long double X2, long double Y2, long double X);
@@ -73,6 +74,7 @@ long double InterpolateY(long double X1, long double Y1, long double X2, long do
 long double InterpolateX(long double X1, long double Y1, long double X2, long double Y2, long double Y);
 int32_t RectWidth(const TRect& R);
 int32_t RectHeight(const TRect& R);
+// Q = P + (DX, DY), each coordinate limited to +-2,147,483,647.
 void OffsetPoint(const TPoint& P, int32_t DX, int32_t DY, TPoint& Q);
 // P lies in the box spanned by A and B, edges included.
 bool PointInSegmentBox(const TPoint& A, const TPoint& B, const TPoint& P);

@@ -93,18 +93,19 @@ void TVCustomBoard::SetDirectDraw()
     FDirectOffsetX = 0;
     FDirectOffsetY = 0;
   }
+  const int64_t Offset = FGB->DrawOffset();
   switch (FGB->DrawOffsetType()) {
   case doLeft:
-    FDirectOffsetX += FGB->DrawOffset();
+    FDirectOffsetX = AddClamped(FDirectOffsetX, Offset);
     break;
   case doRight:
-    FDirectOffsetX -= FGB->DrawOffset();
+    FDirectOffsetX = AddClamped(FDirectOffsetX, -Offset);
     break;
   case doTop:
-    FDirectOffsetY += FGB->DrawOffset();
+    FDirectOffsetY = AddClamped(FDirectOffsetY, Offset);
     break;
   case doBottom:
-    FDirectOffsetY -= FGB->DrawOffset();
+    FDirectOffsetY = AddClamped(FDirectOffsetY, -Offset);
     break;
   case doNone:
     FDirectOffsetX = CurveXOffset;
@@ -119,7 +120,8 @@ void TVCustomBoard::BoardMoveTo(int32_t X, int32_t Y, bool InBoard)
 {
   if (InBoard) {
     if (FDrwInBoardCanvas != nullptr)
-      FDrwInBoardCanvas->MoveTo(X - FCInOffX, Y - FCInOffY);
+      FDrwInBoardCanvas->MoveTo(AddClamped(X, -static_cast<int64_t>(FCInOffX)),
+                                AddClamped(Y, -static_cast<int64_t>(FCInOffY)));
   } else if (FDrwOutBoardCanvas != nullptr) {
     FDrwOutBoardCanvas->MoveTo(X, Y);
   }
@@ -129,7 +131,8 @@ void TVCustomBoard::BoardLineTo(int32_t X, int32_t Y, bool InBoard)
 {
   if (InBoard) {
     if (FDrwInBoardCanvas != nullptr)
-      FDrwInBoardCanvas->LineTo(X - FCInOffX, Y - FCInOffY);
+      FDrwInBoardCanvas->LineTo(AddClamped(X, -static_cast<int64_t>(FCInOffX)),
+                                AddClamped(Y, -static_cast<int64_t>(FCInOffY)));
   } else if (FDrwOutBoardCanvas != nullptr) {
     FDrwOutBoardCanvas->LineTo(X, Y);
   }
@@ -265,9 +268,9 @@ void TVCustomBoard::DrawOverflowSign(TCanvas* aCanvas, const TRect& aRect)
   int32_t X = aRect.Right - aCanvas->TextWidth(Sign) - 2;
   int32_t Y = aRect.Bottom - aCanvas->TextHeight(Sign) - 2;
   if (FGB->DrawOffsetType() == doRight)
-    X -= FGB->DrawOffset();
+    X = AddClamped(X, -static_cast<int64_t>(FGB->DrawOffset()));
   else if (FGB->DrawOffsetType() == doBottom)
-    Y -= FGB->DrawOffset();
+    Y = AddClamped(Y, -static_cast<int64_t>(FGB->DrawOffset()));
   const TBrushStyle Old = aCanvas->Brush().Style();
   aCanvas->Brush().SetStyle(FOverFlowTransparent ? bsClear : bsSolid);
   aCanvas->TextOut(X, Y, Sign);
@@ -634,30 +637,30 @@ void TVCustomBoard::InsideGrid()
     }
     switch (OffsetType) {
     case doLeft:
-      X1 += Offset;
-      X2 += Offset;
-      if (!Vertical && X2 - X1 >= Offset)
-        X2 -= Offset;
+      X1 = AddClamped(X1, Offset);
+      X2 = AddClamped(X2, Offset);
+      if (!Vertical && static_cast<int64_t>(X2) - X1 >= Offset)
+        X2 = AddClamped(X2, -static_cast<int64_t>(Offset));
       break;
     case doRight:
-      X1 -= Offset;
-      X2 -= Offset;
+      X1 = AddClamped(X1, -static_cast<int64_t>(Offset));
+      X2 = AddClamped(X2, -static_cast<int64_t>(Offset));
       break;
     case doTop:
-      Y1 += Offset;
-      Y2 += Offset;
+      Y1 = AddClamped(Y1, Offset);
+      Y2 = AddClamped(Y2, Offset);
       break;
     case doBottom:
-      Y1 -= Offset;
-      Y2 -= Offset;
+      Y1 = AddClamped(Y1, -static_cast<int64_t>(Offset));
+      Y2 = AddClamped(Y2, -static_cast<int64_t>(Offset));
       break;
     case doNone:
       break;
     }
     // Positions land on board pixel position + side - 1.
-    if (Vertical && X1 + VBoardLSideThick - 1 > BoardRect.Right)
+    if (Vertical && static_cast<int64_t>(X1) + VBoardLSideThick - 1 > BoardRect.Right)
       return;
-    if (!FP.Millimetres && X2 + VBoardLSideThick - 1 > BoardRect.Right)
+    if (!FP.Millimetres && static_cast<int64_t>(X2) + VBoardLSideThick - 1 > BoardRect.Right)
       return;
     BoardMoveTo(X1, Y1, true);
     BoardLineTo(X2, Y2, true);
@@ -1041,16 +1044,18 @@ void TVCustomBoard::AxisLines()
   if (O.Has(aoVisibleY) && FPxlOfX0 >= 0 && (T == doTop || T == doBottom)) {
     C->Pen().SetWidth(DevicePenWidth(FGB->Axis()->Pen()->Width(), IsStyled(C->Pen().Style()), DrawingDpiX()));
     const int32_t H = C->Pen().Width() >= 2 ? C->Pen().Width() / 2 : 0;
-    const int32_t Y1 = T == doTop ? Offset + H : H;
-    const int32_t Y2 = T == doTop ? FarY - H : FarY - H - Offset;
+    const int32_t Y1 = T == doTop ? AddClamped(Offset, H) : H;
+    const int32_t Y2 =
+        T == doTop ? FarY - H : AddClamped(FarY, -static_cast<int64_t>(H), -static_cast<int64_t>(Offset));
     BoardMoveTo(FPxlOfX0, Y1, true);
     BoardLineTo(FPxlOfX0, Y2, true);
   }
   if (O.Has(aoVisibleX) && FPxlOfY0 >= 0 && (T == doLeft || T == doRight)) {
     C->Pen().SetWidth(DevicePenWidth(FGB->Axis()->Pen()->Width(), IsStyled(C->Pen().Style()), DrawingDpiY()));
     const int32_t H = C->Pen().Width() >= 2 ? C->Pen().Width() / 2 : 0;
-    const int32_t X1 = T == doLeft ? Offset + H : H;
-    const int32_t X2 = T == doLeft ? FarX - H : FarX - H - Offset;
+    const int32_t X1 = T == doLeft ? AddClamped(Offset, H) : H;
+    const int32_t X2 =
+        T == doLeft ? FarX - H : AddClamped(FarX, -static_cast<int64_t>(H), -static_cast<int64_t>(Offset));
     BoardMoveTo(X1, FPxlOfY0, true);
     BoardLineTo(X2, FPxlOfY0, true);
   }

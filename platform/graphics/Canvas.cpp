@@ -349,8 +349,8 @@ void TCanvas::DrawLine(QPainter& P, const TPixelPen* Pixels, TPoint From, TPoint
     return;
   }
   const double O = PenOffset(FPen);
-  const int32_t DX = To.X - From.X;
-  const int32_t DY = To.Y - From.Y;
+  const double DX = static_cast<double>(To.X) - From.X;
+  const double DY = static_cast<double>(To.Y) - From.Y;
   // Qt draws a one-pixel line along its main axis in increasing order and leaves out the pixel it reaches last.
   // For a line running the other way that is the start: draw both ends and clip the end pixel away instead.
   const bool Reversed = pixellines::RunsBackwards(From.X, From.Y, To.X, To.Y);

@@ -64,8 +64,8 @@ template <class TPlot> void QtLinePixels(int32_t X1, int32_t Y1, int32_t X2, int
 // Whether a line from (X1, Y1) to (X2, Y2) runs against the engine's stepping direction.
 inline bool RunsBackwards(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2)
 {
-  const int32_t DX = X2 - X1;
-  const int32_t DY = Y2 - Y1;
+  const int64_t DX = static_cast<int64_t>(X2) - X1;
+  const int64_t DY = static_cast<int64_t>(Y2) - Y1;
   return std::abs(DX) >= std::abs(DY) ? DX < 0 : DY < 0;
 }
 

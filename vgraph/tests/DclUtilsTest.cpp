@@ -143,8 +143,15 @@ TEST(DclUtilsGeometryTest, PointAtDistance)
     TPoint Expected;
   };
   const std::vector<Case> Cases{
-      {{0, 0}, {30, 40}, 10, {6, 8}}, {{0, 0}, {30, 40}, 50, {30, 40}}, {{5, 5}, {5, 5}, 10, {5, 5}},
-      {{0, 0}, {-10, 0}, 3, {-3, 0}}, {{0, 0}, {30, 40}, -5, {-3, -4}},
+      {{0, 0}, {30, 40}, 10, {6, 8}},
+      {{0, 0}, {30, 40}, 50, {30, 40}},
+      {{5, 5}, {5, 5}, 10, {5, 5}},
+      {{0, 0}, {-10, 0}, 3, {-3, 0}},
+      {{0, 0}, {30, 40}, -5, {-3, -4}},
+      // Far ends and distances saturate instead of wrapping around.
+      {{2147483000, -2147483000}, {2147483647, -2147483647}, 1e12L, {2147483647, -2147483647}},
+      {{INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}, 1e30L, {-2147483647, 2147483647}},
+      {{INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}, 0, {INT32_MAX, INT32_MIN}},
   };
   for (const Case& C : Cases) {
     TPoint P;
@@ -160,6 +167,13 @@ TEST(DclUtilsGeometryTest, RectanglesPointsAndLParams)
   TPoint Q;
   OffsetPoint({1, 2}, -3, 4, Q);
   EXPECT_EQ(Q, (TPoint{-2, 6}));
+  // Sums beyond 32 bits wrapped around to the other end of the range.
+  OffsetPoint({INT32_MAX, INT32_MIN}, 1, -1, Q);
+  EXPECT_EQ(Q, (TPoint{2147483647, -2147483647}));
+  OffsetPoint({INT32_MIN, INT32_MAX}, INT32_MIN, INT32_MAX, Q);
+  EXPECT_EQ(Q, (TPoint{-2147483647, 2147483647}));
+  OffsetPoint({INT32_MIN, 0}, 0, INT32_MIN, Q);
+  EXPECT_EQ(Q, (TPoint{INT32_MIN, INT32_MIN}));
   EXPECT_TRUE(PointInSegmentBox({10, 0}, {0, 10}, {10, 10}));
   EXPECT_FALSE(PointInSegmentBox({10, 0}, {0, 10}, {11, 5}));
 

@@ -303,6 +303,28 @@ TEST_F(BoardPaintTest, DrawOffsetShiftsAndShortensTheLines)
   EXPECT_EQ(LastInk(I, 11), 128);
 }
 
+// A draw offset near the ends of the 32-bit range overflowed the sums of line and axis positions.
+TEST_F(BoardPaintTest, AnExtremeDrawOffsetDrawsAsOneFarBeyondTheBoard)
+{
+  GB.Grid()->Y()->Major()->SetVisible(true);
+  GB.Grid()->X()->Major()->SetVisible(true);
+  GB.Axis()->SetOptions({aoVisibleX, aoVisibleY});
+  GB.Axis()->Pen()->SetColor(clRed);
+  AY.SetLocate(50);
+  AX.SetLocate(50);
+  const auto PictureAt = [&](TDrawOffsetType Type, int32_t Offset) {
+    GB.SetDrawOffsetType(Type);
+    GB.SetDrawOffset(Offset);
+    B.SetStructureChanged(true);
+    return Picture();
+  };
+  for (const TDrawOffsetType Type : {doLeft, doRight, doTop, doBottom}) {
+    SCOPED_TRACE(static_cast<int>(Type));
+    EXPECT_EQ(PictureAt(Type, INT32_MAX), PictureAt(Type, 1000000));
+    EXPECT_EQ(PictureAt(Type, INT32_MIN), PictureAt(Type, -1000000));
+  }
+}
+
 class TOverflowBoard : public TTestBoard
 {
   ORVAN_COMPONENT_CLASS(TOverflowBoard, TTestBoard)
