@@ -34,13 +34,7 @@ void* GetMemBlock(void*& Block, int32_t Size)
 
 void* AllocMemBlock(int32_t Size) { return CheckedAlloc(Size, true); }
 
-std::string GetTempDirectory()
-{
-  std::string Dir = OsTempFolder();
-  while (!Dir.empty() && Dir.back() == '/')
-    Dir.pop_back();
-  return Dir + "/";
-}
+std::string GetTempDirectory() { return GetUserTempFolder(); }
 
 std::string ToLongPathName(const std::string& Path)
 {

@@ -3,7 +3,8 @@
 // library's own file and raising an exception with the text of a message item.
 //
 // Errors: GetMemBlock and AllocMemBlock raise EOutOfMemory "Out of memory" for a negative size or when the system has
-// no memory; the others report failures through their results.
+// no memory; GetTempDirectory raises the errors of GetUserTempFolder (utUtils.h); the others report failures through
+// their results.
 
 #include "MessageGroup.h"
 
@@ -18,7 +19,8 @@ void* GetMemBlock(void*& Block, int32_t Size);
 // Allocates Size zero-filled bytes; nullptr for size 0. The caller owns the block and frees it with std::free.
 void* AllocMemBlock(int32_t Size);
 
-// The user's temporary folder ($TMPDIR, else /tmp) with exactly one trailing "/".
+// The user's temporary folder (GetUserTempFolder: a folder of the user's own in $TMPDIR, else /tmp), with exactly
+// one trailing "/".
 std::string GetTempDirectory();
 // The long form of Path. Linux names have no short forms, so this is Path itself when it names an existing file or
 // folder, and empty text when it does not (as the system's long-path function answers for a missing path).

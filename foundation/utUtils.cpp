@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,7 +45,31 @@ std::string GetProgramKey() { return "OrvanReportViewer"; }
 
 std::string GetOwnModuleName() { return BareName(GetOwnModuleFileName()); }
 
-std::string GetCompanyTempFolder() { return IncludeTrailingPathDelimiter(GetTempFolderPath()) + FolderWord + "/"; }
+std::string GetUserTempFolder()
+{
+  std::string Folder = GetTempFolderPath();
+  while (!Folder.empty() && Folder.back() == '/')
+    Folder.pop_back();
+  Folder += "/orvan-user-" + std::to_string(::geteuid());
+  if (::mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    const int Err = errno;
+    throw EInOutError("Cannot create folder \"" + Folder + "\". " + rtl_detail::SysErrorText(Err));
+  }
+  // Checked through a handle, so that a link planted in its place is never followed.
+  const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat St
+  {
+  };
+  const bool Own = Fd >= 0 && ::fstat(Fd, &St) == 0 && St.st_uid == ::geteuid() &&
+                   ((St.st_mode & 07777) == 0700 || ::fchmod(Fd, 0700) == 0);
+  if (Fd >= 0)
+    ::close(Fd);
+  if (!Own)
+    throw EInOutError("The temporary folder \"" + Folder + "\" is not this user's own.");
+  return Folder + "/";
+}
+
+std::string GetCompanyTempFolder() { return GetUserTempFolder() + FolderWord + "/"; }
 
 std::string GetTempFolder()
 {

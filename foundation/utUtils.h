@@ -25,8 +25,12 @@ std::string GetProgramKey();   // "OrvanReportViewer"
 std::string GetOwnModuleName();
 
 // Folders and file names.
-std::string GetCompanyTempFolder(); // $TMPDIR + "/Castrelo/"
-std::string GetTempFolder();        // GetCompanyTempFolder + program key + "/"; nothing is created
+// The user's temporary folder: "orvan-user-<uid>/" in $TMPDIR (else /tmp, which every user shares), the user's own
+// with mode 0700: created when missing, its mode set when it differs. Raises EInOutError "Cannot create folder ..."
+// or "The temporary folder \"<folder>\" is not this user's own." when it belongs to another user or is no folder.
+std::string GetUserTempFolder();
+std::string GetCompanyTempFolder(); // GetUserTempFolder + "Castrelo/"
+std::string GetTempFolder();        // GetCompanyTempFolder + program key + "/"; nothing below the user's is created
 std::string GetCompanyDataFolder();
 // The data folder without a trailing "/" (the program folder with its "/" below major version 6); created with all
 // missing parents on every call.

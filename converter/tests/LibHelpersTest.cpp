@@ -32,18 +32,27 @@ TEST(LibHelpers, MemoryBlocks)
   EXPECT_THROW(GetMemBlock(Block, -1), EOutOfMemory);
 }
 
+// The folder is the user's own one inside $TMPDIR, which every user may share.
 TEST(LibHelpers, TheTemporaryFolderEndsInOneDelimiter)
 {
   const char* Saved = std::getenv("TMPDIR");
   const std::string Keep = Saved != nullptr ? Saved : "";
+  const std::string Base = Keep + "/x";
+  std::filesystem::create_directories(Base + "/y");
+  const std::string Own = "orvan-user-" + std::to_string(geteuid()) + "/";
   const struct
   {
-    const char* Env;
+    std::string Env;
     std::string Dir;
-  } Cases[] = {{"/x/y", "/x/y/"}, {"/x/y/", "/x/y/"}, {"/x/y//", "/x/y/"}, {"", "/tmp/"}, {"/", "/"}};
+  } Cases[] = {{Base + "/y", Base + "/y/" + Own},
+               {Base + "/y/", Base + "/y/" + Own},
+               {Base + "/y//", Base + "/y/" + Own},
+               {Base + "//y", Base + "//y/" + Own},
+               {Base, Base + "/" + Own}};
   for (const auto& C : Cases) {
-    setenv("TMPDIR", C.Env, 1);
+    setenv("TMPDIR", C.Env.c_str(), 1);
     EXPECT_EQ(GetTempDirectory(), C.Dir) << C.Env;
+    EXPECT_TRUE(std::filesystem::is_directory(C.Dir)) << C.Env;
   }
   setenv("TMPDIR", Keep.c_str(), 1);
 }

@@ -15,6 +15,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(Utils, Identity)
 {
@@ -35,9 +39,64 @@ TEST(Utils, FoldersOnCurrentVersions)
   EXPECT_EQ(GetAppIniFileName(), Data + "/foundation_UtilsTest.ini");
   EXPECT_EQ(GetAppLogFileName(), Data + "/Logs/foundation_UtilsTest.log");
   EXPECT_TRUE(DirectoryExists(Data + "/Logs"));
-  EXPECT_EQ(GetTempFolder(), GetTempFolderPath() + "Castrelo/OrvanReportViewer/");
+  EXPECT_EQ(GetTempFolder(),
+            GetTempFolderPath() + "orvan-user-" + std::to_string(geteuid()) + "/Castrelo/OrvanReportViewer/");
   EXPECT_FALSE(DirectoryExists(GetTempFolder()));
   EXPECT_EQ(GetExeDir(), ExtractFilePath(ExeFileName()));
+}
+
+// The temporary folder lay in the folder every user shares, open to others as far as the umask left it.
+TEST(Utils, TheTemporaryFolderIsTheUsersOwnAndPrivate)
+{
+  namespace fs = std::filesystem;
+  const std::string Folder = GetTempFolderPath() + "orvan-user-" + std::to_string(geteuid());
+  const auto Mode = [&] {
+    struct stat St
+    {
+    };
+    return lstat(Folder.c_str(), &St) == 0 ? St.st_mode & 07777 : 0u;
+  };
+  const std::string Refused = "The temporary folder \"" + Folder + "\" is not this user's own.";
+  struct TCase
+  {
+    const char* Name;
+    std::function<void()> Prepare;
+    std::string Error; // "" when the folder is the user's, mode 0700
+  };
+  const TCase Cases[] = {
+      {"missing", [] {}, ""},
+      {"open to others",
+       [&] {
+         fs::create_directory(Folder);
+         chmod(Folder.c_str(), 0777);
+       },
+       ""},
+      {"a link to a folder", [&] { fs::create_directory_symlink(GetTempFolderPath(), Folder); }, Refused},
+      {"a file", [&] { std::ofstream(Folder) << "x"; }, Refused},
+      {"another user's",
+       [&] {
+         fs::create_directory(Folder);
+         (void)!chown(Folder.c_str(), 4242, 4242); // only the superuser can give it away
+       },
+       geteuid() == 0 ? Refused : ""},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    fs::remove_all(Folder);
+    C.Prepare();
+    std::string Error;
+    try {
+      EXPECT_EQ(GetUserTempFolder(), Folder + "/");
+      EXPECT_EQ(GetCompanyTempFolder(), Folder + "/Castrelo/");
+    } catch (const EInOutError& E) {
+      Error = E.Message();
+    }
+    EXPECT_EQ(Error, C.Error);
+    if (C.Error.empty()) {
+      EXPECT_EQ(Mode(), 0700u);
+    }
+  }
+  fs::remove_all(Folder);
 }
 
 // Below major version 6 the files lie in the program's folder, so the check runs in a copy of this program placed in

@@ -7,6 +7,7 @@
 #include "dmRptTable.h"
 #include "utExceptions.h"
 #include "utTypes.h"
+#include "utUtils.h"
 
 #include "TestEnvironment.h"
 #include "os/OsApi.h"
@@ -78,7 +79,7 @@ TEST_F(ObsoleteConversion, AnObsoleteFileFillsTheTablesFromTheLibrarysText)
   EXPECT_EQ(R.TblRptClinicNotes_->RecordCount(), 1);
   EXPECT_EQ(R.TblRptClinicNotes_Note->AsString(), "ok");
   EXPECT_EQ(R.TblScp_->RecordCount(), 0);
-  EXPECT_FALSE(FileExists(GetTempFolderPath() + obsolete::MarkerName));
+  EXPECT_FALSE(FileExists(GetUserTempFolder() + obsolete::MarkerName));
 }
 
 // Control characters of 8-bit texts made the library's document one that XML 1.0 forbids; bytes that are no UTF-8
