@@ -1,7 +1,10 @@
-// Fuzz target of the lead blob readers of both graph sets: the input is read as a LeadDataBlob (an X blob, then a Y
-// blob from the same stream) under the lead password, by the VGraph and by the PGraph reader. The kept corpus was
+// Fuzz target of the lead blob readers of both graph sets. Every input is read twice by the VGraph and by the PGraph
+// reader under the lead password: first as a LeadDataBlob (an X blob, then a Y blob from the same stream), which
+// fuzzes the prefix and the archive; then as the body of the Y blob, zipped afresh by the harness, so that mutations
+// of the body header and the samples reach the readers behind the archive's password and CRC. The kept corpus was
 // written with the crafting helpers of vgraph/tests/BlobFixtures.h (packed and aligned leads, a plain blob, narrower,
-// wider and float elements, a bare prefix, a truncated blob).
+// wider and float elements, a bare prefix, a truncated blob), with the bodies of those blobs, and holds what longer
+// runs found.
 
 #include "LeadBlobReaders.h"
 
@@ -11,6 +14,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 {
-  ReadLeadBlobBothWays(std::vector<uint8_t>(Data, Data + Size));
+  const std::vector<uint8_t> Bytes(Data, Data + Size);
+  ReadLeadBlobBothWays(Bytes);
+  ReadLeadBodyBothWays(Bytes);
   return 0;
 }

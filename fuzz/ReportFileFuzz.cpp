@@ -1,9 +1,10 @@
 // Fuzz target of the road a report file of the current layout takes: the file is loaded into the Detail, Leads,
 // ClinicNotes and Scp tables of the viewer's report data module, every value is read back, and the lead blob of every
-// Leads row is read by both graph sets' readers. Every input is used twice: as the report file (a zip archive), and as
-// the document such a file holds, put into a report file by the harness, so that mutations also reach the document
-// and lead blob readers behind the archive's CRC. The kept corpus holds the bundled sample report, the documents of
-// the DataSetsXml target and what longer runs found.
+// Leads row is read by both graph sets' readers, as a blob and as the body of a blob zipped afresh by the harness (a
+// mutated blob almost never keeps its archive's password and CRC). Every input is used twice: as the report file (a
+// zip archive), and as the document such a file holds, put into a report file by the harness, so that mutations also
+// reach the document and lead blob readers behind the archive's CRC. The kept corpus holds the bundled sample report,
+// the documents of the DataSetsXml target, documents whose lead rows hold bare bodies, and what longer runs found.
 
 #include "FuzzFiles.h"
 #include "LeadBlobReaders.h"
@@ -33,8 +34,11 @@ void LoadReport(TdtmRptTable& Module, const std::vector<uint8_t>& FileBytes)
       for (TField* F : T->Fields())
         (void)F->AsString();
   TDataSet& Leads = *Module.TblRptLeads_;
-  for (Leads.First(); !Leads.Eof(); Leads.Next())
-    ReadLeadBlobBothWays(Module.TblRptLeads_Lead_Data->AsBytes());
+  for (Leads.First(); !Leads.Eof(); Leads.Next()) {
+    const std::vector<uint8_t> Blob = Module.TblRptLeads_Lead_Data->AsBytes();
+    ReadLeadBlobBothWays(Blob);
+    ReadLeadBodyBothWays(Blob);
+  }
 }
 
 } // namespace
