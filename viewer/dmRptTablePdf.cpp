@@ -84,6 +84,7 @@ void TdtmRptTable::RenderPdfDocument(TppReport* Report)
   try {
     TppReportHelper::BeforeSaveToPdf(Report);
     // Outside a save the engine may have no file name; the report's own text file name stays then.
+    const std::string FormerFileName = Report->TextFileName();
     if (!gtPdfEngine->FileName().empty())
       Report->SetTextFileName(gtPdfEngine->FileName() + ".pdf");
     TppPDFSettings& Settings = Report->PDFSettings();
@@ -92,11 +93,11 @@ void TdtmRptTable::RenderPdfDocument(TppReport* Report)
     Encrypt.SetUserPassword(gtPdfEngine->Encryption().UserPassword());
     // The documents hold patient data: AES with 256 bits, which every current reader opens.
     Encrypt.SetKeyLength(kl256Bit);
-    Settings.SetTitle(TblRptDetail_ReportTitle->AsString());
-    Settings.SetSubject("ECG Report");
-    Settings.SetKeywords(std::string(ReportCompanyName) + ", ECG Report");
     RunFinally(
         [&] {
+          Settings.SetTitle(TblRptDetail_ReportTitle->AsString());
+          Settings.SetSubject("ECG Report");
+          Settings.SetKeywords(std::string(ReportCompanyName) + ", ECG Report");
           if (TStream* Stream = gtPdfEngine->UserStream()) {
             TObjectPtr<TppPDFDevice> Device = TComponent::Create<TppPDFDevice>();
             Device->SetPDFSettings(Settings);
@@ -108,7 +109,8 @@ void TdtmRptTable::RenderPdfDocument(TppReport* Report)
           }
         },
         [&] {
-          // The report holds the password only while it prints.
+          // The report holds the target's name and the password only while it prints.
+          Report->SetTextFileName(FormerFileName);
           Encrypt.SetEnabled(false);
           Encrypt.SetUserPassword("");
         });

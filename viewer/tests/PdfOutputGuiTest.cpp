@@ -132,15 +132,19 @@ TEST_F(PdfOutput, NeitherTheTargetNorThePasswordOutlivesTheSave)
       Template.OnStartPage = [](TObject*) { throw EReportError("The page failed"); };
     TppReport* Saved = nullptr;
     std::string Error;
+    std::string FileName;
     if (C.Shown) {
       DuringRun([&](TppReport& Report) {
+        FileName = Report.TextFileName();
         Error = Save(rffPdf, Path("secret.pdf"), "abc", &Report);
         Saved = &Report;
       });
     } else {
+      FileName = Template.TextFileName();
       Error = Save(rffPdf, Path("secret.pdf"), "abc");
       Saved = &Template;
     }
+    EXPECT_EQ(FileName.find("secret"), std::string::npos) << FileName;
     Template.OnStartPage = nullptr;
     EXPECT_EQ(Error.empty(), !C.Fails) << Error;
     EXPECT_EQ(FileExists(Path("secret.pdf")), !C.Fails);
@@ -149,6 +153,7 @@ TEST_F(PdfOutput, NeitherTheTargetNorThePasswordOutlivesTheSave)
     EXPECT_FALSE(M->gtPdfEngine->Encryption().Enabled());
     EXPECT_EQ(M->gtPdfEngine->Encryption().UserPassword(), "");
     ASSERT_NE(Saved, nullptr);
+    EXPECT_EQ(Saved->TextFileName(), FileName);
     EXPECT_FALSE(Saved->PDFSettings().EncryptSettings().Enabled());
     EXPECT_EQ(Saved->PDFSettings().EncryptSettings().UserPassword(), "");
   }

@@ -76,4 +76,24 @@ TEST(PdfEncryption, OwnerPasswordsAreDrawnAnewFromTheSystemForEveryValue)
   EXPECT_EQ(Used.size(), Alphabet.size()) << "every character of the alphabet occurs";
 }
 
+// With 128-bit RC4 the owner entry /O depends on the two passwords alone, so equal entries mean equal owner passwords.
+TEST(PdfEncryption, EveryDocumentGetsAnOwnerPasswordOfItsOwn)
+{
+  TppPDFSettings S;
+  S.EncryptSettings().SetEnabled(true);
+  S.EncryptSettings().SetUserPassword("s3cret");
+  S.EncryptSettings().SetKeyLength(kl128Bit);
+  const std::vector<uint8_t> Plain = EmptyPdf();
+  std::set<std::string> Owners;
+  for (int I = 0; I < 1000; ++I) {
+    const std::vector<uint8_t> Pdf = ppFinishPdfDocument(Plain, S);
+    QPDF Doc;
+    Doc.processMemoryFile("t.pdf", reinterpret_cast<const char*>(Pdf.data()), Pdf.size(), "s3cret");
+    const std::string Owner = Doc.getTrailer().getKey("/Encrypt").getKey("/O").getStringValue();
+    ASSERT_EQ(Owner.size(), 32u);
+    Owners.insert(Owner);
+  }
+  EXPECT_EQ(Owners.size(), 1000u);
+}
+
 } // namespace
