@@ -1,13 +1,14 @@
 // Every page of every report type with every header type, drawn as a 200-dpi page image draws it: no two inked
 // boxes of texts, rulers, lines, check boxes and pictures come within a pixel of one another or of a side of a frame
-// (frames may meet frames), and where a header is fitted to the graph every text that starts inside a box ends inside
-// it.
+// (frames may meet frames), none reaches into the page's margins, and where a header is fitted to the graph every
+// text that starts inside a box ends inside it.
 
 #include "HeaderRunFixture.h"
 #include "InkedBoxes.h"
 
 #include "report/ppBands.h"
 #include "report/ppDevice.h"
+#include "report/ppPrinterSetup.h"
 #include "report/ppRegion.h"
 #include "report/ppReport.h"
 
@@ -120,6 +121,21 @@ std::vector<std::string> TextsOutOfTheirBoxes(const TdtmRptTable& M, const TppBa
   return Found;
 }
 
+// Boxes that reach into the page's margins.
+std::vector<std::string> OutsideTheMargins(const TppPage& Page, const std::vector<TInkedBox>& Boxes)
+{
+  const TppPrinterSetup& S = Page.PrinterSetup();
+  const auto Px = [](int32_t Microns) { return ppMicronsToPixels(Microns, Dpi); };
+  const QRect Printable(
+      QPoint(Px(S.mmMarginLeft()), Px(S.mmMarginTop())),
+      QPoint(Px(S.mmPageWidth() - S.mmMarginRight()) - 1, Px(S.mmPageHeight() - S.mmMarginBottom()) - 1));
+  std::vector<std::string> Found;
+  for (const TInkedBox& B : Boxes)
+    if (!Printable.contains(B.Box))
+      Found.push_back(Describe(B) + " reaches into the margins");
+  return Found;
+}
+
 class PageInk : public headerrun::THeaderRun
 {
 protected:
@@ -148,6 +164,8 @@ protected:
               const std::vector<TInkedBox> Boxes = pageink::InkedBoxes(*Page, Dpi);
               const std::string At = Case + ", page " + std::to_string(Page->AbsolutePageNo()) + ": ";
               for (const std::string& T : Touching(*M, Boxes))
+                ADD_FAILURE() << At << T;
+              for (const std::string& T : OutsideTheMargins(*Page, Boxes))
                 ADD_FAILURE() << At << T;
               if (Fitted && Header != nullptr)
                 for (const std::string& T : TextsOutOfTheirBoxes(*M, *Header, Boxes))
