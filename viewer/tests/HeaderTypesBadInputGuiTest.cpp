@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,54 @@ TEST_F(BadInput, EmptyNullOrHugeTextsAndNonsenseSummaryOrdersStillOpenAndStayInT
       EXPECT_GE(Pages.size(), 1U) << Case;
       EXPECT_TRUE(Outside.empty()) << Case << ": " << Outside.size() << " commands, the first " << Outside.front();
     }
+  }
+}
+
+// Failed: patient fields of 1 MB (name, ID, title) took the preview and the PDF past two minutes: every page laid out
+// and drew the whole text, of which its box shows a few words. Each box now gets the part it shows.
+TEST_F(BadInput, FieldsOfAMegabyteAreLaidOutAsFarAsTheirBoxesShow)
+{
+  std::string Mega;
+  while (Mega.size() < (1U << 20))
+    Mega += "Kardiologie ";
+  for (const char* Header :
+       {"ReportHeaderType=0", "ReportHeaderType=1", "ReportHeaderType=2", "ReportHeaderType=3", "ReportHeaderType=4"}) {
+    Load({Header, "FullCombinedName=true"});
+    M->TblRptDetail_->Edit();
+    for (TField* F : {M->TblRptDetail_Last_Name, M->TblRptDetail_First_Name, M->TblRptDetail_PatientID,
+                      M->TblRptDetail_ReportTitle})
+      F->SetAsString(Mega);
+    M->TblRptDetail_->Post();
+    std::vector<TppPagePtr> Pages;
+    M->InitReport(
+        "", "",
+        [&](TppReport* Report, TReportAttributes*) {
+          TObjectPtr<TppCallbackDevice> Device = TComponent::Create<TppCallbackDevice>();
+          Device->OnReceivePage = [&](TppCallbackDevice&, const TppPagePtr& Page) { Pages.push_back(Page); };
+          Device->SetPublisher(&Report->Publisher());
+          Report->PrintToDevices();
+          Device->SetPublisher(nullptr);
+        },
+        false, &A);
+    ASSERT_GE(Pages.size(), 1U) << Header;
+    size_t Longest = 0;
+    size_t MostLines = 0;
+    bool Shown = false;
+    for (const TppPagePtr& Page : Pages)
+      for (int32_t I = 0; I < Page->DrawCommandCount(); ++I)
+        if (const auto* T = dynamic_cast<const TppDrawText*>(Page->DrawCommands(I))) {
+          const std::vector<std::string> Lines = T->ShownLines();
+          size_t Bytes = 0;
+          for (const std::string& L : Lines)
+            Bytes += L.size();
+          Longest = std::max(Longest, Bytes);
+          MostLines = std::max(MostLines, Lines.size());
+          Shown = Shown || (!Lines.empty() && Lines[0].find("Kardiologie Kardiologie") != std::string::npos);
+        }
+    EXPECT_TRUE(Shown) << Header;
+    // A page is about 300 mm wide: a box shows a few thousand characters of it, in a few dozen lines at most.
+    EXPECT_LT(Longest, 16384U) << Header;
+    EXPECT_LT(MostLines, 100U) << Header;
   }
 }
 
