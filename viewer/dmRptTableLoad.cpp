@@ -167,8 +167,11 @@ void CheckLeadSamples(TdtmRptTable& M)
 void TdtmRptTable::LoadMemTablesFromTuqFile(const std::string& FileName)
 {
   try {
-    // The curves on the Leads table read no lead while it fills: each lead is read once when it is full.
+    // The curves on the Leads table read no lead while it fills: each lead is read once when it is full. The Detail
+    // row's calculated names are made when its record is read, not again for each field set.
     TblRptLeads_->DisableControls();
+    const bool AutoCalcFields = TblRptDetail_->AutoCalcFields();
+    TblRptDetail_->SetAutoCalcFields(false);
     RunFinally(
         [&] {
           if (IsObsoleteTuqFile(FileName)) {
@@ -180,7 +183,10 @@ void TdtmRptTable::LoadMemTablesFromTuqFile(const std::string& FileName)
           }
           CheckLeadSamples(*this);
         },
-        [&] { TblRptLeads_->EnableControls(); });
+        [&] {
+          TblRptDetail_->SetAutoCalcFields(AutoCalcFields);
+          TblRptLeads_->EnableControls();
+        });
   } catch (Exception& E) {
     AddExceptionContext(E, "TdtmRptTable.LoadMemTablesFromTuqFile()", false);
     throw;

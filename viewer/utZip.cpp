@@ -60,8 +60,7 @@ void UnZipEntryToStream(const std::string& ZipFileName, const std::string& Entry
   Dest.Clear();
   const int64_t Index = FindEntryByFileName(*Reader, EntryName);
   if (Index >= 0)
-    Dest.WriteBytes(Reader->ReadEntryAt(Index, {}, TuqXmlSizeLimit));
-  Dest.SetPosition(0);
+    Dest.TakeBytes(Reader->ReadEntryAt(Index, {}, TuqXmlSizeLimit));
 }
 
 void SaveXmlToZipStream(const TXMLDocument& Doc, const std::string& EntryName, TStream& Dest)

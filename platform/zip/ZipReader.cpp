@@ -29,7 +29,9 @@ namespace {
 [[noreturn]] void Fail(const std::string& Msg) { throw EZipArchiveError(Msg); }
 
 constexpr std::size_t ChunkSize = 64 * 1024;
-constexpr std::size_t MaxInitialReserve = 16 * 1024 * 1024;
+// Room made at once for an entry that declares its size (within the caller's cap): an entry up to this size is read
+// without growing its buffer.
+constexpr std::size_t MaxInitialReserve = 64 * 1024 * 1024;
 
 struct TEntryInfo
 {
