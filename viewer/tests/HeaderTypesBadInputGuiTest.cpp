@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,26 @@ namespace {
 
 class BadInput : public headerrun::THeaderRun
 {
+protected:
+  // The pages of a run of the loaded report; After sees the report and its pages before the run ends.
+  std::vector<TppPagePtr>
+  PrintPages(const std::function<void(TppReport&, const std::vector<TppPagePtr>&)>& After = nullptr)
+  {
+    std::vector<TppPagePtr> Pages;
+    M->InitReport(
+        "", "",
+        [&](TppReport* Report, TReportAttributes*) {
+          TObjectPtr<TppCallbackDevice> Device = TComponent::Create<TppCallbackDevice>();
+          Device->OnReceivePage = [&](TppCallbackDevice&, const TppPagePtr& Page) { Pages.push_back(Page); };
+          Device->SetPublisher(&Report->Publisher());
+          Report->PrintToDevices();
+          Device->SetPublisher(nullptr);
+          if (After)
+            After(*Report, Pages);
+        },
+        false, &A);
+    return Pages;
+  }
 };
 
 // Where the bands of a page may draw, micrometres: the header at the top, the footer at the bottom, the rest between,
@@ -110,19 +131,10 @@ TEST_F(BadInput, EmptyNullOrHugeTextsAndNonsenseSummaryOrdersStillOpenAndStayInT
       }
       M->TblRptDetail_->Post();
       samplereport::SetDetailFields(*M, Fields);
-      std::vector<TppPagePtr> Pages;
       std::vector<std::string> Outside;
-      M->InitReport(
-          "", "",
-          [&](TppReport* Report, TReportAttributes*) {
-            TObjectPtr<TppCallbackDevice> Device = TComponent::Create<TppCallbackDevice>();
-            Device->OnReceivePage = [&](TppCallbackDevice&, const TppPagePtr& Page) { Pages.push_back(Page); };
-            Device->SetPublisher(&Report->Publisher());
-            Report->PrintToDevices();
-            Device->SetPublisher(nullptr);
-            Outside = DrawnOutsideTheirBands(*M, *Report, Pages);
-          },
-          false, &A);
+      const std::vector<TppPagePtr> Pages = PrintPages([&](TppReport& Report, const std::vector<TppPagePtr>& Printed) {
+        Outside = DrawnOutsideTheirBands(*M, Report, Printed);
+      });
       EXPECT_GE(Pages.size(), 1U) << Case;
       EXPECT_TRUE(Outside.empty()) << Case << ": " << Outside.size() << " commands, the first " << Outside.front();
     }
@@ -144,17 +156,7 @@ TEST_F(BadInput, FieldsOfAMegabyteAreLaidOutAsFarAsTheirBoxesShow)
                       M->TblRptDetail_ReportTitle})
       F->SetAsString(Mega);
     M->TblRptDetail_->Post();
-    std::vector<TppPagePtr> Pages;
-    M->InitReport(
-        "", "",
-        [&](TppReport* Report, TReportAttributes*) {
-          TObjectPtr<TppCallbackDevice> Device = TComponent::Create<TppCallbackDevice>();
-          Device->OnReceivePage = [&](TppCallbackDevice&, const TppPagePtr& Page) { Pages.push_back(Page); };
-          Device->SetPublisher(&Report->Publisher());
-          Report->PrintToDevices();
-          Device->SetPublisher(nullptr);
-        },
-        false, &A);
+    const std::vector<TppPagePtr> Pages = PrintPages();
     ASSERT_GE(Pages.size(), 1U) << Header;
     size_t Longest = 0;
     size_t MostLines = 0;
@@ -194,25 +196,16 @@ TEST_F(BadInput, SummaryOrdersThatMakeNoSensePrintWhatTheyCan)
                          {"2147483648", 0}};
   for (const TCase& C : Cases) {
     Load({"ReportHeaderType=4", std::string("ExpandingReportSummaryFields=") + C.Order, "Diseases_Hist=Asthma"});
-    int32_t Pages = 0;
     int32_t Shown = 0;
-    M->InitReport(
-        "", "",
-        [&](TppReport* Report, TReportAttributes*) {
-          TObjectPtr<TppCallbackDevice> Device = TComponent::Create<TppCallbackDevice>();
-          Device->OnReceivePage = [&](TppCallbackDevice&, const TppPagePtr&) { ++Pages; };
-          Device->SetPublisher(&Report->Publisher());
-          Report->PrintToDevices();
-          Device->SetPublisher(nullptr);
-          const TppBand& Summary = M->Need<TppBand>("ExpandingSummaryBand_");
-          for (int32_t I = 0; I < Summary.ObjectCount(); ++I)
-            if (const auto* R = dynamic_cast<const TppRegion*>(Summary.Objects(I));
-                R != nullptr && R->Visible() && R->Name() != "SignatureRegion")
-              ++Shown;
-        },
-        false, &A);
+    const size_t Pages = PrintPages([&](TppReport&, const std::vector<TppPagePtr>&) {
+                           const TppBand& Summary = M->Need<TppBand>("ExpandingSummaryBand_");
+                           for (int32_t I = 0; I < Summary.ObjectCount(); ++I)
+                             if (const auto* R = dynamic_cast<const TppRegion*>(Summary.Objects(I));
+                                 R != nullptr && R->Visible() && R->Name() != "SignatureRegion")
+                               ++Shown;
+                         }).size();
     EXPECT_EQ(Shown, C.Items) << C.Order;
-    EXPECT_EQ(Pages, C.Items > 0 ? 2 : 1) << C.Order;
+    EXPECT_EQ(Pages, C.Items > 0 ? 2U : 1U) << C.Order;
   }
 }
 
