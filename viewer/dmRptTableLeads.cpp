@@ -206,6 +206,10 @@ void TdtmRptTable::MultipleCurrentLeedBy(int32_t N, TReportAttributes& RepAttr)
       (void)DBVCurveDivider->ReadValues();
     const TPGraphsDaynamicArray Graphs = GetReportGraphs(TblRptDetail_ReportType->AsInteger());
     const int32_t SampleCount = DBVCurveDivider->YValues()->Count();
+    // A lead is cut into no more pieces than it has samples: the rest would be empty rows, each a blob to write.
+    if (N > SampleCount)
+      throw ERangeError("The lead \"" + TblRptLeads_LeadName->AsString() + "\" holds " + IntToStr(SampleCount) +
+                        " samples and cannot be divided into " + IntToStr(N) + " pieces");
     int32_t PieceLength = SampleCount / N;
     if (!Graphs.empty() && !TblRptDetail_LinesPerPage->IsNull() && TblRptDetail_LinesPerPage->AsInteger() > 0)
       PieceLength = CalculatePointCountPerPage(Graphs[0], RepAttr, TblRptDetail_LinesPerPage->AsInteger());
