@@ -55,9 +55,15 @@ int main(int argc, char** argv)
   const auto Write = [&](const std::string& FileName, int32_t Type) {
     samplereport::WriteSampleReport(FileName, Type, Seconds, Fields);
   };
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: MakeSampleReport [--seconds S] <file.tuq> [report type] [Field=Value ...]\n"
-                 "       MakeSampleReport [--seconds S] --all <folder> [Field=Value ...]\n";
+  constexpr const char* Usage = "usage: MakeSampleReport [--seconds S] <file.tuq> [report type] [Field=Value ...]\n"
+                                "       MakeSampleReport [--seconds S] --all <folder> [Field=Value ...]\n";
+  if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << Usage;
+    return 0;
+  }
+  // A file name never starts with "-": an unknown option is not written to as a report.
+  if (argc < 2 || argc > 3 || (argv[1][0] == '-' && std::string_view(argv[1]) != "--all")) {
+    std::cerr << Usage;
     return 2;
   }
   try {
