@@ -1,5 +1,6 @@
 #include "dmRptTable.h"
 
+#include "BuffersBlobKept.h"
 #include "utDataSetFromXML.h"
 #include "utExceptions.h"
 #include "utUtils.h"
@@ -44,6 +45,8 @@ bool TdtmRptTable::ExecCmdLineParams(const TWriteToLogFileProc& WriteToLogFilePr
 
 void TdtmRptTable::LoadFromFile(std::string FileName, bool Preview, const TWriteToLogFileProc& WriteToLogFileProc)
 {
+  // The module's curves and series read each lead many times while it loads and runs: it is extracted once.
+  const TBlobBodiesKept Bodies;
   try {
     OpenAnotherReport = false;
     AnotherReportFileName.clear();
@@ -128,6 +131,7 @@ void TdtmRptTable::SetCompanyComponentsVisible(bool Value)
 
 void TdtmRptTable::LoadMemTablesFromTuqFile(const std::string& FileName)
 {
+  const TBlobBodiesKept Bodies;
   try {
     if (IsObsoleteTuqFile(FileName)) {
       const std::u16string Xml = ConvertTuqReportToXmlString(FileName);
@@ -216,6 +220,7 @@ std::u16string TdtmRptTable::ConvertTuqReportToXmlString(const std::string& File
 
 void TdtmRptTable::LoadCurrentReport(bool Preview, TReportAttributes* RepAttr)
 {
+  const TBlobBodiesKept Bodies;
   try {
     CheckRepAttr(RepAttr, "TdtmRptTable.LoadCurrentReport()");
     OpenAnotherReport = false;
