@@ -1,8 +1,9 @@
 // Decoding and encoding the lead blobs of a ten-minute 13-lead report (250 samples per second, btSmallInt), in
-// samples per second, with the process's peak memory. Beside them their floors: raw deflate of the same body bytes at
-// the archive's level (9) followed by the zip's traditional encryption, and the decryption of those bytes followed by
-// raw inflate; the ratios of the blob work to its floor print after the run. Plain zlib deflate and inflate at the
-// default level are kept for comparison.
+// samples per second, with the process's peak memory. Beside them their floors: raw deflate of the same body bytes
+// with the archive's settings (level 9, memory level 9: the very bytes a blob's archive holds) followed by the zip's
+// traditional encryption, and the decryption of those bytes followed by raw inflate; the ratios of the blob work to
+// its floor print after the run (medians when repeated). Plain zlib deflate and inflate at the default level are kept
+// for comparison.
 
 #include "BenchRatio.h"
 #include "Buffers.h"
@@ -78,11 +79,12 @@ TReport& Report()
   return R;
 }
 
-// Raw deflate (no zlib wrapper, as in a zip entry) of In at Level into Out, answering the size.
+// Raw deflate (no zlib wrapper, as in a zip entry) of In at Level with the largest memory level (as the archive's
+// writer compresses) into Out, answering the size.
 size_t RawDeflate(const std::vector<uint8_t>& In, std::vector<uint8_t>& Out, int Level)
 {
   z_stream Z{};
-  deflateInit2(&Z, Level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&Z, Level, Z_DEFLATED, -MAX_WBITS, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
   Out.resize(deflateBound(&Z, static_cast<uLong>(In.size())));
   Z.next_in = const_cast<Bytef*>(In.data());
   Z.avail_in = static_cast<uInt>(In.size());

@@ -1,6 +1,7 @@
 // Opening a report the way the viewer does, until its preview shows with its pages generated, beside the floors of the
-// same work: loading the report file's tables alone, and unzipping the file's entry and parsing its XML alone. Prints
-// the ratios of the two (CPU time). Long recordings (one lead of 1, 3 and 10 minutes on the one-lead template, three
+// same work: loading the report file's tables alone; unzipping the file's entry and parsing its XML alone; and the
+// same with every lead blob inflated, done with libzip, pugixml and zlib alone (no code of ours). Prints the ratios of
+// the opening to each (CPU time). Long recordings (one lead of 1, 3 and 10 minutes on the one-lead template, three
 // rows a page) show what a page costs as the recording grows: the marginal cost of a page prints after the run.
 //
 // Arguments: the report file (default: the bundled 13-lead sample).
@@ -20,12 +21,14 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 #include <sys/resource.h>
+#include <zip.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -124,6 +127,88 @@ void BM_UnzipAndParse(benchmark::State& State)
   State.counters["peak_MiB"] = PeakMemoryMiB();
 }
 
+// A byte of hexadecimal text, or -1.
+int HexValue(char C)
+{
+  if (C >= '0' && C <= '9')
+    return C - '0';
+  if (C >= 'A' && C <= 'F')
+    return C - 'A' + 10;
+  if (C >= 'a' && C <= 'f')
+    return C - 'a' + 10;
+  return -1;
+}
+
+// The one entry of an archive held in Bytes, read with Password; its size (0 when it cannot be read).
+size_t InflateArchive(const std::vector<uint8_t>& Bytes, size_t From, size_t Size, const char* Password,
+                      std::vector<uint8_t>& Out)
+{
+  zip_error_t Error;
+  zip_error_init(&Error);
+  zip_source_t* Source = zip_source_buffer_create(Bytes.data() + From, Size, 0, &Error);
+  zip_t* Archive = Source != nullptr ? zip_open_from_source(Source, ZIP_RDONLY, &Error) : nullptr;
+  size_t Total = 0;
+  if (Archive == nullptr) {
+    zip_source_free(Source);
+  } else {
+    if (zip_file_t* File = zip_fopen_index_encrypted(Archive, 0, 0, Password)) {
+      zip_int64_t Got = 0;
+      while ((Got = zip_fread(File, Out.data(), Out.size())) > 0)
+        Total += static_cast<size_t>(Got);
+      zip_fclose(File);
+    }
+    zip_discard(Archive);
+  }
+  zip_error_fini(&Error);
+  return Total;
+}
+
+// Below the floor too: the report's XML entry unzipped and parsed, and each lead blob (the X and the Y buffer of a
+// Lead_Data field: a 16-byte prefix whose last four bytes give the size of the archive that follows) decoded from its
+// hexadecimal text and inflated, with the libraries alone.
+void BM_UnzipParseInflate(benchmark::State& State)
+{
+  constexpr char Password[] = "r&W5n*k8";
+  std::vector<uint8_t> Body(1 << 16);
+  int64_t Samples = 0;
+  for (auto _ : State) {
+    int Code = 0;
+    zip_t* Report = zip_open(ReportFile().c_str(), ZIP_RDONLY, &Code);
+    zip_stat_t Stat;
+    zip_stat_init(&Stat);
+    zip_stat(Report, TuqXmlEntryName, 0, &Stat);
+    std::vector<uint8_t> Xml(Stat.size);
+    zip_file_t* Entry = zip_fopen(Report, TuqXmlEntryName, 0);
+    zip_fread(Entry, Xml.data(), Xml.size());
+    zip_fclose(Entry);
+    zip_discard(Report);
+    pugi::xml_document Doc;
+    Doc.load_buffer_inplace(Xml.data(), Xml.size());
+    for (const pugi::xml_node Table : Doc.document_element().children("Table")) {
+      if (std::string_view(Table.attribute("TableName").value()) != "Leads")
+        continue;
+      for (const pugi::xml_node Record : Table.children("Record")) {
+        const pugi::xml_node Field = Record.find_child_by_attribute("Field", "FieldName", "Lead_Data");
+        const std::string_view Hex = Field.attribute("FieldValue").value();
+        std::vector<uint8_t> Blob(Hex.size() / 2);
+        for (size_t I = 0; I < Blob.size(); ++I)
+          Blob[I] = static_cast<uint8_t>(HexValue(Hex[2 * I]) << 4 | HexValue(Hex[2 * I + 1]));
+        for (size_t At = 0; At + 16 <= Blob.size();) {
+          const uint32_t Size = static_cast<uint32_t>(Blob[At + 12] | Blob[At + 13] << 8 | Blob[At + 14] << 16 |
+                                                      static_cast<uint32_t>(Blob[At + 15]) << 24);
+          if (Size > Blob.size() - At - 16)
+            break;
+          if (Size > 0)
+            Samples += static_cast<int64_t>(InflateArchive(Blob, At + 16, Size, Password, Body));
+          At += 16 + Size;
+        }
+      }
+    }
+  }
+  State.counters["body_bytes"] = static_cast<double>(Samples) / static_cast<double>(State.iterations());
+  State.counters["peak_MiB"] = PeakMemoryMiB();
+}
+
 } // namespace
 
 // The opening and its floor are compared by their medians over repetitions that run interleaved: a change of load on
@@ -131,6 +216,11 @@ void BM_UnzipAndParse(benchmark::State& State)
 BENCHMARK(BM_OpenToPreview)->Unit(benchmark::kMillisecond)->Repetitions(9)->MinTime(0.3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond)->Repetitions(9)->MinTime(0.3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnzipParseInflate)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->MinTime(0.3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenLongRecording)->Arg(60)->Arg(180)->Arg(600)->Unit(benchmark::kMillisecond);
 
 // The marginal cost of a page between the shortest and the longest recording.
@@ -155,6 +245,8 @@ int main(int argc, char** argv)
   Args.push_back(nullptr);
   argv = Args.data();
   return RunReportBenchmarks(argc, argv,
-                             {{"BM_OpenToPreview", "BM_LoadTables", {}}, {"BM_OpenToPreview", "BM_UnzipAndParse", {}}},
+                             {{"BM_OpenToPreview", "BM_LoadTables", {}},
+                              {"BM_OpenToPreview", "BM_UnzipAndParse", {}},
+                              {"BM_OpenToPreview", "BM_UnzipParseInflate", {}}},
                              nullptr, nullptr, PrintPageCost);
 }

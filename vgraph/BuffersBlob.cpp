@@ -35,7 +35,7 @@ void TDbVBuffer::WriteTo(TMemoryStream& Stream)
 {
   WriteBlob(
       Stream, false, [this](TMemoryStream& In, TMemoryStream& Out) { Compress(In, Out); },
-      [this](TMemoryStream& In, TMemoryStream& Out) { Decompress(In, Out); });
+      [this](TMemoryStream& In) { CheckBlobBody(In, FPassword); });
 }
 
 void TDbVBuffer::BWriteToStream(TMemoryStream* Stream, int32_t Offset)

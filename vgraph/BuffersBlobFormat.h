@@ -5,13 +5,17 @@
 // Codec functions work field by field on little-endian bytes; extended values are exactly 10 bytes. Decoding never
 // reads past the bytes given. Zip failures raise EZipArchiveError (zip/ZipError.h).
 
+#include "BuffersBlobKept.h"
 #include "BuffersCore.h"
 
 #include "rtl/Streams.h"
 #include "zip/ZipReader.h"
+#include "zip/ZipSealedEntry.h"
 #include "zip/ZipWriter.h"
 
 #include <array>
+#include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -151,6 +155,47 @@ inline TBlobBodyHeader DecodeBodyHeader(std::span<const uint8_t> Bytes, bool Ali
   return H;
 }
 
+// A memory stream each thread lends to one blob write at a time, so that blobs written one after another reuse its
+// storage rather than touching fresh memory for each body. Storage above ScratchKeepSize is given back after use; a
+// write nested in another gets a stream of its own.
+class TBlobScratchStream
+{
+public:
+  static constexpr int64_t ScratchKeepSize = int64_t{4} << 20;
+  TBlobScratchStream() : FShared(Shared()), FStream(FShared.InUse ? FOwn : FShared.Stream)
+  {
+    if (&FStream == &FShared.Stream)
+      FShared.InUse = true;
+    FStream.SetSize(0);
+  }
+  ~TBlobScratchStream()
+  {
+    if (&FStream != &FShared.Stream)
+      return;
+    if (FStream.Size() > ScratchKeepSize)
+      FStream.Clear();
+    FShared.InUse = false;
+  }
+  TBlobScratchStream(const TBlobScratchStream&) = delete;
+  TBlobScratchStream& operator=(const TBlobScratchStream&) = delete;
+  TMemoryStream& Stream() { return FStream; }
+
+private:
+  struct TShared
+  {
+    TMemoryStream Stream;
+    bool InUse = false;
+  };
+  static TShared& Shared()
+  {
+    thread_local TShared S;
+    return S;
+  }
+  TShared& FShared;
+  TMemoryStream FOwn;
+  TMemoryStream& FStream;
+};
+
 // The archive of In (from its start) with its one entry "Zip buffer" under Password, into Out (cleared, rewound).
 inline void ZipBlobBody(TMemoryStream& In, TMemoryStream& Out, const std::string& Password)
 {
@@ -163,14 +208,51 @@ inline void ZipBlobBody(TMemoryStream& In, TMemoryStream& Out, const std::string
 }
 
 // The entry "Zip buffer" of the archive In under Password, into Out (cleared, rewound); Out stays empty when the
-// archive has no such entry. A body above BlobBodyLimit raises.
+// archive has no such entry. A body above BlobBodyLimit raises. An archive whose body is kept (BuffersBlobKept.h) is
+// not extracted again.
 inline void UnzipBlobBody(TMemoryStream& In, TMemoryStream& Out, const std::string& Password)
 {
   Out.Clear();
   In.SetPosition(0);
-  const TZipReader Reader(std::span<const uint8_t>(In.Memory(), static_cast<size_t>(In.Size())));
+  const std::span<const uint8_t> Archive(In.Memory(), static_cast<size_t>(In.Size()));
+  if (const std::vector<uint8_t>* Kept = TBlobBodiesKept::Find(Archive, Password)) {
+    Out.WriteBytes(*Kept);
+    Out.SetPosition(0);
+    return;
+  }
+  const auto KeepBody = [&] {
+    TBlobBodiesKept::Keep(Archive, Password, std::span<const uint8_t>(Out.Memory(), static_cast<size_t>(Out.Size())));
+  };
+  // The body goes straight into Out, sized once; the reader passes no more than the size it declares.
+  if (const std::optional<uint64_t> Size = SealedEntrySize(Archive); Size && *Size <= BlobBodyLimit) {
+    Out.SetSize(static_cast<int64_t>(*Size));
+    uint8_t* At = Out.Memory();
+    if (StreamSealedEntry(Archive, BlobEntryName, Password, BlobBodyLimit, [&At](const uint8_t* Data, size_t Count) {
+          std::memcpy(At, Data, Count);
+          At += Count;
+        })) {
+      KeepBody();
+      return;
+    }
+    Out.Clear();
+  }
+  const TZipReader Reader(Archive);
   if (Reader.FindEntry(BlobEntryName) < 0)
     return;
   Out.WriteBytes(Reader.ReadEntry(BlobEntryName, Password, BlobBodyLimit));
   Out.SetPosition(0);
+  KeepBody();
+}
+
+// Extracts the entry "Zip buffer" of the archive In under Password as UnzipBlobBody does, raising what it raises,
+// without keeping the body: the check of a blob just written.
+inline void CheckBlobBody(TMemoryStream& In, const std::string& Password)
+{
+  const std::span<const uint8_t> Archive(In.Memory(), static_cast<size_t>(In.Size()));
+  if (StreamSealedEntry(Archive, BlobEntryName, Password, BlobBodyLimit, nullptr))
+    return;
+  const TZipReader Reader(Archive);
+  const int64_t Index = Reader.FindEntry(BlobEntryName);
+  if (Index >= 0)
+    Reader.MeasureEntryAt(Index, Password, BlobBodyLimit);
 }

@@ -34,28 +34,29 @@ template <class Policy> TBlobBufferHeader TBufferCore<Policy>::BlobHeader(bool A
 
 template <class Policy>
 int32_t TBufferCore<Policy>::WriteBlob(TMemoryStream& Target, bool Aligned, const TBodyCodec& Compress,
-                                       const TBodyCodec& Decompress)
+                                       const TBodyCheck& Check)
 {
   if (FData.empty() || FCount == 0)
     SetCount(0);
   const int64_t Offset = Target.Position();
   TBlobBufferHeader H = BlobHeader(Aligned);
 
-  TMemoryStream Body;
+  TBlobScratchStream Scratch;
+  TMemoryStream& Body = Scratch.Stream();
   Body.WriteBytes(EncodeBodyHeader(H.Body, Aligned));
   const int64_t SampleBytes = int64_t{H.Body.bhCount} * H.Body.bhUnitSize;
-  if (SampleBytes > 0) {
+  if (SampleBytes > 0 && !FNegative) {
+    Body.WriteBuffer(FData.data(), SampleBytes);
+  } else if (SampleBytes > 0) {
     std::vector<uint8_t> Samples(FData.begin(), FData.begin() + SampleBytes);
-    if (FNegative)
-      NegateElements<typename Policy::Error>(Samples.data(), FCount, FDataType);
+    NegateElements<typename Policy::Error>(Samples.data(), FCount, FDataType);
     Body.WriteBytes(Samples);
   }
 
   TMemoryStream Archive;
   if (H.Body.bhCount >= 1) {
     Compress(Body, Archive);
-    TMemoryStream Check;
-    Decompress(Archive, Check);
+    Check(Archive);
     H.Prefix.CompressedSize = static_cast<int32_t>(Archive.Size());
   }
   Target.WriteBytes(EncodeBlobPrefix(H.Prefix));

@@ -166,8 +166,10 @@ protected:
   using TBodyCodec = std::function<void(TMemoryStream& In, TMemoryStream& Out)>;
   // Reads one BufferBlob from In's position; returns the body bytes consumed or 0 (see BuffersBlobIO.h).
   int32_t ReadBlob(TStream& In, const TBodyCodec& Decompress);
+  // Extracts the archive In once more without keeping the body, raising what extraction raises.
+  using TBodyCheck = std::function<void(TMemoryStream& In)>;
   // Writes one BufferBlob at Target's position; returns its length (archive size + 16).
-  int32_t WriteBlob(TMemoryStream& Target, bool Aligned, const TBodyCodec& Compress, const TBodyCodec& Decompress);
+  int32_t WriteBlob(TMemoryStream& Target, bool Aligned, const TBodyCodec& Compress, const TBodyCheck& Check);
   int32_t ReadBody(TMemoryStream& Body, int64_t BodySize, long double Version);
   // With RefuseDamage set: empties the buffer and raises DamagedBlobText(Declared). Else nothing.
   void RefuseIfDamaged(const std::string& Declared);

@@ -1,6 +1,7 @@
 #include "dmRptTable.h"
 
 #include "BuffersBlobFormat.h"
+#include "BuffersBlobKept.h"
 #include "utDataSetFromXML.h"
 #include "utExceptions.h"
 #include "utFinally.h"
@@ -47,6 +48,8 @@ bool TdtmRptTable::ExecCmdLineParams(const TWriteToLogFileProc& WriteToLogFilePr
 
 void TdtmRptTable::LoadFromFile(std::string FileName, bool Preview, const TWriteToLogFileProc& WriteToLogFileProc)
 {
+  // The module's curves and series read each lead many times while it loads and runs: it is extracted once.
+  const TBlobBodiesKept Bodies;
   try {
     OpenAnotherReport = false;
     AnotherReportFileName.clear();
@@ -166,6 +169,7 @@ void CheckLeadSamples(TdtmRptTable& M)
 
 void TdtmRptTable::LoadMemTablesFromTuqFile(const std::string& FileName)
 {
+  const TBlobBodiesKept Bodies;
   try {
     // The curves on the Leads table read no lead while it fills: each lead is read once when it is full. The Detail
     // row's calculated names are made when its record is read, not again for each field set.
@@ -267,6 +271,7 @@ std::u16string TdtmRptTable::ConvertTuqReportToXmlString(const std::string& File
 
 void TdtmRptTable::LoadCurrentReport(bool Preview, TReportAttributes* RepAttr)
 {
+  const TBlobBodiesKept Bodies;
   try {
     CheckRepAttr(RepAttr, "TdtmRptTable.LoadCurrentReport()");
     OpenAnotherReport = false;

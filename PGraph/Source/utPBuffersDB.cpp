@@ -8,14 +8,22 @@ void TDBBuffer::Compress(long double /*Version*/, TMemoryStream& InStrm, TMemory
   ZipBlobBody(InStrm, OutStrm, Password);
 }
 
-void TDBBuffer::Decompress(long double /*Version*/, TMemoryStream& InStrm, TMemoryStream& OutStrm)
+namespace {
+// Runs an extraction; its exception leaves with the place of the extraction appended to the message.
+template <class TWork> void Extracting(TWork&& Work)
 {
   try {
-    UnzipBlobBody(InStrm, OutStrm, Password);
+    Work();
   } catch (Exception& E) {
     E.SetMessage(E.Message() + ". At utPBuffersDB.VCLZip.UnZipToStream()");
     throw;
   }
+}
+} // namespace
+
+void TDBBuffer::Decompress(long double /*Version*/, TMemoryStream& InStrm, TMemoryStream& OutStrm)
+{
+  Extracting([&] { UnzipBlobBody(InStrm, OutStrm, Password); });
 }
 
 int32_t TDBBuffer::BRead(TMemoryStream* Stream, int32_t Offset, TBlobField* aField)
@@ -48,7 +56,7 @@ int32_t TDBBuffer::BWrite(TMemoryStream* Stream, int32_t Offset, TBlobField* aFi
   }
   const int32_t Length = WriteBlob(
       *Stream, true, [this](TMemoryStream& In, TMemoryStream& Out) { Compress(BlobVersion, In, Out); },
-      [this](TMemoryStream& In, TMemoryStream& Out) { Decompress(BlobVersion, In, Out); });
+      [this](TMemoryStream& In) { Extracting([&] { CheckBlobBody(In, Password); }); });
   aField->LoadFromStream(*Stream);
   return Length;
 }

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPicture>
 #include <QTextItem>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -84,7 +85,18 @@ public:
     QPolygonF Polygon(Count);
     std::copy(Points, Points + Count, Polygon.begin());
     const QRectF Bounds = Polygon.boundingRect();
-    FRecording->FCommands.emplace_back(TRecording::TDrawPolygon{std::move(Polygon), Mode});
+    const auto Whole16 = [](qreal V) { return V >= -32768 && V <= 32767 && V == static_cast<int16_t>(V); };
+    if (Count > 0 &&
+        std::all_of(Points, Points + Count, [&](const QPointF& Q) { return Whole16(Q.x()) && Whole16(Q.y()); })) {
+      std::vector<int16_t> Whole(2 * static_cast<size_t>(Count));
+      for (int I = 0; I < Count; ++I) {
+        Whole[2 * static_cast<size_t>(I)] = static_cast<int16_t>(Points[I].x());
+        Whole[2 * static_cast<size_t>(I) + 1] = static_cast<int16_t>(Points[I].y());
+      }
+      FRecording->FCommands.emplace_back(TRecording::TDrawPolygon{QPolygonF(), std::move(Whole), Mode});
+    } else {
+      FRecording->FCommands.emplace_back(TRecording::TDrawPolygon{std::move(Polygon), {}, Mode});
+    }
     AddBounds(*painter(), Bounds, true);
   }
 
@@ -203,10 +215,17 @@ void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World) c
                  [&](const TDrawEllipse& K) { P.drawEllipse(K.Rect); },
                  [&](const TDrawPath& K) { P.drawPath(K.Path); },
                  [&](const TDrawPolygon& K) {
+                   QPolygonF Whole;
+                   if (!K.Whole.empty()) {
+                     Whole.resize(static_cast<qsizetype>(K.Whole.size() / 2));
+                     for (qsizetype I = 0; I < Whole.size(); ++I)
+                       Whole[I] = QPointF(K.Whole[2 * static_cast<size_t>(I)], K.Whole[2 * static_cast<size_t>(I) + 1]);
+                   }
+                   const QPolygonF& Points = K.Whole.empty() ? K.Points : Whole;
                    if (K.Mode == QPaintEngine::PolylineMode)
-                     P.drawPolyline(K.Points);
+                     P.drawPolyline(Points);
                    else
-                     P.drawPolygon(K.Points, K.Mode == QPaintEngine::OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill);
+                     P.drawPolygon(Points, K.Mode == QPaintEngine::OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill);
                  },
                  [&](const TDrawPixmap& K) { P.drawPixmap(K.Target, K.Pixmap, K.Source); },
                  [&](const TDrawTiledPixmap& K) { P.drawTiledPixmap(K.Target, K.Pixmap, K.Offset); },

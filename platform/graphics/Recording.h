@@ -13,6 +13,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <cstdint>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -89,9 +90,12 @@ private:
   {
     QPainterPath Path;
   };
+  // Points that are all whole numbers within 16 bits (a trace of thousands of pixels) are kept as such pairs, in a
+  // quarter of the memory, and played as the same points.
   struct TDrawPolygon
   {
-    QPolygonF Points;
+    QPolygonF Points;           // empty when Whole holds them
+    std::vector<int16_t> Whole; // x, y, x, y, ...
     QPaintEngine::PolygonDrawMode Mode;
   };
   struct TDrawPixmap

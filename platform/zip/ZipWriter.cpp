@@ -3,6 +3,7 @@
 #include "ZipEntryName.h"
 #include "ZipFileSource.h"
 #include "ZipLibzip.h"
+#include "ZipSealedEntry.h"
 #include "rtl/FileUtils.h"
 
 #include <algorithm>
@@ -188,6 +189,10 @@ int ZipFilesToArchive(const std::vector<std::string>& FileNames, const std::stri
 std::vector<std::uint8_t> ZipBytesAsEntry(std::span<const std::uint8_t> Data, const std::string& EntryName,
                                           const std::string& Password)
 {
+  // An encrypted entry is written here in the library's layout, at a fraction of the library's cost.
+  if (!Password.empty())
+    if (std::optional<std::vector<std::uint8_t>> Sealed = SealBytesAsEntry(Data, EntryName, Password))
+      return std::move(*Sealed);
   const std::string ArchiveName = "<memory>";
   SourcePtr Buffer;
   ArchivePtr Archive = OpenMemoryArchive(Buffer, ArchiveName);

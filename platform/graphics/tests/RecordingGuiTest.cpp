@@ -53,6 +53,10 @@ void Drawing(QPainter& P)
   P.setPen(QPen(QColor(90, 0, 90), 2));
   P.setBrush(Qt::NoBrush);
   P.drawPath(Path);
+  // Points of whole and of fractional pixels, and whole points beyond 16 bits, are kept apart.
+  P.drawPolyline(QPolygonF({QPointF(5.5, 95.25), QPointF(40, 100), QPointF(-3, 104)}));
+  P.setBrush(QColor(0, 90, 160));
+  P.drawPolygon(QPolygonF({QPointF(60, 98), QPointF(40000, 98), QPointF(60, 104)}));
 }
 
 QImage PlayedAt(double Scale, const std::function<void(QPainter&)>& Play)

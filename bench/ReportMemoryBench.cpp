@@ -1,0 +1,224 @@
+// Peak memory and time of opening long reports the way the viewer does, until the preview shows with every page
+// generated. Each opening runs in a process of its own (this program started again with "--open FILE"), whose peak
+// resident memory is printed beside the bound it must stay below: 3 times the bytes the report's samples take in the
+// file (the lead blobs) plus 150 MB. The reports:
+//   Pages/<minutes>/<rows>   recordings of 1, 10 and 30 minutes with 1, 3 and 8 lead rows on the one-lead-a-page
+//                            template, each lead cut into pages of three rows;
+//   OneRow/<minutes>/<rows>  leads of 1, 30 and 240 minutes on the eight-lead template, each shown in one row: the
+//                            row shows its first seconds whatever the length of the lead (a lead of hours in one row);
+//   ThousandPages            two leads of about four hours on the one-lead-a-page template: 1,000 pages.
+// Time is the CPU time of the opening process (items: pages). The reports are written once into $TMPDIR.
+//
+//   ReportMemoryBench [benchmark options]
+
+#include "SampleReport.h"
+#include "dmRptTable.h"
+#include "dmStrings.h"
+#include "fmMain.h"
+#include "utZip.h"
+
+#include "controls/ModalSeam.h"
+#include "report/ui/ppPreview.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::string SelfPath;
+
+struct TReportFile
+{
+  std::string Name;
+  int64_t SampleBytes = 0; // the lead blobs' bytes
+};
+
+// The one-lead-a-page template's lead names, in row order.
+const std::vector<std::string> LeadNames = {"I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2"};
+
+// A report of ReportType whose Leads table holds Rows leads of Seconds each (cut into pages by the one-lead-a-page
+// templates), written once.
+TReportFile LongReport(int32_t ReportType, double Seconds, int Rows)
+{
+  TReportFile File;
+  File.Name = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") + "/orvan-memory-" +
+              std::to_string(ReportType) + "-" + std::to_string(std::lrint(Seconds)) + "-" + std::to_string(Rows) +
+              ".tuq";
+  TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
+  for (TDataSet* T : M->ReportFileTables())
+    T->Open();
+  samplereport::FillSampleReport(*M, ReportType, Seconds);
+  // The sample's own rows give the division of a lead; the rows wanted replace them.
+  M->TblRptLeads_->First();
+  const int32_t DivideTo = M->TblRptLeads_DivideTo->IsNull() ? 0 : M->TblRptLeads_DivideTo->AsInteger();
+  while (M->TblRptLeads_->RecordCount() > 0) {
+    M->TblRptLeads_->Last();
+    M->TblRptLeads_->Delete();
+  }
+  for (int Row = 0; Row < Rows; ++Row) {
+    const std::string& Name = LeadNames[static_cast<size_t>(Row) % LeadNames.size()];
+    const TBytes Blob = samplereport::MakeLeadDataBlob(
+        samplereport::SyntheticLead(Name, 0, Seconds, 72, static_cast<uint32_t>(17 + Row)));
+    File.SampleBytes += static_cast<int64_t>(Blob.size());
+    M->TblRptLeads_->Append();
+    M->TblRptLeads_Lead_Data->SetBlobData(TBytes(Blob));
+    M->TblRptLeads_LeadName->SetAsString(Name);
+    M->TblRptLeads_ClipRange->SetAsInteger(0);
+    M->TblRptLeads_ChanelNo->SetAsInteger(1);
+    M->TblRptLeads_IsInverted->SetAsBoolean(false);
+    if (DivideTo > 0)
+      M->TblRptLeads_DivideTo->SetAsInteger(DivideTo);
+    M->TblRptLeads_->Post();
+  }
+  for (TDataSet* T : M->ReportFileTables())
+    T->First();
+  SaveDataSetsToFile(TuqXmlEntryName, File.Name, M->ReportFileTables(), ReportFileTableNames, ReportFileDescription, 0,
+                     "", doNodeAutoIndent);
+  return File;
+}
+
+// The report of a case, written on first use.
+const TReportFile& CaseReport(int32_t ReportType, double Seconds, int Rows)
+{
+  static std::vector<std::pair<std::string, TReportFile>> Made;
+  const std::string Key = std::to_string(ReportType) + "/" + std::to_string(Seconds) + "/" + std::to_string(Rows);
+  for (const auto& [K, F] : Made)
+    if (K == Key)
+      return F;
+  Made.emplace_back(Key, LongReport(ReportType, Seconds, Rows));
+  return Made.back().second;
+}
+
+// Opens FileName as the viewer does, in this process, until its preview shows; prints the page count. Exit code 0 on
+// success.
+int OpenInThisProcess(const std::string& FileName)
+{
+  try {
+    TObjectPtr<TdtmRptTable> Module = TComponent::Create<TdtmRptTable>();
+    Module->InitializeModule("/opt/orvan/OrvanReportViewer");
+    int32_t Pages = 0;
+    TModalScript Script;
+    Script.Run([&](TForm& Form) {
+      Pages = dynamic_cast<TppCustomPreviewer&>(Form).Viewer()->AbsolutePageCount();
+      Form.Close();
+    });
+    Module->LoadFromFile(FileName, true, nullptr);
+    std::cout << Pages << "\n";
+    return 0;
+  } catch (const Exception& E) {
+    std::cerr << E.ClassName() << ": " << E.Message() << "\n";
+  }
+  return 1;
+}
+
+// Runs the opening of File in a process of its own and sets the benchmark's time and counters from it.
+void OpenInChild(benchmark::State& State, const TReportFile& File)
+{
+  for (auto _ : State) {
+    int Pipe[2];
+    if (pipe(Pipe) != 0) {
+      State.SkipWithError("no pipe");
+      return;
+    }
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
+    std::vector<char*> Args = {SelfPath.data(), const_cast<char*>("--open"), const_cast<char*>(File.Name.c_str()),
+                               nullptr};
+    pid_t Child = 0;
+    const int Spawned = posix_spawn(&Child, SelfPath.c_str(), &Actions, nullptr, Args.data(), environ);
+    posix_spawn_file_actions_destroy(&Actions);
+    close(Pipe[1]);
+    std::string Output;
+    char Buffer[256];
+    for (ssize_t Got = 0; Spawned == 0 && (Got = read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
+      Output.append(Buffer, static_cast<size_t>(Got));
+    close(Pipe[0]);
+    int Status = 0;
+    rusage Usage{};
+    if (Spawned != 0 || wait4(Child, &Status, 0, &Usage) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
+      State.SkipWithError("the opening failed");
+      return;
+    }
+    const double Cpu = static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+                       static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+    State.SetIterationTime(Cpu);
+    const double PeakMiB = static_cast<double>(Usage.ru_maxrss) / 1024.0;
+    const double SampleMiB = static_cast<double>(File.SampleBytes) / (1024.0 * 1024.0);
+    const double BoundMiB = 3 * SampleMiB + 150.0 * 1000 * 1000 / (1024.0 * 1024.0);
+    const double Pages = std::atof(Output.c_str());
+    State.counters["pages"] = Pages;
+    State.counters["samples_MiB"] = SampleMiB;
+    State.counters["peak_MiB"] = PeakMiB;
+    State.counters["bound_MiB"] = BoundMiB;
+    State.counters["peak/bound"] = PeakMiB / BoundMiB;
+    State.SetItemsProcessed(static_cast<int64_t>(Pages));
+  }
+}
+
+void BM_Pages(benchmark::State& State)
+{
+  OpenInChild(State, CaseReport(1, static_cast<double>(State.range(0)) * 60, static_cast<int>(State.range(1))));
+}
+
+void BM_OneRow(benchmark::State& State)
+{
+  OpenInChild(State, CaseReport(7, static_cast<double>(State.range(0)) * 60, static_cast<int>(State.range(1))));
+}
+
+// 1,000 pages of three rows of 250.8 mm at 25 mm a second: two leads of 500 pages each.
+void BM_ThousandPages(benchmark::State& State) { OpenInChild(State, CaseReport(1, 500 * 3 * 250.8 / 25, 2)); }
+
+} // namespace
+
+BENCHMARK(BM_Pages)
+    ->ArgsProduct({{1, 10, 30}, {1, 3, 8}})
+    ->ArgNames({"minutes", "rows"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneRow)
+    ->Args({1, 8})
+    ->Args({30, 8})
+    ->Args({240, 1})
+    ->ArgNames({"minutes", "rows"})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThousandPages)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  SelfPath = argv[0];
+  QApplication App(argc, argv);
+  InitializeViewerUnits();
+  TObjectPtr<TdtmStrings> Strings = TComponent::Create<TdtmStrings>();
+  dtmStrings = Strings.get();
+  int Result = 0;
+  if (argc == 3 && std::string(argv[1]) == "--open") {
+    Result = OpenInThisProcess(argv[2]);
+  } else {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+      return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+  }
+  dtmStrings = nullptr;
+  return Result;
+}
