@@ -226,6 +226,19 @@ bool HaveTools()
   return true;
 }
 
+// Starts the viewer on the sample and waits for its preview window; the window's id, empty when none shows.
+QString ShowSample(const TXServer& X, QProcess& Viewer)
+{
+  X.StartViewer(Viewer, {Sample});
+  return X.WaitForWindow("Orvan Report Viewer", 120);
+}
+
+// Presses the preview's close key; true when the viewer then ends.
+bool CloseByItsKey(const TXServer& X, QProcess& Viewer, const QString& Window)
+{
+  return X.Tool({"windowfocus", "--sync", Window}) && X.Tool({"key", "ctrl+F4"}) && Viewer.waitForFinished(60000);
+}
+
 TEST(OnAnXServer, TheViewerShowsTheSampleOnMillimetrePaperAndClosesByItsKey)
 {
   if (!HaveTools())
@@ -233,8 +246,7 @@ TEST(OnAnXServer, TheViewerShowsTheSampleOnMillimetrePaperAndClosesByItsKey)
   const TXServer X;
   ASSERT_FALSE(X.Display().isEmpty()) << "Xvfb did not start";
   QProcess Viewer;
-  X.StartViewer(Viewer, {Sample});
-  const QString Window = X.WaitForWindow("Orvan Report Viewer", 120);
+  const QString Window = ShowSample(X, Viewer);
   ASSERT_FALSE(Window.isEmpty()) << "no preview window";
   // The pages show once they are generated and painted.
   TColours Seen;
@@ -245,9 +257,7 @@ TEST(OnAnXServer, TheViewerShowsTheSampleOnMillimetrePaperAndClosesByItsKey)
   }
   EXPECT_GE(Seen.Grid, 5000);
   EXPECT_GE(Seen.Trace, 5000);
-  ASSERT_TRUE(X.Tool({"windowfocus", "--sync", Window}));
-  ASSERT_TRUE(X.Tool({"key", "ctrl+F4"}));
-  ASSERT_TRUE(Viewer.waitForFinished(60000)) << "the viewer did not end after its close key";
+  ASSERT_TRUE(CloseByItsKey(X, Viewer, Window)) << "the viewer did not end after its close key";
   EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(Viewer.exitCode(), 0) << Viewer.readAllStandardError().toStdString();
 }
@@ -260,8 +270,7 @@ TEST(OnAnXServer, WhileTheAboutBoxIsOpenThePreviewTakesNoClicks)
   const TXServer X;
   ASSERT_FALSE(X.Display().isEmpty()) << "Xvfb did not start";
   QProcess Viewer;
-  X.StartViewer(Viewer, {Sample});
-  const QString Window = X.WaitForWindow("Orvan Report Viewer", 120);
+  const QString Window = ShowSample(X, Viewer);
   ASSERT_FALSE(Window.isEmpty()) << "no preview window";
   // The first page is on millimetre paper, the second holds text only.
   const auto FirstPage = [](const TColours& C) { return C.Grid >= 5000; };
@@ -286,9 +295,7 @@ TEST(OnAnXServer, WhileTheAboutBoxIsOpenThePreviewTakesNoClicks)
 
   ASSERT_TRUE(X.Click(Next));
   EXPECT_TRUE(SecondPage(CountColours(WaitForScreen(X, SecondPage, 60)))) << "the click did not turn the page";
-  ASSERT_TRUE(X.Tool({"windowfocus", "--sync", Window}));
-  ASSERT_TRUE(X.Tool({"key", "ctrl+F4"}));
-  ASSERT_TRUE(Viewer.waitForFinished(60000)) << "the viewer did not end after its close key";
+  ASSERT_TRUE(CloseByItsKey(X, Viewer, Window)) << "the viewer did not end after its close key";
   EXPECT_EQ(Viewer.exitCode(), 0) << Viewer.readAllStandardError().toStdString();
 }
 
