@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -96,9 +97,10 @@ int32_t RunProgram(const std::string& Home, const std::vector<std::string>& Para
   return Code;
 }
 
-// Starts the program with Params and Home as its home folder, lets it run for Seconds and then stops it; false (and a
-// test failure) when it ended by itself before.
-bool RunsUntilStopped(const std::string& Home, const std::vector<std::string>& Params, int32_t Seconds)
+// Starts the program with Params and Home as its home folder, waits until Started() holds (two minutes at most), lets
+// it run for Seconds more and then stops it; false (and a test failure) when it ended by itself before.
+bool RunsUntilStopped(const std::string& Home, const std::vector<std::string>& Params,
+                      const std::function<bool()>& Started, int32_t Seconds)
 {
   const TEnvironmentValue HomeValue("HOME", Home.c_str());
   const TEnvironmentValue Config("XDG_CONFIG_HOME", nullptr);
@@ -111,9 +113,14 @@ bool RunsUntilStopped(const std::string& Home, const std::vector<std::string>& P
     ADD_FAILURE() << "cannot start " << Program << ": " << Error;
     return false;
   }
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+  auto Deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   int32_t Code = OsProcessExitCode(Pid);
+  bool Watching = false;
   while (Code == OsStillActive && std::chrono::steady_clock::now() < Deadline) {
+    if (!Watching && Started()) {
+      Watching = true;
+      Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     Code = OsProcessExitCode(Pid);
   }
@@ -327,22 +334,32 @@ TEST(ViewerProgram, AfterRegistrationTheDesktopOpensReportsWithTheViewer)
       {"Orvan.Report.1\\shell\\open\\command", "\"" + Program + "\" \"%1\" \"open\""},
       {"Orvan.Report.1\\shell\\print\\command", "\"" + Program + "\" \"%1\" \"print\""},
   };
-  for (const bool UserDefault : {false, true}) {
+  const std::string Other = "other-viewer.desktop";
+  struct TCase
+  {
+    const char* Name;
+    bool OtherHandler; // another program's desktop entry handles the type
+    bool UserChoice;   // and the user chose it as the type's default
+    std::string Default;
+  };
+  const TCase Cases[] = {{"a fresh home", false, false, Entry},
+                         {"another program handles the type", true, false, Entry},
+                         {"the user chose another program", true, true, Other}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
     const std::string Home = orvantest::MakeTempFolder("home");
     const std::string Data = DataFolder(Home);
     const std::string Config = Home + "/.config";
     const std::string Environment = "-u XDG_CURRENT_DESKTOP -u XDG_DATA_DIRS -u XDG_CONFIG_DIRS HOME=" + Quoted(Home) +
                                     " XDG_DATA_HOME=" + Quoted(Data) + " XDG_CONFIG_HOME=" + Quoted(Config);
-    const std::string Default = UserDefault ? "other-viewer.desktop" : Entry;
-    if (UserDefault) {
-      // Another program handles the type, and the user chose it.
+    if (C.OtherHandler) {
       std::filesystem::create_directories(Data + "/applications");
-      std::ofstream(Data + "/applications/other-viewer.desktop")
-          << "[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\n"
-             "MimeType=application/x-orvan-report;\n";
+      std::ofstream(Data + "/applications/" + Other) << "[Desktop Entry]\nType=Application\nName=Other\n"
+                                                        "Exec=/bin/true %f\nMimeType=application/x-orvan-report;\n";
+    }
+    if (C.UserChoice) {
       std::filesystem::create_directories(Config);
-      std::ofstream(Config + "/mimeapps.list")
-          << "[Default Applications]\napplication/x-orvan-report=other-viewer.desktop;\n";
+      std::ofstream(Config + "/mimeapps.list") << "[Default Applications]\napplication/x-orvan-report=" + Other + ";\n";
     }
     const orvantest::TToolRun Registered = RunProgramWith(Environment, {"RegisterOnly"});
     ASSERT_EQ(Registered.ExitCode, 0) << Registered.Output;
@@ -358,11 +375,14 @@ TEST(ViewerProgram, AfterRegistrationTheDesktopOpensReportsWithTheViewer)
     }();
     ASSERT_FALSE(GioLines.empty());
     EXPECT_TRUE(GioLines[0].starts_with("Default application for ")) << Gio.Output;
-    EXPECT_TRUE(GioLines[0].ends_with(": " + Default)) << Gio.Output;
+    EXPECT_TRUE(GioLines[0].ends_with(": " + C.Default)) << Gio.Output;
     EXPECT_NE(std::find(GioLines.begin(), GioLines.end(), "Registered applications:"), GioLines.end()) << Gio.Output;
     EXPECT_NE(std::find(GioLines.begin(), GioLines.end(), "\t" + Entry), GioLines.end()) << Gio.Output;
+    if (C.OtherHandler) {
+      EXPECT_NE(std::find(GioLines.begin(), GioLines.end(), "\t" + Other), GioLines.end()) << Gio.Output;
+    }
     EXPECT_EQ(orvantest::RunTool("env " + Environment + " xdg-mime query default application/x-orvan-report").Output,
-              Default + "\n");
+              C.Default + "\n");
 
     // A second registration writes nothing.
     const std::vector<std::string> Files = {Config + "/Castrelo/registry/HKEY_CLASSES_ROOT.xml",
@@ -379,7 +399,7 @@ TEST(ViewerProgram, AfterRegistrationTheDesktopOpensReportsWithTheViewer)
     ASSERT_EQ(RunProgramWith(Environment, {"RegisterOnly"}).ExitCode, 0);
     for (size_t I = 0; I < Files.size(); ++I)
       EXPECT_TRUE(StampOf(Files[I]) == Stamps[I]) << Files[I] << " was rewritten";
-    if (UserDefault)
+    if (C.OtherHandler)
       continue;
 
     // The desktop opens a report with the viewer and the word "open".
@@ -415,10 +435,12 @@ TEST(ViewerProgram, AReportOpensIntoItsPreviewAndWaitsThere)
   for (const std::vector<std::string>& Params : Runs) {
     const std::string Home = orvantest::MakeTempFolder("home");
     OpenIniFileCreating(ProgramFolder(Home) + "/OrvanReportViewer.ini")->WriteString("General", "Log", "1");
-    EXPECT_TRUE(RunsUntilStopped(Home, Params, 8)) << Params.size();
     std::string Expected;
     for (const std::string& P : Params)
       Expected += "#: " + P + "\r\n";
+    EXPECT_TRUE(RunsUntilStopped(
+        Home, Params, [&] { return LogText(Home) == Expected; }, 8))
+        << Params.size();
     EXPECT_EQ(LogText(Home), Expected) << Params.size();
   }
 }
