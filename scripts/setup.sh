@@ -11,6 +11,7 @@ packages=(
   fonts-liberation2 ccache
   zip unzip poppler-utils libxml2-utils
   cups-daemon cups-client cups-filters xvfb xdotool x11-apps
+  shared-mime-info desktop-file-utils libglib2.0-bin xdg-utils
 )
 
 missing=()

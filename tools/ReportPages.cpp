@@ -38,6 +38,7 @@ TReportPagesResult WriteReportPages(const std::string& ReportFile, const std::st
       const std::string Name = Folder + "/page_" + std::to_string(I + 1) + ".png";
       if (!Pages.RenderPage(I, Dpi).save(QString::fromStdString(Name), "PNG"))
         throw EInOutError("Cannot write " + Name);
+      Result.Files.push_back(Name);
     }
     // The PDF comes from the live run: the report is generated once more while its leads are in place.
     TppReport& Report = *Preview->Report();
@@ -51,6 +52,7 @@ TReportPagesResult WriteReportPages(const std::string& ReportFile, const std::st
       throw;
     }
     Pdf->SetPublisher(nullptr);
+    Result.Files.push_back(Pdf->FileName());
     Form.Close();
   });
   Module->LoadFromFile(ReportFile, true, nullptr);

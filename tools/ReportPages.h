@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TReportPagesResult
 {
@@ -14,6 +15,7 @@ struct TReportPagesResult
   std::string Caption;   // its caption
   bool Maximised = false;
   int32_t Pages = 0;
+  std::vector<std::string> Files; // the files written: the page images in page order, then the PDF
 };
 
 // Loads ReportFile through the report data module (with the message module and the engine's user interface in

@@ -4,7 +4,8 @@
 //
 // Loads the report the way the viewer does; while its preview is open, writes OUTDIR/page_<n>.png at N dpi (254 by
 // default) and OUTDIR/preview.pdf, prints the preview form's class name, caption and window state ("maximised" or
-// "normal"), and closes the preview. Exit code 0 on success, 1 on a failure (the message on the error stream), 2 on
+// "normal") and then a line "Wrote <path>" for each file written, and closes the preview. Needs no display: without
+// QT_QPA_PLATFORM it draws offscreen. Exit code 0 on success, 1 on a failure (the message on the error stream), 2 on
 // wrong arguments.
 
 #include "ReportPages.h"
@@ -15,6 +16,7 @@
 #include "rtl/SysUtils.h"
 
 #include <QApplication>
+#include <filesystem>
 #include <iostream>
 
 int main(int argc, char** argv)
@@ -36,6 +38,8 @@ int main(int argc, char** argv)
     InstallApplicationHooks();
     const TReportPagesResult R = WriteReportPages(argv[1], argv[2], Dpi);
     std::cout << R.FormClass << "\n" << R.Caption << "\n" << (R.Maximised ? "maximised" : "normal") << "\n";
+    for (const std::string& File : R.Files)
+      std::cout << "Wrote " << std::filesystem::absolute(File).lexically_normal().string() << "\n";
     return 0;
   } catch (const Exception& E) {
     std::cerr << "ReportPages: " << E.ClassName() << ": " << E.Message() << "\n";

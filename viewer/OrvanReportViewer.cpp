@@ -1,17 +1,67 @@
-// The viewer program. The units' start-up work comes first; then the application is initialised and titled, the
-// message data module is made, and then the main form, whose creation handler runs the whole program and asks it to
-// end, so the message loop ends at once.
+// The viewer program. It first makes sure that a display can be opened: without one it writes one line that says so
+// and how to get the pages of a report instead, and ends with exit code 1. Then the units' start-up work; then the
+// application is initialised and titled, the message data module is made, and then the main form, whose creation
+// handler runs the whole program and asks it to end, so the message loop ends at once.
 
 #include "dmStrings.h"
 #include "fmMain.h"
 #include "utMessageDialogs.h"
 
 #include "controls/Forms.h"
+#include "os/OsGui.h"
+
+#include <QtGlobal>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int NoDisplayExitCode = 1;
+
+struct THeldMessage
+{
+  QtMsgType Type = QtDebugMsg;
+  std::string Category;
+  QString Text;
+};
+
+std::vector<std::string> Params;
+QtMessageHandler QtHandler = nullptr;
+std::vector<THeldMessage> HeldMessages;
+
+// While the application object is made: Qt ends the program with an abort when none of its platforms starts. The
+// program ends with its own line instead, naming Qt's first complaint; Qt's other messages are passed on afterwards.
+void OnStartMessage(QtMsgType Type, const QMessageLogContext& Context, const QString& Text)
+{
+  if (Type != QtFatalMsg) {
+    HeldMessages.push_back({Type, Context.category != nullptr ? Context.category : "", Text});
+    return;
+  }
+  const QString First = HeldMessages.empty() ? Text : HeldMessages.front().Text;
+  const std::string Problem = First.section('\n', 0, 0).toStdString();
+  std::cerr << NoDisplayMessage(Problem, Params) << std::endl;
+  std::_Exit(NoDisplayExitCode);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+  Params.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (const std::string Problem = OsDisplayProblem(Params); !Problem.empty()) {
+    std::cerr << NoDisplayMessage(Problem, Params) << std::endl;
+    return NoDisplayExitCode;
+  }
   InitializeViewerUnits();
+  QtHandler = qInstallMessageHandler(OnStartMessage);
   Application->Initialize(argc, argv);
+  qInstallMessageHandler(QtHandler);
+  for (const THeldMessage& Message : HeldMessages)
+    QtHandler(Message.Type, QMessageLogContext(nullptr, 0, nullptr, Message.Category.c_str()), Message.Text);
+  HeldMessages.clear();
   InstallApplicationHooks();
   Application->SetMainFormOnTaskbar(true);
   Application->SetTitle("Orvan Report Viewer");

@@ -14,8 +14,13 @@
 #include "report/ui/ppUserInterfaceQt.h"
 
 #include "graphics/GraphicsObjects.h"
+#include "os/OsApi.h"
+#include "os/OsProcess.h"
 #include "rtl/FileUtils.h"
 #include "rtl/System.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 TForm_Main* Form_Main = nullptr;
 
@@ -44,6 +49,43 @@ void LogLine(const std::string& Text)
       WriteLogLine(GetAppLogFileName(), Text);
   } catch (...) { // logging never stops the run
   }
+}
+
+namespace {
+
+// S as a word for the shell: quoted only when it needs to be.
+std::string ShellWord(const std::string& S)
+{
+  const bool Plain = !S.empty() && S.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                       "0123456789_-+.,/:=@%") == std::string::npos;
+  return Plain ? S : OsShellQuote(S);
+}
+
+// The page writer beside the program (in its folder, or in tools/ of the build folder), else its bare name.
+std::string ReportPagesProgram()
+{
+  const std::string Folder = ExtractFilePath(ExeFileName());
+  for (const std::string& Candidate : {Folder + "ReportPages", Folder + "../tools/ReportPages"})
+    if (!OsFindExecutable(Candidate).empty())
+      return std::filesystem::path(Candidate).lexically_normal().string();
+  return "ReportPages";
+}
+
+} // namespace
+
+std::string NoDisplayMessage(const std::string& Problem, const std::vector<std::string>& Params)
+{
+  std::string Report = "REPORT.tuq";
+  std::string Pages = "report-pages";
+  if (!Params.empty() && FileExists(Params[0])) {
+    Report = std::filesystem::absolute(Params[0]).lexically_normal().string();
+    Pages = ChangeFileExt(ExtractFileName(Report), "") + "-pages";
+  }
+  const char* Platform = std::getenv("QT_QPA_PLATFORM");
+  const std::string Offscreen = Platform != nullptr && *Platform != '\0' ? "QT_QPA_PLATFORM=offscreen " : "";
+  return ExtractFileName(ExeFileName()) + " needs a display and cannot open one (" + Problem +
+         "). To write the pages of a report as PNG images and a PDF instead, run: " + Offscreen +
+         ShellWord(ReportPagesProgram()) + " " + ShellWord(Report) + " " + ShellWord(OsTempFolder() + "/" + Pages);
 }
 
 void LogExceptionText(const Exception& E) { LogLine(std::string(E.ClassName()) + ": " + E.Message()); }
@@ -88,7 +130,7 @@ void TForm_Main::FormCreate(TObject* /*Sender*/)
       LogLine(ParamStr(I));
 
     if (Count == 1 && HasCmdLineSwitch("RegisterOnly")) {
-      RegisterFileAssociation();
+      RegisterFileAssociation(LogLine);
       Application->Terminate();
       return;
     }

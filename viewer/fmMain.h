@@ -14,6 +14,7 @@
 #include "rtl/Exceptions.h"
 
 #include <string>
+#include <vector>
 
 class TdtmRptTable;
 
@@ -30,6 +31,12 @@ void FinalizeViewerUnits();
 void LogLine(const std::string& Text);
 // LogLine of E's class name, ": " and E's message.
 void LogExceptionText(const Exception& E);
+
+// The one line the program writes in place of starting when it cannot open a display: the program's name, Problem
+// (why no display opens) and the command that writes the pages of the report named by the first of Params (the
+// program's parameters; "REPORT.tuq" when it names no file) as PNG images and a PDF into a folder of the temporary
+// folder, with the page writer found beside the program.
+std::string NoDisplayMessage(const std::string& Problem, const std::vector<std::string>& Params);
 
 class TForm_Main : public TForm
 {

@@ -1,7 +1,6 @@
 #include "utFileAssociation.h"
 
 #include "dmStrings.h"
-#include "utDesktopAssociation.h"
 #include "utExceptions.h"
 
 #include "controls/Forms.h"
@@ -74,9 +73,9 @@ void WriteAssociationKey(TRegistry& Registry, const std::string& KeyName, const 
   Registry.CloseKey();
 }
 
-void RegisterFileAssociation() { RegisterFileAssociation(Application->ExeName()); }
+void RegisterFileAssociation(const TAssociationLog& Log) { RegisterFileAssociation(Application->ExeName(), Log); }
 
-void RegisterFileAssociation(const std::string& ProgramPath)
+void RegisterFileAssociation(const std::string& ProgramPath, const TAssociationLog& Log)
 {
   const std::unique_ptr<TRegistry> Registry = CreateRegistry(HKEY_CLASSES_ROOT);
   WriteAssociationKey(*Registry, ".tuq", ProgId);
@@ -88,7 +87,7 @@ void RegisterFileAssociation(const std::string& ProgramPath)
   if (DataFolder.empty())
     RaiseAssociationError("No folder for the user's data is known.");
   try {
-    RegisterDesktopAssociation(ProgramPath, DataFolder);
+    RegisterDesktopAssociation(ProgramPath, DataFolder, OsUserConfigFolder(), Log);
   } catch (const Exception& E) {
     RaiseAssociationError(E.Message());
   }

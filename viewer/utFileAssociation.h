@@ -6,8 +6,11 @@
 //
 // Errors raise OrvanReportException with the text of expFileAssociationError of dtmStrings: its raw text
 // ("Failed to register file association." and CR LF) when a key cannot be opened; its text without line breaks, "\r\n"
-// and the cause when the store cannot be read or written or a desktop file cannot be written. Entries written before
+// and the cause when the store cannot be read or written or a desktop file cannot be written (the first that could
+// not, after every desktop file was tried). Entries written before
 // a failure stay written. Without dtmStrings, failures raise NullArgumentException.
+
+#include "utDesktopAssociation.h"
 
 #include "os/Registry.h"
 
@@ -22,7 +25,8 @@ std::unique_ptr<TRegistry> CreateRegistry(HKEY RootKey);
 // in every case.
 void WriteAssociationKey(TRegistry& Registry, const std::string& KeyName, const std::string& Value);
 
-// The association for the running program (Application's ExeName).
-void RegisterFileAssociation();
+// The association for the running program (Application's ExeName). Log, when set, takes a line for each part of the
+// desktop association that could not be done (utDesktopAssociation.h).
+void RegisterFileAssociation(const TAssociationLog& Log = nullptr);
 // The association for the program at ProgramPath.
-void RegisterFileAssociation(const std::string& ProgramPath);
+void RegisterFileAssociation(const std::string& ProgramPath, const TAssociationLog& Log = nullptr);

@@ -388,9 +388,10 @@ void TForm::Show()
   HandleNeeded();
   PlaceOnShow();
   DoShow();
-  TControl::SetVisible(true);
   QWidget* W = Widget();
+  // Qt takes a window's modality only while the window is hidden.
   W->setWindowModality(FModal ? Qt::ApplicationModal : Qt::NonModal);
+  TControl::SetVisible(true);
   W->show();
   W->activateWindow();
   if (FActiveControl != nullptr && FActiveControl->Widget() != nullptr && FActiveControl->CanFocus())

@@ -209,14 +209,23 @@ std::string OsModuleFileNameOf(const void* Address)
   return Ec ? std::string(Map->l_name) : Abs.lexically_normal().string();
 }
 
-std::string OsUserDataFolder()
+namespace {
+
+// $Variable when absolute, else <home>/UnderHome; empty when no home folder is known.
+std::string UserFolder(const char* Variable, const char* UnderHome)
 {
-  const char* Xdg = std::getenv("XDG_DATA_HOME");
+  const char* Xdg = std::getenv(Variable);
   if (Xdg && *Xdg == '/')
     return Xdg;
   const std::string Home = HomeFolder();
-  return Home.empty() ? std::string() : Home + "/.local/share";
+  return Home.empty() ? std::string() : Home + UnderHome;
 }
+
+} // namespace
+
+std::string OsUserDataFolder() { return UserFolder("XDG_DATA_HOME", "/.local/share"); }
+
+std::string OsUserConfigFolder() { return UserFolder("XDG_CONFIG_HOME", "/.config"); }
 
 std::string OsTempFolder()
 {

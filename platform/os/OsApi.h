@@ -55,6 +55,9 @@ std::string OsModuleFileNameOf(const void* Address);
 // The user's data folder: $XDG_DATA_HOME when absolute, else <home>/.local/share; no trailing "/"; empty when no
 // home folder is known.
 std::string OsUserDataFolder();
+// The user's configuration folder: $XDG_CONFIG_HOME when absolute, else <home>/.config; no trailing "/"; empty when no
+// home folder is known.
+std::string OsUserConfigFolder();
 // The user's temporary folder: $TMPDIR, else /tmp; no trailing "/".
 std::string OsTempFolder();
 

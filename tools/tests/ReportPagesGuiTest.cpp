@@ -70,6 +70,8 @@ TEST(ReportPages, TheSamplePreviewIsOnMillimetrePaperWithoutAPrinter)
   const std::string Folder = orvantest::MakeTempFolder("pages");
   const TReportPagesResult R = WriteReportPages(Sample, Folder, Dpi);
   EXPECT_EQ(R.Pages, 2);
+  EXPECT_EQ(R.Files,
+            (std::vector<std::string>{Folder + "/page_1.png", Folder + "/page_2.png", Folder + "/preview.pdf"}));
   EXPECT_EQ(R.FormClass, "TfrmPrintPreviewRB");
   EXPECT_TRUE(R.Maximised);
   EXPECT_EQ(R.Caption, "Orvan Report Viewer");

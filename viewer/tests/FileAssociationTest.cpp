@@ -65,20 +65,30 @@ class FileAssociation : public ::testing::Test
 protected:
   void SetUp() override
   {
+    FOldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+    Fresh();
+  }
+  void TearDown() override
+  {
+    setenv("PATH", FOldPath.c_str(), 1);
+    unsetenv("XDG_CURRENT_DESKTOP");
+  }
+
+  // Fresh folders and cache tools.
+  void Fresh()
+  {
     FConfig = orvantest::MakeTempFolder("config");
     FData = orvantest::MakeTempFolder("data");
     FTools = orvantest::MakeTempFolder("bin");
     FToolLog = FTools + "/runs.log";
     setenv("XDG_CONFIG_HOME", FConfig.c_str(), 1);
     setenv("XDG_DATA_HOME", FData.c_str(), 1);
-    FOldPath = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
     setenv("PATH", FTools.c_str(), 1);
     WriteTool("update-mime-database", "mime.cache");
     WriteTool("update-desktop-database", "mimeinfo.cache");
     FStrings = TComponent::Create<TdtmStrings>();
     dtmStrings = FStrings.get();
   }
-  void TearDown() override { setenv("PATH", FOldPath.c_str(), 1); }
 
   // A stand-in for a cache tool: notes its run and writes the cache file.
   void WriteTool(const std::string& Name, const std::string& Cache)
@@ -90,6 +100,14 @@ protected:
 
   std::string MimeFile() const { return MimePackageFileName(FData); }
   std::string DesktopFile() const { return DesktopEntryFileName(FData); }
+  std::string ListFile() const { return MimeAppsListFileName(FConfig); }
+  // Registers Program and returns the lines it logged.
+  static std::vector<std::string> RegisterLogging()
+  {
+    std::vector<std::string> Lines;
+    RegisterFileAssociation(Program, [&Lines](const std::string& Line) { Lines.push_back(Line); });
+    return Lines;
+  }
 
   std::string FConfig, FData, FTools, FToolLog, FOldPath;
   TObjectPtr<TdtmStrings> FStrings;
@@ -136,6 +154,11 @@ TEST_F(FileAssociation, FirstRegistrationWritesEveryValueAndFile)
                                      "Exec=\"/opt/Orvan Viewer/OrvanReportViewer\" %f print\n");
   EXPECT_EQ(ReadText(FToolLog),
             "update-mime-database " + FData + "/mime\nupdate-desktop-database " + FData + "/applications\n");
+  EXPECT_EQ(ReadText(ListFile()), "[Added Associations]\n"
+                                  "application/x-orvan-report=castrelo-orvanreportviewer.desktop;\n"
+                                  "\n"
+                                  "[Default Applications]\n"
+                                  "application/x-orvan-report=castrelo-orvanreportviewer.desktop;\n");
 }
 
 TEST_F(FileAssociation, SecondRegistrationWritesNothing)
@@ -143,7 +166,7 @@ TEST_F(FileAssociation, SecondRegistrationWritesNothing)
   RegisterFileAssociation(Program);
   const std::uint64_t Writes = TRegistry::StoreWriteCount();
   const std::string Store = FConfig + "/Castrelo/registry/HKEY_CLASSES_ROOT.xml";
-  const std::vector<std::string> Files = {Store, MimeFile(), DesktopFile()};
+  const std::vector<std::string> Files = {Store, MimeFile(), DesktopFile(), ListFile()};
   std::vector<TFileStamp> Stamps;
   for (const std::string& F : Files)
     Stamps.push_back(StampOf(F));
@@ -200,6 +223,117 @@ TEST(DesktopAssociation, ExecLinesQuoteThePathAndEscapeItsSpecialCharacters)
   };
   for (const auto& [Path, Exec] : Cases)
     EXPECT_EQ(DesktopExecText(Path, "open"), Exec) << Path;
+}
+
+TEST(DesktopAssociation, TheUsersHandlerListGainsTheViewerAndKeepsEverythingElse)
+{
+  const std::string Entry = "castrelo-orvanreportviewer.desktop";
+  struct TCase
+  {
+    const char* Name;
+    std::string Text;
+    bool SetDefault;
+    std::string Expected;
+  };
+  const std::string Users = "# mine\n[Default Applications]\ntext/plain=vim.desktop;\n\n[Added Associations]\n"
+                            "text/plain=vim.desktop;\n";
+  const TCase Cases[] = {
+      {"no list", "", true,
+       "[Added Associations]\napplication/x-orvan-report=" + Entry +
+           ";\n\n[Default Applications]\n"
+           "application/x-orvan-report=" +
+           Entry + ";\n"},
+      {"the user's list", Users, true,
+       "# mine\n[Default Applications]\ntext/plain=vim.desktop;\napplication/x-orvan-report=" + Entry +
+           ";\n\n[Added Associations]\ntext/plain=vim.desktop;\napplication/x-orvan-report=" + Entry + ";\n"},
+      {"a default chosen elsewhere", Users, false,
+       "# mine\n[Default Applications]\ntext/plain=vim.desktop;\n\n[Added Associations]\ntext/plain=vim.desktop;\n"
+       "application/x-orvan-report=" +
+           Entry + ";\n"},
+      {"another handler of the type", "[Added Associations]\napplication/x-orvan-report = other.desktop\r\n", false,
+       "[Added Associations]\napplication/x-orvan-report = other.desktop;" + Entry + ";\r\n"},
+      {"the user's default for the type",
+       "[Default Applications]\napplication/x-orvan-report=other.desktop;\n[Added Associations]\n"
+       "application/x-orvan-report=" +
+           Entry + ";other.desktop;",
+       true,
+       "[Default Applications]\napplication/x-orvan-report=other.desktop;\n[Added Associations]\n"
+       "application/x-orvan-report=" +
+           Entry + ";other.desktop;"},
+      {"taken off the list by the user", "[Removed Associations]\napplication/x-orvan-report=" + Entry + ";\n", true,
+       "[Removed Associations]\napplication/x-orvan-report=" + Entry + ";\n"},
+      {"no line break at the end", "[Default Applications]\ntext/plain=vim.desktop;", true,
+       "[Default Applications]\ntext/plain=vim.desktop;\napplication/x-orvan-report=" + Entry +
+           ";\n\n[Added Associations]\napplication/x-orvan-report=" + Entry + ";\n"},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_EQ(MimeAppsWithViewer(C.Text, C.SetDefault), C.Expected) << C.Name;
+}
+
+TEST_F(FileAssociation, ADefaultTheUserChoseInAnyOfTheirListsStays)
+{
+  const std::string Choice = "[Default Applications]\napplication/x-orvan-report=other.desktop;\n";
+  const std::string Added = "[Added Associations]\napplication/x-orvan-report=castrelo-orvanreportviewer.desktop;\n";
+  struct TCase
+  {
+    bool InConfig; // the list lies in the configuration folder, else in the data folder's applications
+    std::string Name;
+    std::string Desktop; // XDG_CURRENT_DESKTOP
+  };
+  const TCase Cases[] = {{true, "mimeapps.list", ""},
+                         {true, "kde-mimeapps.list", "KDE"},
+                         {true, "gnome-mimeapps.list", "ubuntu:GNOME"},
+                         {false, "mimeapps.list", ""}};
+  for (const TCase& C : Cases) {
+    Fresh();
+    setenv("XDG_CURRENT_DESKTOP", C.Desktop.c_str(), 1);
+    const std::string File = (C.InConfig ? FConfig : FData + "/applications") + "/" + C.Name;
+    WriteText(File, Choice);
+    RegisterFileAssociation(Program);
+    if (File == ListFile()) {
+      EXPECT_EQ(ReadText(File), Choice + "\n" + Added) << File;
+    } else {
+      EXPECT_EQ(ReadText(File), Choice) << File;
+      EXPECT_EQ(ReadText(ListFile()), Added) << File;
+    }
+  }
+}
+
+TEST_F(FileAssociation, WhatCannotBeDoneIsLoggedAndTheRestIsStillDone)
+{
+  // No cache tools: logged, nothing fails.
+  setenv("PATH", orvantest::MakeTempFolder("nobin").c_str(), 1);
+  EXPECT_EQ(RegisterLogging(), (std::vector<std::string>{
+                                   "Desktop association: update-mime-database is not installed; the cache in " + FData +
+                                       "/mime was not refreshed",
+                                   "Desktop association: update-desktop-database is not installed; the cache in " +
+                                       FData + "/applications was not refreshed",
+                               }));
+  EXPECT_EQ(ReadText(DesktopFile()), DesktopEntryText(Program));
+  EXPECT_NE(ReadText(ListFile()), "");
+
+  // A failing tool: logged.
+  Fresh();
+  WriteText(FTools + "/update-desktop-database", "#!/bin/sh\nexit 3\n");
+  EXPECT_EQ(RegisterLogging(), (std::vector<std::string>{"Desktop association: update-desktop-database " + FData +
+                                                         "/applications ended with exit code 3"}));
+
+  // No room for the MIME type: the entry and the handler list are still written, the first failure is raised.
+  Fresh();
+  WriteText(FData + "/mime", "a file where the folder belongs");
+  std::vector<std::string> Lines;
+  std::string Message;
+  try {
+    RegisterFileAssociation(Program, [&Lines](const std::string& Line) { Lines.push_back(Line); });
+  } catch (const Exception& E) {
+    Message = E.Message();
+  }
+  const std::string Cause = "Cannot create folder \"" + FData + "/mime/packages\". Not a directory";
+  EXPECT_EQ(Message, "Failed to register file association.\r\n" + Cause);
+  EXPECT_EQ(Lines, std::vector<std::string>{"Desktop association: " + Cause});
+  EXPECT_EQ(ReadText(DesktopFile()), DesktopEntryText(Program));
+  EXPECT_NE(ReadText(ListFile()).find("castrelo-orvanreportviewer.desktop"), std::string::npos);
+  EXPECT_EQ(DefaultValues().size(), 4u) << "the keys are written first";
 }
 
 std::string CaughtMessage(const std::function<void()>& Action, std::string& ClassName)

@@ -256,6 +256,22 @@ TEST_F(MainForm, AReportThatDoesNotLoadEndsInTheLogAndOneErrorBox)
   }
 }
 
+TEST_F(MainForm, ARegistrationInAHomeFolderThatCannotBeWrittenEndsInOneErrorBox)
+{
+  const std::string Plain = TempFile("plain");
+  WriteFileBytes(Plain, Bytes("a file where the home folder belongs"));
+  setenv("XDG_DATA_HOME", (Plain + "/data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (Plain + "/config").c_str(), 1);
+  TModalScript Script;
+  Script.PressButton("OK");
+  RunForm({"RegisterOnly"});
+  ASSERT_EQ(Script.Shown().size(), 1u);
+  EXPECT_EQ(Script.Shown()[0].Text, "Failed to register file association.\r\nCannot write registry store \"" + Plain +
+                                        "/config/Castrelo/registry/HKEY_CLASSES_ROOT.xml\": Not a directory \r\n"
+                                        "At: TForm_Main.FormCreate() \r\n\r\nException Type: OrvanReportException\r\n");
+  EXPECT_TRUE(Application->Terminated());
+}
+
 TEST_F(MainForm, ParametersAreLoggedFirstOnlyWhileTheSettingSaysSo)
 {
   struct TCase

@@ -1,18 +1,21 @@
 // The built program in a real X server (Xvfb), as a person sees it: the sample in its preview window, read back from a
-// screenshot and closed by its key; and the sample printed from the command line after its print dialog, on the
-// private CUPS server's PDF queue.
+// screenshot and closed by its key; the about box that keeps the preview from taking clicks while it is open; and the
+// sample printed from the command line after its print dialog, on the private CUPS server's PDF queue.
 
 #include "TestPrinter.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -90,6 +93,25 @@ public:
     return {};
   }
 
+  // Waits until no shown window is named Name; false after Seconds.
+  bool WaitForNoWindow(const QString& Name, int32_t Seconds) const
+  {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+    QString Id;
+    while (std::chrono::steady_clock::now() < Deadline) {
+      if (!Tool({"search", "--onlyvisible", "--name", "^" + Name + "$"}, &Id) || Id.isEmpty())
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return false;
+  }
+
+  // Clicks the first mouse button at At.
+  bool Click(const QPoint& At) const
+  {
+    return Tool({"mousemove", QString::number(At.x()), QString::number(At.y()), "click", "1"});
+  }
+
 private:
   // An X window dump of 32 bits a pixel as an image.
   static QImage FromXwd(const QByteArray& Dump)
@@ -145,6 +167,55 @@ TColours CountColours(const QImage& Image)
   return C;
 }
 
+// The first screenshot within Seconds whose colours satisfy Wanted; the last one taken when none does.
+QImage WaitForScreen(const TXServer& X, const std::function<bool(const TColours&)>& Wanted, int32_t Seconds)
+{
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+  QImage Shot = X.Screenshot();
+  while (!Wanted(CountColours(Shot)) && std::chrono::steady_clock::now() < Deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    Shot = X.Screenshot();
+  }
+  return Shot;
+}
+
+// Where the preview's next-page button shows on Screen: on the first caption right of the page box, which is the
+// rightmost of the white boxes on the tool bar (the zoom box comes before it). A null point when there is none.
+QPoint NextPageButton(const QImage& Screen)
+{
+  int32_t Top = -1;
+  int32_t Bottom = -1;
+  int32_t Right = -1;
+  for (int32_t Y = 0; Y < std::min(Screen.height(), 200); ++Y) {
+    int32_t Start = -1;
+    int32_t RowRight = -1;
+    for (int32_t X = 0; X <= Screen.width(); ++X) {
+      const bool White = X < Screen.width() && Screen.pixel(X, Y) == qRgb(255, 255, 255);
+      if (White && Start < 0)
+        Start = X;
+      if (!White && Start >= 0) {
+        if (X - Start >= 8)
+          RowRight = X - 1;
+        Start = -1;
+      }
+    }
+    if (RowRight < 0 && Top >= 0)
+      break; // below the tool bar's boxes
+    if (RowRight < 0)
+      continue;
+    Top = Top < 0 ? Y : Top;
+    Bottom = Y;
+    Right = std::max(Right, RowRight);
+  }
+  if (Top < 0)
+    return {};
+  for (int32_t X = Right + 2; X < std::min(Screen.width(), Right + 60); ++X)
+    for (int32_t Y = Top; Y <= Bottom; ++Y)
+      if (qGray(Screen.pixel(X, Y)) < 100)
+        return {X + 2, (Top + Bottom) / 2};
+  return {};
+}
+
 bool HaveTools()
 {
   for (const char* Tool : {"Xvfb", "xdotool", "xwd"})
@@ -155,6 +226,19 @@ bool HaveTools()
   return true;
 }
 
+// Starts the viewer on the sample and waits for its preview window; the window's id, empty when none shows.
+QString ShowSample(const TXServer& X, QProcess& Viewer)
+{
+  X.StartViewer(Viewer, {Sample});
+  return X.WaitForWindow("Orvan Report Viewer", 120);
+}
+
+// Presses the preview's close key; true when the viewer then ends.
+bool CloseByItsKey(const TXServer& X, QProcess& Viewer, const QString& Window)
+{
+  return X.Tool({"windowfocus", "--sync", Window}) && X.Tool({"key", "ctrl+F4"}) && Viewer.waitForFinished(60000);
+}
+
 TEST(OnAnXServer, TheViewerShowsTheSampleOnMillimetrePaperAndClosesByItsKey)
 {
   if (!HaveTools())
@@ -162,8 +246,7 @@ TEST(OnAnXServer, TheViewerShowsTheSampleOnMillimetrePaperAndClosesByItsKey)
   const TXServer X;
   ASSERT_FALSE(X.Display().isEmpty()) << "Xvfb did not start";
   QProcess Viewer;
-  X.StartViewer(Viewer, {Sample});
-  const QString Window = X.WaitForWindow("Orvan Report Viewer", 120);
+  const QString Window = ShowSample(X, Viewer);
   ASSERT_FALSE(Window.isEmpty()) << "no preview window";
   // The pages show once they are generated and painted.
   TColours Seen;
@@ -174,10 +257,45 @@ TEST(OnAnXServer, TheViewerShowsTheSampleOnMillimetrePaperAndClosesByItsKey)
   }
   EXPECT_GE(Seen.Grid, 5000);
   EXPECT_GE(Seen.Trace, 5000);
-  ASSERT_TRUE(X.Tool({"windowfocus", "--sync", Window}));
-  ASSERT_TRUE(X.Tool({"key", "ctrl+F4"}));
-  ASSERT_TRUE(Viewer.waitForFinished(60000)) << "the viewer did not end after its close key";
+  ASSERT_TRUE(CloseByItsKey(X, Viewer, Window)) << "the viewer did not end after its close key";
   EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Viewer.exitCode(), 0) << Viewer.readAllStandardError().toStdString();
+}
+
+// The about box was not modal: with it open, a click on the preview's next-page button turned the page.
+TEST(OnAnXServer, WhileTheAboutBoxIsOpenThePreviewTakesNoClicks)
+{
+  if (!HaveTools())
+    return;
+  const TXServer X;
+  ASSERT_FALSE(X.Display().isEmpty()) << "Xvfb did not start";
+  QProcess Viewer;
+  const QString Window = ShowSample(X, Viewer);
+  ASSERT_FALSE(Window.isEmpty()) << "no preview window";
+  // The first page is on millimetre paper, the second holds text only.
+  const auto FirstPage = [](const TColours& C) { return C.Grid >= 5000; };
+  const auto SecondPage = [](const TColours& C) { return C.Grid < 100; };
+  const QImage Shown = WaitForScreen(X, FirstPage, 60);
+  ASSERT_TRUE(FirstPage(CountColours(Shown)));
+  const QPoint Next = NextPageButton(Shown);
+  ASSERT_FALSE(Next.isNull()) << "no next-page button on the tool bar";
+
+  ASSERT_TRUE(X.Tool({"windowfocus", "--sync", Window}));
+  ASSERT_TRUE(X.Tool({"key", "alt+h", "a"})); // Help, About...
+  ASSERT_FALSE(X.WaitForWindow("About", 60).isEmpty()) << "no about box";
+  ASSERT_TRUE(X.Click(Next));
+  // Watched for a while, the first page stays behind the box (whose picture has too little grid to count as one).
+  for (int32_t Look = 0; Look < 8; ++Look) {
+    ASSERT_TRUE(FirstPage(CountColours(X.Screenshot()))) << "the page turned behind the about box";
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  ASSERT_TRUE(X.Tool({"key", "Return"}));
+  ASSERT_TRUE(X.WaitForNoWindow("About", 60)) << "Return did not close the about box";
+  EXPECT_TRUE(FirstPage(CountColours(X.Screenshot())));
+
+  ASSERT_TRUE(X.Click(Next));
+  EXPECT_TRUE(SecondPage(CountColours(WaitForScreen(X, SecondPage, 60)))) << "the click did not turn the page";
+  ASSERT_TRUE(CloseByItsKey(X, Viewer, Window)) << "the viewer did not end after its close key";
   EXPECT_EQ(Viewer.exitCode(), 0) << Viewer.readAllStandardError().toStdString();
 }
 

@@ -13,6 +13,7 @@
 #include "rtl/FileUtils.h"
 #include "rtl/TextEncoding.h"
 #include "testing/TestEnvironment.h"
+#include "testing/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +36,8 @@
 namespace {
 
 const std::string Program = std::filesystem::canonical(ORVAN_VIEWER_PROGRAM).string();
+
+using orvantest::Quoted;
 
 // Sets an environment variable for the lifetime of the object (unsets it for nullptr).
 class TEnvironmentValue
@@ -90,9 +97,10 @@ int32_t RunProgram(const std::string& Home, const std::vector<std::string>& Para
   return Code;
 }
 
-// Starts the program with Params and Home as its home folder, lets it run for Seconds and then stops it; false (and a
-// test failure) when it ended by itself before.
-bool RunsUntilStopped(const std::string& Home, const std::vector<std::string>& Params, int32_t Seconds)
+// Starts the program with Params and Home as its home folder, waits until Started() holds (two minutes at most), lets
+// it run for Seconds more and then stops it; false (and a test failure) when it ended by itself before.
+bool RunsUntilStopped(const std::string& Home, const std::vector<std::string>& Params,
+                      const std::function<bool()>& Started, int32_t Seconds)
 {
   const TEnvironmentValue HomeValue("HOME", Home.c_str());
   const TEnvironmentValue Config("XDG_CONFIG_HOME", nullptr);
@@ -105,9 +113,14 @@ bool RunsUntilStopped(const std::string& Home, const std::vector<std::string>& P
     ADD_FAILURE() << "cannot start " << Program << ": " << Error;
     return false;
   }
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+  auto Deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
   int32_t Code = OsProcessExitCode(Pid);
+  bool Watching = false;
   while (Code == OsStillActive && std::chrono::steady_clock::now() < Deadline) {
+    if (!Watching && Started()) {
+      Watching = true;
+      Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     Code = OsProcessExitCode(Pid);
   }
@@ -173,7 +186,7 @@ TEST(ViewerProgram, RegistrationWritesTheAssociationOnceInEverySpelling)
     EXPECT_EQ(AssociationValues(Home), Expected) << Switch;
     const std::vector<std::string> Files = {Home + "/.config/Castrelo/registry/HKEY_CLASSES_ROOT.xml",
                                             MimePackageFileName(DataFolder(Home)),
-                                            DesktopEntryFileName(DataFolder(Home))};
+                                            DesktopEntryFileName(DataFolder(Home)), Home + "/.config/mimeapps.list"};
     std::vector<TFileStamp> Stamps;
     for (const std::string& F : Files) {
       EXPECT_TRUE(FileExists(F)) << F;
@@ -189,7 +202,8 @@ TEST(ViewerProgram, RegistrationWritesTheAssociationOnceInEverySpelling)
 
 std::string LogText(const std::string& Home)
 {
-  const std::vector<uint8_t> Log = ReadFileBytes(ProgramFolder(Home) + "/Logs/OrvanReportViewer.log");
+  const std::string FileName = ProgramFolder(Home) + "/Logs/OrvanReportViewer.log";
+  const std::vector<uint8_t> Log = FileExists(FileName) ? ReadFileBytes(FileName) : std::vector<uint8_t>();
   if (Log.size() < 2 || Log[0] != 0xFF || Log[1] != 0xFE)
     return "(no log with a byte-order mark)";
   return MaskTimeStamps(DecodeTextAs(Log, teUtf16LE));
@@ -200,7 +214,215 @@ TEST(ViewerProgram, AStartLogsEachParameterWhenLoggingIsOn)
   const std::string Home = orvantest::MakeTempFolder("home");
   OpenIniFileCreating(ProgramFolder(Home) + "/OrvanReportViewer.ini")->WriteString("General", "Log", "1");
   ASSERT_EQ(RunProgram(Home, {"RegisterOnly"}), 0);
-  EXPECT_EQ(LogText(Home), "#: RegisterOnly\r\n");
+  // No cache tool is found.
+  EXPECT_EQ(LogText(Home), "#: RegisterOnly\r\n"
+                           "#: Desktop association: update-mime-database is not installed; the cache in " +
+                               DataFolder(Home) +
+                               "/mime was not refreshed\r\n"
+                               "#: Desktop association: update-desktop-database is not installed; the cache in " +
+                               DataFolder(Home) + "/applications was not refreshed\r\n");
+}
+
+// The program run through env(1) with Environment ("NAME=value" words, "-u NAME" to unset) and Params: its exit
+// code and everything it wrote.
+orvantest::TToolRun RunProgramWith(const std::string& Environment, const std::vector<std::string>& Params)
+{
+  std::string Command = "timeout -s KILL 120 env " + Environment + " " + Quoted(Program);
+  for (const std::string& P : Params)
+    Command += " " + Quoted(P);
+  return orvantest::RunTool(Command);
+}
+
+const std::string NoDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE";
+
+std::string TempFolder() { return std::getenv("TMPDIR"); }
+
+// Qt's abort ("could not connect to display", exit code 134 and a core dump) ended a start without a display.
+TEST(ViewerProgram, WithoutADisplayItSaysSoInOneLineAndNamesTheCommandThatWritesThePages)
+{
+  ASSERT_FALSE(std::filesystem::exists("/tmp/.X11-unix/X4242")) << "an X server serves the display :4242";
+  const std::string Report = orvantest::MakeTempFolder("report") + "/sample.tuq";
+  samplereport::WriteSampleReport(Report, 2);
+  const std::string Pages = std::filesystem::canonical(ORVAN_REPORT_PAGES_PROGRAM).string();
+  const std::string Start = "OrvanReportViewer needs a display and cannot open one (";
+  const std::string Run = "). To write the pages of a report as PNG images and a PDF instead, run: ";
+  const std::string ForReport = Pages + " " + Report + " " + TempFolder() + "/sample-pages";
+  const std::string ForNone = Pages + " REPORT.tuq " + TempFolder() + "/report-pages";
+  struct TCase
+  {
+    const char* Name;
+    std::string Environment;
+    std::vector<std::string> Params;
+    std::string Line;
+  };
+  const TCase Cases[] = {
+      {"nothing set", NoDisplay, {Report}, Start + "DISPLAY is not set" + Run + ForReport},
+      {"an X display nobody serves",
+       NoDisplay + " DISPLAY=:4242",
+       {Report, "print"},
+       Start + "the X display \":4242\" does not answer" + Run + ForReport},
+      {"a Wayland display nobody serves",
+       NoDisplay + " WAYLAND_DISPLAY=orvan-none",
+       {Report},
+       Start + "the Wayland display \"orvan-none\" does not answer; DISPLAY is not set" + Run + ForReport},
+      {"X asked for",
+       NoDisplay + " QT_QPA_PLATFORM=xcb",
+       {},
+       Start + "DISPLAY is not set" + Run + "QT_QPA_PLATFORM=offscreen " + ForNone},
+      {"registration", NoDisplay, {"RegisterOnly"}, Start + "DISPLAY is not set" + Run + ForNone},
+      {"a platform Qt cannot start",
+       NoDisplay + " QT_QPA_PLATFORM=orvan-none",
+       {Report},
+       Start + "Could not find the Qt platform plugin \"orvan-none\" in \"\"" + Run + "QT_QPA_PLATFORM=offscreen " +
+           ForReport},
+  };
+  for (const TCase& C : Cases) {
+    const orvantest::TToolRun R = RunProgramWith(C.Environment, C.Params);
+    EXPECT_EQ(R.ExitCode, 1) << C.Name;
+    EXPECT_EQ(R.Output, C.Line + "\n") << C.Name;
+  }
+}
+
+TEST(ViewerProgram, TheCommandNamedWithoutADisplayWritesThePagesAndSaysWhere)
+{
+  const std::string Report = orvantest::MakeTempFolder("report") + "/sample.tuq";
+  samplereport::WriteSampleReport(Report, 2);
+  const std::string Line = RunProgramWith(NoDisplay, {Report}).Output;
+  const size_t Run = Line.find("run: ");
+  ASSERT_NE(Run, std::string::npos) << Line;
+  const orvantest::TToolRun Pages =
+      orvantest::RunTool("env " + NoDisplay + " " + Line.substr(Run + 5, Line.size() - Run - 6));
+  EXPECT_EQ(Pages.ExitCode, 0) << Pages.Output;
+  const std::string Folder = TempFolder() + "/sample-pages";
+  EXPECT_EQ(Pages.Output, "TfrmPrintPreviewRB\nOrvan Report Viewer\nmaximised\nWrote " + Folder +
+                              "/page_1.png\nWrote " + Folder + "/page_2.png\nWrote " + Folder + "/preview.pdf\n");
+  for (const char* File : {"/page_1.png", "/page_2.png", "/preview.pdf"})
+    EXPECT_GT(std::filesystem::file_size(Folder + File), 1000u) << File;
+}
+
+// The processes that run the program with Report among their parameters.
+std::vector<pid_t> ViewersOf(const std::string& Report)
+{
+  std::vector<pid_t> Found;
+  for (const auto& Entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string Name = Entry.path().filename().string();
+    if (Name.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    std::error_code Ec;
+    if (std::filesystem::read_symlink(Entry.path() / "exe", Ec).string() != Program)
+      continue;
+    std::ifstream In(Entry.path() / "cmdline", std::ios::binary);
+    const std::string Args((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+    if (Args.find(std::string(1, '\0') + Report + '\0') != std::string::npos)
+      Found.push_back(static_cast<pid_t>(std::stol(Name)));
+  }
+  return Found;
+}
+
+// RegisterOnly left the desktop without a handler of the report type: "gio mime" found no application for it.
+TEST(ViewerProgram, AfterRegistrationTheDesktopOpensReportsWithTheViewer)
+{
+  for (const char* Tool : {"gio", "xdg-mime", "update-mime-database", "update-desktop-database"})
+    if (OsFindExecutable(Tool).empty()) {
+      ADD_FAILURE() << Tool << " is not installed: run scripts/setup.sh";
+      return;
+    }
+  const std::string Entry = "castrelo-orvanreportviewer.desktop";
+  const std::map<std::string, std::string> Keys = {
+      {".tuq", "Orvan.Report.1"},
+      {"Orvan.Report.1\\DefaultIcon", Program + ",0"},
+      {"Orvan.Report.1\\shell\\open\\command", "\"" + Program + "\" \"%1\" \"open\""},
+      {"Orvan.Report.1\\shell\\print\\command", "\"" + Program + "\" \"%1\" \"print\""},
+  };
+  const std::string Other = "other-viewer.desktop";
+  struct TCase
+  {
+    const char* Name;
+    bool OtherHandler; // another program's desktop entry handles the type
+    bool UserChoice;   // and the user chose it as the type's default
+    std::string Default;
+  };
+  const TCase Cases[] = {{"a fresh home", false, false, Entry},
+                         {"another program handles the type", true, false, Entry},
+                         {"the user chose another program", true, true, Other}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Home = orvantest::MakeTempFolder("home");
+    const std::string Data = DataFolder(Home);
+    const std::string Config = Home + "/.config";
+    const std::string Environment = "-u XDG_CURRENT_DESKTOP -u XDG_DATA_DIRS -u XDG_CONFIG_DIRS HOME=" + Quoted(Home) +
+                                    " XDG_DATA_HOME=" + Quoted(Data) + " XDG_CONFIG_HOME=" + Quoted(Config);
+    if (C.OtherHandler) {
+      std::filesystem::create_directories(Data + "/applications");
+      std::ofstream(Data + "/applications/" + Other) << "[Desktop Entry]\nType=Application\nName=Other\n"
+                                                        "Exec=/bin/true %f\nMimeType=application/x-orvan-report;\n";
+    }
+    if (C.UserChoice) {
+      std::filesystem::create_directories(Config);
+      std::ofstream(Config + "/mimeapps.list") << "[Default Applications]\napplication/x-orvan-report=" + Other + ";\n";
+    }
+    const orvantest::TToolRun Registered = RunProgramWith(Environment, {"RegisterOnly"});
+    ASSERT_EQ(Registered.ExitCode, 0) << Registered.Output;
+    EXPECT_EQ(AssociationValues(Home), Keys);
+
+    const orvantest::TToolRun Gio = orvantest::RunTool("env " + Environment + " gio mime application/x-orvan-report");
+    const std::vector<std::string> GioLines = [&] {
+      std::vector<std::string> Lines;
+      std::istringstream In(Gio.Output);
+      for (std::string L; std::getline(In, L);)
+        Lines.push_back(L);
+      return Lines;
+    }();
+    ASSERT_FALSE(GioLines.empty());
+    EXPECT_TRUE(GioLines[0].starts_with("Default application for ")) << Gio.Output;
+    EXPECT_TRUE(GioLines[0].ends_with(": " + C.Default)) << Gio.Output;
+    EXPECT_NE(std::find(GioLines.begin(), GioLines.end(), "Registered applications:"), GioLines.end()) << Gio.Output;
+    EXPECT_NE(std::find(GioLines.begin(), GioLines.end(), "\t" + Entry), GioLines.end()) << Gio.Output;
+    if (C.OtherHandler) {
+      EXPECT_NE(std::find(GioLines.begin(), GioLines.end(), "\t" + Other), GioLines.end()) << Gio.Output;
+    }
+    EXPECT_EQ(orvantest::RunTool("env " + Environment + " xdg-mime query default application/x-orvan-report").Output,
+              C.Default + "\n");
+
+    // A second registration writes nothing.
+    const std::vector<std::string> Files = {Config + "/Castrelo/registry/HKEY_CLASSES_ROOT.xml",
+                                            MimePackageFileName(Data),
+                                            Data + "/mime/mime.cache",
+                                            DesktopEntryFileName(Data),
+                                            Data + "/applications/mimeinfo.cache",
+                                            Config + "/mimeapps.list"};
+    std::vector<TFileStamp> Stamps;
+    for (const std::string& F : Files) {
+      EXPECT_TRUE(FileExists(F)) << F;
+      Stamps.push_back(StampOf(F));
+    }
+    ASSERT_EQ(RunProgramWith(Environment, {"RegisterOnly"}).ExitCode, 0);
+    for (size_t I = 0; I < Files.size(); ++I)
+      EXPECT_TRUE(StampOf(Files[I]) == Stamps[I]) << Files[I] << " was rewritten";
+    if (C.OtherHandler)
+      continue;
+
+    // The desktop opens a report with the viewer and the word "open".
+    const std::string Report = orvantest::MakeTempFolder("report") + "/desktop.tuq";
+    samplereport::WriteSampleReport(Report, 2);
+    OpenIniFileCreating(ProgramFolder(Home) + "/OrvanReportViewer.ini")->WriteString("General", "Log", "1");
+    // The viewer that gio starts keeps what gio writes to: a file, not the pipe that RunTool reads to its end.
+    const std::string GioOutput = orvantest::MakeTempFolder("gio") + "/output";
+    const orvantest::TToolRun Opened =
+        orvantest::RunTool("env " + Environment + " gio open " + Quoted(Report) + " >" + Quoted(GioOutput));
+    EXPECT_EQ(Opened.ExitCode, 0) << std::ifstream(GioOutput).rdbuf();
+    const std::string Expected = "#: " + Report + "\r\n#: open\r\n";
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    std::vector<pid_t> Viewers;
+    while ((LogText(Home) != Expected || Viewers.empty()) && std::chrono::steady_clock::now() < Deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      Viewers = ViewersOf(Report);
+    }
+    EXPECT_EQ(LogText(Home), Expected);
+    EXPECT_EQ(Viewers.size(), 1u) << "the viewer shows the report in its preview";
+    for (const pid_t Pid : Viewers)
+      ::kill(Pid, SIGKILL);
+  }
 }
 
 // A report opened from the command line waits in its preview (or, to print, in the print dialog) until the user
@@ -213,10 +435,12 @@ TEST(ViewerProgram, AReportOpensIntoItsPreviewAndWaitsThere)
   for (const std::vector<std::string>& Params : Runs) {
     const std::string Home = orvantest::MakeTempFolder("home");
     OpenIniFileCreating(ProgramFolder(Home) + "/OrvanReportViewer.ini")->WriteString("General", "Log", "1");
-    EXPECT_TRUE(RunsUntilStopped(Home, Params, 8)) << Params.size();
     std::string Expected;
     for (const std::string& P : Params)
       Expected += "#: " + P + "\r\n";
+    EXPECT_TRUE(RunsUntilStopped(
+        Home, Params, [&] { return LogText(Home) == Expected; }, 8))
+        << Params.size();
     EXPECT_EQ(LogText(Home), Expected) << Params.size();
   }
 }

@@ -4,6 +4,7 @@
 #include "controls/ModalSeam.h"
 #include "controls/StdCtrls.h"
 
+#include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -189,6 +190,32 @@ TEST(Application, FormOnCloseCanKeepAModalFormOpen)
   Script.CloseWindow().CloseWindow();
   EXPECT_EQ(Form->ShowModal(), mrCancel);
   EXPECT_EQ(Closes, 2);
+}
+
+// A modal form was made modal after its window was shown, which Qt ignores: the other windows still took input.
+TEST(Application, AModalFormBlocksTheOtherWindowsWhileItShows)
+{
+  TObjectPtr<TForm> Other = CreateForm<TForm>(nullptr);
+  Other->Show();
+  TObjectPtr<TForm> Box = CreateForm<TForm>(nullptr);
+  const QWidget* ActiveModal = nullptr;
+  Qt::WindowModality Modality = Qt::NonModal;
+  TModalScript Script;
+  Script.Run([&](TForm& Form) {
+    ActiveModal = QApplication::activeModalWidget();
+    Modality = Form.Widget()->windowModality();
+    Form.SetModalResult(mrOk);
+  });
+  EXPECT_EQ(Box->ShowModal(), mrOk);
+  EXPECT_EQ(ActiveModal, Box->Widget());
+  EXPECT_EQ(Modality, Qt::ApplicationModal);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box is closed";
+  EXPECT_EQ(Other->Widget()->windowModality(), Qt::NonModal);
+
+  // Shown again without a modal loop, the box takes no input from the others.
+  Box->Show();
+  EXPECT_EQ(Box->Widget()->windowModality(), Qt::NonModal);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(Application, KeyPreviewSeesKeysFirst)
