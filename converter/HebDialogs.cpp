@@ -149,9 +149,11 @@ TObjectPtr<TMessageForm> CreateHebMessageDialog(const std::string& Msg, TMsgDlgT
 
 void InstallHebDialogs()
 {
-  SetHebrewDialogBuilder([](const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
-    return TObjectPtr<::TMessageForm>(CreateHebMessageDialog(Msg, DlgType, Buttons).release());
-  });
+  SetHebrewDialogBuilder(
+      [](const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons) {
+        return TObjectPtr<::TMessageForm>(CreateHebMessageDialog(Msg, DlgType, Buttons).release());
+      },
+      HebButtonModalResult);
 }
 
 } // namespace HebDialogs

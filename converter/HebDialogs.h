@@ -32,8 +32,8 @@ TModalResult HebButtonModalResult(TMsgDlgBtn Button);
 // A new dialog for Msg owned by the application, not yet shown; the holder frees it.
 TObjectPtr<TMessageForm> CreateHebMessageDialog(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons);
 
-// Makes dialog items of message groups marked Hebrew build their dialogs with CreateHebMessageDialog; the library
-// calls it when it is loaded.
+// Makes dialog items of message groups marked Hebrew build their dialogs with CreateHebMessageDialog and find their
+// default button by HebButtonModalResult; the library calls it when it is loaded.
 void InstallHebDialogs();
 
 } // namespace HebDialogs

@@ -330,9 +330,19 @@ THebrewDialogBuilder& HebrewDialogBuilder()
   static THebrewDialogBuilder Builder;
   return Builder;
 }
+
+THebrewButtonResult& HebrewButtonResult()
+{
+  static THebrewButtonResult ResultOf;
+  return ResultOf;
+}
 } // namespace
 
-void SetHebrewDialogBuilder(THebrewDialogBuilder Builder) { HebrewDialogBuilder() = std::move(Builder); }
+void SetHebrewDialogBuilder(THebrewDialogBuilder Builder, THebrewButtonResult ResultOf)
+{
+  HebrewDialogBuilder() = std::move(Builder);
+  HebrewButtonResult() = std::move(ResultOf);
+}
 
 TObjectPtr<TMessageForm> TMessageDialogItem::BuildDialogForm(TComponent* AOwner, const std::string& Msg) const
 {
@@ -348,7 +358,10 @@ TObjectPtr<TMessageForm> TMessageDialogItem::BuildDialogForm(TComponent* AOwner,
   if (AOwner == nullptr)
     F->SetPosition(poScreenCenter);
   if (FDefaultBtn != dbDefault) {
-    const TModalResult Wanted = DefaultBtnResult(FDefaultBtn);
+    // dbYes .. dbHelp name the buttons mbYes .. mbHelp.
+    const TModalResult Wanted = Hebrew && HebrewButtonResult()
+                                    ? HebrewButtonResult()(static_cast<TMsgDlgBtn>(FDefaultBtn - dbYes))
+                                    : DefaultBtnResult(FDefaultBtn);
     for (int32_t I = 0; I < F->ComponentCount(); ++I)
       if (auto* B = dynamic_cast<TButton*>(F->Components(I)); B != nullptr && B->ModalResult() == Wanted) {
         F->SetActiveControl(B);

@@ -348,7 +348,9 @@ void RegisterMessageClasses();
 void RegisterMessageClassesPropInfo();
 
 // Builds the unshown dialog form of a dialog item whose message group has Hebrew set. None is installed by default:
-// such items then build the standard dialog too.
+// such items then build the standard dialog too. ResultOf answers the modal result of each button of those dialogs,
+// by which the item finds its default button; without it the standard dialog's results are looked for.
 using THebrewDialogBuilder =
     std::function<TObjectPtr<TMessageForm>(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons)>;
-void SetHebrewDialogBuilder(THebrewDialogBuilder Builder);
+using THebrewButtonResult = std::function<TModalResult(TMsgDlgBtn Button)>;
+void SetHebrewDialogBuilder(THebrewDialogBuilder Builder, THebrewButtonResult ResultOf = nullptr);

@@ -432,7 +432,12 @@ void SetDetailFields(TdtmRptTable& M, const std::vector<std::string>& Assignment
       TField* Field = Detail.FindField(A.substr(0, Equals));
       if (Field == nullptr)
         RaiseArgumentException("The Detail row has no field " + A.substr(0, Equals));
-      Field->SetAsString(A.substr(Equals + 1));
+      const std::string Value = A.substr(Equals + 1);
+      // A switch also takes 1 and 0.
+      if (Field->DataType() == ftBoolean && (Value == "1" || Value == "0"))
+        Field->SetAsBoolean(Value == "1");
+      else
+        Field->SetAsString(Value);
     }
     Detail.Post();
   } catch (...) {

@@ -48,8 +48,9 @@ void WriteSampleReport(const std::string& FileName, int32_t ReportType, double S
                        const std::vector<std::string>& Assignments = {});
 
 // Sets Detail fields of the current record of Module from "Field=Value" texts, in order: the value as text, which
-// the field converts ("Remarks=" empties a memo, "FullCombinedName=true", "ReportHeaderType=4"). An unknown field
-// or a text without "=" raises ArgumentException; a value the field cannot take raises its conversion error.
+// the field converts ("Remarks=" empties a memo, "FullCombinedName=true", "ReportHeaderType=4"); a switch also takes
+// 1 and 0 ("FullCombinedName=1"). An unknown field or a text without "=" raises ArgumentException; a value the field
+// cannot take raises its conversion error.
 void SetDetailFields(TdtmRptTable& Module, const std::vector<std::string>& Assignments);
 
 } // namespace samplereport

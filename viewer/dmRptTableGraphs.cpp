@@ -14,6 +14,7 @@
 #include "report/ppDB.h"
 #include "rtl/SysUtils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -218,7 +219,9 @@ TppReport* TdtmRptTable::RunTwelveLeadBoard(TppReport* Report, const TPGraphsDay
                                             TReportAttributes& RepAttr, int32_t HeaderType,
                                             const std::string& TextFileName, const std::string& PrinterName)
 {
-  const int32_t Leads = TblRptLeads_->RecordCount();
+  // The board has six rows on each of its two pages: leads past the twelfth have no place on it (the lead
+  // distribution leaves them out and logs them), and the rows keep the spacing of twelve.
+  const int32_t Leads = std::min(TblRptLeads_->RecordCount(), 12);
   FNumOfLeadPages = 2;
   const int32_t S = (12 - Leads) * 2;
   RepAttr.Divisor = Leads / 2;

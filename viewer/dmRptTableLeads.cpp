@@ -58,7 +58,8 @@ int32_t TdtmRptTable::MapLeadSlot(int32_t Position, int32_t Purpose, const TRepo
       return Position >= 1 && Position <= 16 ? TblRptLeads_ChanelNo->AsInteger() : 0;
     return Position >= 1 && Position <= 13 ? 1 : 0;
   case 16:
-    return RepAttr.Divisor > 0 && Position >= 1 ? (Position - 1) % RepAttr.Divisor + 1 : 0;
+    // The board holds twelve leads; further rows have no place on it.
+    return RepAttr.Divisor > 0 && Position >= 1 && Position <= 12 ? (Position - 1) % RepAttr.Divisor + 1 : 0;
   default:
     return 0;
   }

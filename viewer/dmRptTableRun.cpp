@@ -137,6 +137,8 @@ TppReport* TdtmRptTable::InitReport(const std::string& PrinterName, const std::s
           ResetSharedBands();
           SetupRulers(Find<TppVGraph>("Common_MM_VGraph"), Find<TppVGraph>("Common_Sec_VGraph"),
                       Find<TppVGraph>("Common_MV_VGraph"));
+          // The combined footer's rulers show the report's paper speed and gain as well.
+          SetupRulers(Find<TppVGraph>("ppVGraph4"), Find<TppVGraph>("ppVGraph5"), Find<TppVGraph>("ppVGraph6"));
           ShowSecondChannelMarks();
           return RunTemplate(ReportType, HeaderType, PrinterName, TextFileName, DeviceCallback, ExportRun, *RepAttr);
         },

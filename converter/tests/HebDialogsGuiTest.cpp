@@ -178,4 +178,53 @@ TEST(HebDialogs, DialogItemsOfHebrewGroupsShowRightToLeftDialogs)
   SetHebrewDialogBuilder(nullptr);
 }
 
+// Regression: an item whose default was All, No to all or Yes to all looked for the standard dialog's results 12, 13
+// and 14, which no right-to-left button answers, and left the focus on Yes.
+TEST(HebDialogs, EveryDefaultOfADialogItemFocusesItsOwnButton)
+{
+  HebDialogs::InstallHebDialogs();
+  TObjectPtr<TComponent> Module = TComponent::Create<TComponent>();
+  auto* Group = TComponent::Create<TMessageGroup>(*Module);
+  Group->SetHebrew(true);
+  auto* Item = TComponent::Create<TMessageDialogItem>(*Module);
+  Item->SetMessageGroup(Group);
+  TMsgDlgButtons Every;
+  for (int Slot = 0; Slot < mbClose; ++Slot)
+    Every.Include(static_cast<TMsgDlgBtn>(Slot));
+  const struct
+  {
+    TDefaultBtn Default;
+    TMsgDlgButtons Buttons;
+    const char* Focused;
+  } Cases[] = {
+      {dbDefault, Every, "OK"},
+      {dbYes, Every, "Yes"},
+      {dbNo, Every, "No"},
+      {dbOK, Every, "OK"},
+      {dbCancel, Every, "Cancel"},
+      {dbAbort, Every, "Abort"},
+      {dbRetry, Every, "Retry"},
+      {dbIgnore, Every, "Ignore"},
+      {dbAll, Every, "All"},
+      {dbNoToAll, Every, "NoToAll"},
+      {dbYesToAll, Every, "YesToAll"},
+      {dbHelp, Every, "Help"},
+      {dbYesToAll, {mbYes, mbNo, mbYesToAll}, "YesToAll"},
+      {dbAll, {mbYes, mbAll}, "All"},
+      {dbNoToAll, {mbNo, mbNoToAll}, "NoToAll"},
+  };
+  for (const bool Hebrew : {true, false}) {
+    Group->SetHebrew(Hebrew);
+    for (const auto& C : Cases) {
+      Item->SetDialogButtons(C.Buttons);
+      Item->SetDefaultBtn(C.Default);
+      TObjectPtr<TMessageForm> Form = Item->CreateDialogForm("?");
+      EXPECT_EQ(Is<HebDialogs::TMessageForm>(Form.get()), Hebrew);
+      ASSERT_NE(Form->ActiveControl(), nullptr) << C.Focused;
+      EXPECT_EQ(Form->ActiveControl()->Name(), C.Focused) << (Hebrew ? "right to left" : "standard");
+    }
+  }
+  SetHebrewDialogBuilder(nullptr);
+}
+
 } // namespace

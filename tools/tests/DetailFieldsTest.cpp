@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,6 +37,20 @@ TEST_F(DetailFields, EachFieldTakesItsValueAsText)
   EXPECT_EQ(M->TblRptDetail_Last_Name->AsString(), "Keller=Ruiz");
   EXPECT_EQ(M->TblRptDetail_Sex->AsString(), "");
   EXPECT_EQ(M->TblRptDetail_->State(), dsBrowse);
+}
+
+TEST_F(DetailFields, ASwitchTakesOneAndZero)
+{
+  const std::pair<const char*, bool> Cases[] = {
+      {"FullCombinedName=1", true}, {"FullCombinedName=0", false}, {"FullCombinedName=TRUE", true}};
+  for (const auto& [Assignment, Value] : Cases) {
+    samplereport::SetDetailFields(*M, {Assignment});
+    EXPECT_EQ(M->TblRptDetail_FullCombinedName->AsBoolean(), Value) << Assignment;
+  }
+  // Other fields take 1 and 0 as text.
+  samplereport::SetDetailFields(*M, {"ReportHeaderType=1", "Sex=0"});
+  EXPECT_EQ(M->TblRptDetail_ReportHeaderType->AsInteger(), 1);
+  EXPECT_EQ(M->TblRptDetail_Sex->AsString(), "0");
 }
 
 TEST_F(DetailFields, AnUnknownFieldOrAMissingEqualsSignLeavesTheRowAsItWas)

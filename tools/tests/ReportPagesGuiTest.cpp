@@ -9,6 +9,8 @@
 #include "utDataSetsToXML.h"
 #include "utZip.h"
 
+#include "report/ppBands.h"
+#include "report/ppPrinter.h"
 #include "report/tests/PrinterTestKit.h"
 #include "report/ui/ppUserInterfaceQt.h"
 #include "testing/TestEnvironment.h"
@@ -176,6 +178,77 @@ TEST(ReportPages, ALongRecordingIsCutIntoPagesThatHoldItOnce)
   }
   // Ten minutes at 25 mm a second is 15,000 mm, 150,000 pixels at 10 pixels a millimetre.
   EXPECT_NEAR(static_cast<double>(Pixels), 150000.0, 150000.0 * 0.02);
+}
+
+// The notches of a ruler drawn in Rect (page pixels): their columns, and which of them are the long ones (the
+// seconds, millimetres by ten or millivolts). The notches stand on one line at the ruler's bottom, the long ones
+// reaching higher; the scale's numbers stand above them.
+struct TNotches
+{
+  std::vector<double> All, Long;
+};
+
+TNotches NotchesIn(const QImage& Page, const QRect& Rect)
+{
+  const auto Dark = [&](int32_t X, int32_t Y) { return qGray(Page.pixel(X, Y)) < 128; };
+  int32_t Bottom = -1;
+  for (int32_t X = Rect.left(); X <= Rect.right(); ++X)
+    for (int32_t Y = Rect.top(); Y <= Rect.bottom(); ++Y)
+      if (Dark(X, Y))
+        Bottom = std::max(Bottom, Y);
+  // The height of the dark run of each column that reaches the bottom line, 0 for none.
+  std::vector<int32_t> Height(static_cast<size_t>(Rect.width()), 0);
+  for (int32_t X = Rect.left(); X <= Rect.right(); ++X)
+    for (int32_t Y = Bottom; Y >= Rect.top() && Dark(X, Y); --Y)
+      ++Height[static_cast<size_t>(X - Rect.left())];
+  const int32_t Longest = Bottom < 0 ? 0 : *std::max_element(Height.begin(), Height.end());
+  TNotches N;
+  int32_t RunStart = -1;
+  int32_t RunHeight = 0;
+  for (int32_t X = 0; X <= Rect.width(); ++X) {
+    const int32_t H = X < Rect.width() ? Height[static_cast<size_t>(X)] : 0;
+    if (H > 0 && RunStart < 0) {
+      RunStart = X;
+      RunHeight = H;
+    } else if (H > 0) {
+      RunHeight = std::max(RunHeight, H);
+    } else if (RunStart >= 0) {
+      const double Centre = Rect.left() + (RunStart + X - 1) / 2.0;
+      N.All.push_back(Centre);
+      if (RunHeight >= Longest - 1)
+        N.Long.push_back(Centre);
+      RunStart = -1;
+    }
+  }
+  return N;
+}
+
+// Regression: the combined footer's rulers kept the template's 25 mm a second whatever the report's paper speed.
+TEST(ReportPages, TheCombinedFootersSecondsRulerShowsTheReportsPaperSpeed)
+{
+  for (const int32_t MmPerSecond : {50, 25}) {
+    const std::string Folder = orvantest::MakeTempFolder("speed");
+    const std::string File = Folder + "/report.tuq";
+    samplereport::WriteSampleReport(File, 2, 0, {"FullCombinedName=1", "XmmToSec=" + std::to_string(MmPerSecond)});
+    ASSERT_EQ(WriteReportPages(File, Folder, Dpi).Pages, 2);
+    const QImage Page(QString::fromStdString(Folder + "/page_1.png"));
+    ASSERT_FALSE(Page.isNull());
+    // The seconds ruler of the combined footer (8.6 mm high, at the page's bottom margin), in page pixels.
+    TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
+    const TppComponent& Ruler = M->Need<TppComponent>("ppVGraph5");
+    const double FooterTop = 210 - 6.35 - M->Need<TppBand>("FooterBandCommon_Combined").mmHeight() / 1000.0;
+    const QRect Rect(static_cast<int32_t>((6.35 + Ruler.mmLeft() / 1000.0) * 10),
+                     static_cast<int32_t>((FooterTop + Ruler.mmTop() / 1000.0) * 10), Ruler.mmWidth() / 100,
+                     Ruler.mmHeight() / 100);
+    const TNotches N = NotchesIn(Page, Rect);
+    // A second every MmPerSecond millimetres, ten notches to the second.
+    ASSERT_GE(N.Long.size(), 2U) << MmPerSecond;
+    for (size_t I = 1; I < N.Long.size(); ++I)
+      EXPECT_NEAR(N.Long[I] - N.Long[I - 1], MmPerSecond * 10, 2) << MmPerSecond;
+    ASSERT_GE(N.All.size(), 10U) << MmPerSecond;
+    for (size_t I = 1; I < N.All.size(); ++I)
+      EXPECT_NEAR(N.All[I] - N.All[I - 1], MmPerSecond, 1.5) << MmPerSecond << " notch " << I;
+  }
 }
 
 } // namespace

@@ -169,7 +169,8 @@ struct THeaderNames
   bool Combined; // one box for the first, middle and last name
 };
 
-// Transaction, title, page, fax and event lines, then the boxes of the patient; 22.5 mm.
+// Transaction, title, page, fax and event lines, then the boxes of the patient; 22.5 mm. The fax, page and event
+// items stand at the right, where the header fitting moves them.
 TRows HeaderTop(TTexts& T, const THeaderNames& N)
 {
   const auto S = [&](const char* Base) { return T(std::string(Base) + N.Suffix); };
@@ -179,8 +180,8 @@ TRows HeaderTop(TTexts& T, const THeaderNames& N)
       DBText(S("lblDBReportTitle"), 67, 0, 150, 7, "ReportTitle", "14BU").F(fCenter),
       Caption(N.PageCaption, 220, 0.5, 13, 4.5, "Page:", "10B").Get("OnPageNumber_GetText"),
       SysVar(N.PageValue, 234, 0.5, Right - 234, 4.5, "PageSet", "10").Get("OnSysPageNumber_GetText"),
-      Caption(N.FaxCaption, 0, 6, 20, 4, "Send Fax To:").Get("OnFaxNumberLabel_GetText"),
-      DBText(N.FaxValue, 21, 6, 42, 4, "FaxNumber").Print("lblDBFaxNumberPrint"),
+      Caption(N.FaxCaption, 160, 6, 20, 4, "Send Fax To:").Get("OnFaxNumberLabel_GetText"),
+      DBText(N.FaxValue, 181, 6, 37, 4, "FaxNumber").Print("lblDBFaxNumberPrint"),
       Caption(N.EventCaption, 220, 6, 13, 4.5, "Event:", "10B").Get("OnEventNumber_GetText"),
       DBText(N.EventValue, 234, 6, Right - 234, 4.5, "EventNumber", "10B"),
   };
@@ -476,7 +477,7 @@ TRows DorveshHeader(TTexts& T, const TDorveshNames& N)
     const double Y = 21.2 + 3.4 * static_cast<double>(I);
     Rows.push_back(Caption(S(Lines[I].Caption), 0, Y, 35, 3.3, Lines[I].Text, "7B").Get(Lines[I].Handler));
     Rows.push_back(DBMemo(N.Memos[I], 36, Y, MemoWidth, 3.3, Lines[I].Field, "7"));
-    Rows.push_back(Row(TKind::Line, T("lnMemo" + std::to_string(I + 1) + N.Suffix), 0, Y + 3.3, MemoWidth + 36, 0.3));
+    Rows.push_back(Row(TKind::Line, T("lnMemo" + std::to_string(I + 1) + N.Suffix), 0, Y + 3.15, MemoWidth + 36, 0.3));
   }
 
   // The contacts and faxes.
@@ -509,44 +510,46 @@ TRows DorveshHeader(TTexts& T, const TDorveshNames& N)
 TRows CombinedFooterRows()
 {
   constexpr const char* Ecg = "SetVisibleOnlyOnEcgsPages_OnPrint";
+  // The rulers with their units, the resolution and the status on the rulers' line; the recording's facts, the
+  // inverted marks and the filters above the rulers.
   return {
-      VGraph("ppVGraph4", 0, 0.1, 46.0, 5.3).Print("MeasurementRulerPrint"),
-      Caption("lblMmCombined", 46.5, 1.2, 7, 3.4, "[mm]", "7").Get("MmLabel_GetText").Print(Ecg),
-      VGraph("ppVGraph5", 54, 0.1, 52.9, 5.3).Print("MeasurementRulerPrint"),
-      Caption("lblSecCombined", 107.5, 1.2, 8, 3.4, "[sec]", "7").Get("SecLabel_GetText").Print(Ecg),
-      VGraph("ppVGraph6", 116, 0.1, 47.6, 5.3).Print("MeasurementRulerPrint"),
-      Caption("lblMvCombined", 164, 1.2, 7, 3.4, "[mv]", "7").Get("MvLabel_GetText").Print(Ecg),
-      Caption("lblResolutionCombined", 172, 1.2, 16, 3.4, "Resolution:", "7")
+      VGraph("ppVGraph4", 15.346, 2.117, 46.038, 5.292).Print("MeasurementRulerPrint"),
+      Caption("lblMmCombined", 62.2, 3.1, 7, 3.4, "[mm]", "7").Get("MmLabel_GetText").Print(Ecg),
+      VGraph("ppVGraph5", 79.64, 2.117, 52.917, 5.292).Print("MeasurementRulerPrint"),
+      Caption("lblSecCombined", 133.2, 3.1, 8, 3.4, "[sec]", "7").Get("SecLabel_GetText").Print(Ecg),
+      VGraph("ppVGraph6", 152.929, 2.117, 47.625, 5.292).Print("MeasurementRulerPrint"),
+      Caption("lblMvCombined", 201.2, 3.1, 7, 3.4, "[mv]", "7").Get("MvLabel_GetText").Print(Ecg),
+      Caption("lblResolutionCombined", 208, 3.1, 15, 3.4, "Resolution:", "7")
           .Get("ResolutionLabel_GetText")
           .Print("lblResolutionPrint"),
-      DBText("lblDBResolutionCombined", 188, 1.2, 38, 3.4, "Resolution", "7B").Print("lblDBResolutionPrint"),
-      DBText("lblDBStatusExpressionCombined", 227, 1.2, Right - 227, 3.4, "StatusExpression", "7").Print(Ecg),
-      Caption("lblMonitorCombined", 0, 5.2, 11, 3.4, "Monitor:", "7").Get("MonitorLabel_GetText"),
-      DBText("lblDBMonitorExpressionCombined", 11, 5.2, 32, 3.4, "MonitorExpression", "7"),
-      Caption("lblRecordedByCombined", 44, 5.2, 17, 3.4, "Recorded By:", "7").Get("RecordedByLabel_GetText"),
-      DBText("lblDBRecordedByCombined", 61, 5.2, 24, 3.4, "Recorded_By_O_Last_Name", "7"),
-      Caption("lblEcgDateCombined", 86, 5.2, 13, 3.4, "Received:", "7").Get("EcgDateLabel_GetText"),
-      DBText("lblDBEcgDateCombined", 99, 5.2, 27, 3.4, "ECGDate", "7"),
-      Caption("lblPrintDateCombined", 127, 5.2, 11, 3.4, "Printed:", "7").Get("lblPrintDateCom_GetText"),
-      SysVar("lblSysPrintDateCombined", 138, 5.2, 17, 3.4, "PrintDate", "7"),
-      Caption("lblCH1InvertedCombined", 156, 5.2, 19, 3.4, "CH1 Inverted", "7")
+      DBText("lblDBResolutionCombined", 223.5, 3.1, 27, 3.4, "Resolution", "7B").Print("lblDBResolutionPrint"),
+      DBText("lblDBStatusExpressionCombined", 251.5, 3.1, Right - 251.5, 3.4, "StatusExpression", "7").Print(Ecg),
+      Caption("lblMonitorCombined", 0, 0, 11, 3, "Monitor:", "7").Get("MonitorLabel_GetText"),
+      DBText("lblDBMonitorExpressionCombined", 11, 0, 32, 3, "MonitorExpression", "7"),
+      Caption("lblRecordedByCombined", 44, 0, 17, 3, "Recorded By:", "7").Get("RecordedByLabel_GetText"),
+      DBText("lblDBRecordedByCombined", 61, 0, 24, 3, "Recorded_By_O_Last_Name", "7"),
+      Caption("lblEcgDateCombined", 86, 0, 13, 3, "Received:", "7").Get("EcgDateLabel_GetText"),
+      DBText("lblDBEcgDateCombined", 99, 0, 27, 3, "ECGDate", "7"),
+      Caption("lblPrintDateCombined", 127, 0, 11, 3, "Printed:", "7").Get("lblPrintDateCom_GetText"),
+      SysVar("lblSysPrintDateCombined", 138, 0, 17, 3, "PrintDate", "7"),
+      Caption("lblCH1InvertedCombined", 156, 0, 19, 3, "CH1 Inverted", "7")
           .Get("lblCH1InvertedGetText")
           .Print("lblCH1InvertedPrint"),
-      Row(TKind::DBCheckBox, "chkCH1InvertedCombined", 175, 5.3, 3.2, 3.2, "Chanell1Inverted")
+      Row(TKind::DBCheckBox, "chkCH1InvertedCombined", 175, 0.2, 2.6, 2.6, "Chanell1Inverted")
           .Print("lblCH1InvertedPrint"),
-      Caption("lblCH2InvertedCombined", 179, 5.2, 19, 3.4, "CH2 Inverted", "7")
+      Caption("lblCH2InvertedCombined", 179, 0, 19, 3, "CH2 Inverted", "7")
           .Get("lblCH2InvertedGetText")
           .Print("lblCH2InvertedPrint"),
-      Row(TKind::DBCheckBox, "chkCH2InvertedCombined", 198, 5.3, 3.2, 3.2, "Chanell2Inverted")
+      Row(TKind::DBCheckBox, "chkCH2InvertedCombined", 198, 0.2, 2.6, 2.6, "Chanell2Inverted")
           .Print("chkCH2InvertedPrint"),
-      Caption("lblMainFilterCombined", 202, 5.2, 8, 3.4, "Main:", "7").Get("MainLabel_GetText").Print("OnPrint_Filter"),
-      DBText("lblDBMainFilterCombined", 210, 5.2, 11, 3.4, "MainFilter", "7").Print("OnPrint_Filter"),
-      Caption("lblBaselineCombined", 222, 5.2, 13, 3.4, "Baseline:", "7")
+      Caption("lblMainFilterCombined", 202, 0, 8, 3, "Main:", "7").Get("MainLabel_GetText").Print("OnPrint_Filter"),
+      DBText("lblDBMainFilterCombined", 210, 0, 11, 3, "MainFilter", "7").Print("OnPrint_Filter"),
+      Caption("lblBaselineCombined", 222, 0, 13, 3, "Baseline:", "7")
           .Get("BaselineLabel_GetText")
           .Print("OnPrint_Filter"),
-      DBText("lblDBBaselineCombined", 235, 5.2, 11, 3.4, "Baseline", "7").Print("OnPrint_Filter"),
-      Caption("lblEmgCombined", 247, 5.2, 8, 3.4, "EMG:", "7").Get("EmgLabel_GetText").Print("OnPrint_Filter"),
-      DBText("lblDBEmgCombined", 255, 5.2, Right - 255, 3.4, "EMG", "7").Print("OnPrint_Filter"),
+      DBText("lblDBBaselineCombined", 235, 0, 11, 3, "Baseline", "7").Print("OnPrint_Filter"),
+      Caption("lblEmgCombined", 247, 0, 8, 3, "EMG:", "7").Get("EmgLabel_GetText").Print("OnPrint_Filter"),
+      DBText("lblDBEmgCombined", 255, 0, Right - 255, 3, "EMG", "7").Print("OnPrint_Filter"),
   };
 }
 

@@ -166,22 +166,23 @@ void AddCompare(TBuilder& B)
     Rows.push_back(R);
   for (const TRow& R : FieldLine(T, 164.8, "2", "_Comp"))
     Rows.push_back(R);
-  // The rulers with their units and the filters; the run puts the labels on the rulers' line.
+  // The rulers with their units and the filters, within the Letter page's printable width; the run puts the labels
+  // on the rulers' line.
   const TRow Bottom[] = {
       VGraph("Compare_MM_VGraph", 14.817, 168.805, 55.0, 4.233),
       Label("MmLabel_Compare", 70.5, 169, 7, 3.5, "[mm]", "7").Get("MmLabel_GetText"),
       VGraph("Compare_Sec_VGraph", 78.517, 168.805, 68.792, 4.233),
       Label("SecLabel_Compare", 148, 169, 7, 3.5, "[sec]", "7").Get("SecLabel_GetText"),
       VGraph("Compare_MV_VGraph", 157.471, 168.805, 42.0, 4.233),
-      Label("MvLabel_Compare", 200.5, 169, 7, 3.5, "[mv]", "7").Get("MvLabel_GetText"),
-      Label("MainLabel_Compare", 209, 169, 8, 3.5, "Main:", "7").Get("MainLabel_GetText").Print("OnPrint_Filter"),
-      DBText("MainValue_Compare", 217, 169, 12, 3.5, "MainFilter", "7").Print("OnPrint_Filter"),
-      Label("BaselineLabel_Compare", 229, 169, 12, 3.5, "Baseline:", "7")
+      Label("MvLabel_Compare", 200.5, 169, 6, 3.5, "[mv]", "7").Get("MvLabel_GetText"),
+      Label("MainLabel_Compare", 207, 169, 7, 3.5, "Main:", "7").Get("MainLabel_GetText").Print("OnPrint_Filter"),
+      DBText("MainValue_Compare", 214.5, 169, 9, 3.5, "MainFilter", "7").Print("OnPrint_Filter"),
+      Label("BaselineLabel_Compare", 224, 169, 11.5, 3.5, "Baseline:", "7")
           .Get("BaselineLabel_GetText")
           .Print("OnPrint_Filter"),
-      DBText("BaselineValue_Compare", 241, 169, 12, 3.5, "Baseline", "7").Print("OnPrint_Filter"),
-      Label("EmgLabel_Compare", 253, 169, 8, 3.5, "EMG:", "7").Get("EmgLabel_GetText").Print("OnPrint_Filter"),
-      DBText("EmgValue_Compare", 261, 169, 12, 3.5, "EMG", "7").Print("OnPrint_Filter"),
+      DBText("BaselineValue_Compare", 236, 169, 9, 3.5, "Baseline", "7").Print("OnPrint_Filter"),
+      Label("EmgLabel_Compare", 245.5, 169, 7, 3.5, "EMG:", "7").Get("EmgLabel_GetText").Print("OnPrint_Filter"),
+      DBText("EmgValue_Compare", 253, 169, 13.7, 3.5, "EMG", "7").Print("OnPrint_Filter"),
   };
   Rows.insert(Rows.end(), std::begin(Bottom), std::end(Bottom));
   B.AddRows(*B.AddBand("rptCompare_", bkDetail, "", 173.0), Rows);

@@ -26,8 +26,8 @@ std::vector<TRow> HeaderRows(TTexts& T, const std::string& Suffix)
       DBText(N("lblDBReportTitle"), 70, 0, 144, 7, "ReportTitle", "14BU").F(fCenter),
       Label(N("lblPageNumber"), 232, 0.5, 12, 4.5, "Page:", "10B").Get("OnPageNumber_GetText"),
       SysVar(N("lblSysPageNumber"), 245, 0.5, 36, 4.5, "PageSet", "10").Get("OnSysPageNumber_GetText"),
-      Label(N("lblFaxNumber"), 0, 6, 20, 4, "Send Fax To:").Get("OnFaxNumberLabel_GetText"),
-      DBText(N("lblDBFaxNumber"), 22, 6, 45, 4, "FaxNumber").Print("lblDBFaxNumberPrint"),
+      Label(N("lblFaxNumber"), 172, 6, 20, 4, "Send Fax To:").Get("OnFaxNumberLabel_GetText"),
+      DBText(N("lblDBFaxNumber"), 193, 6, 37, 4, "FaxNumber").Print("lblDBFaxNumberPrint"),
       Label(N("lblEventNumber"), 232, 6, 12, 4.5, "Event:", "10B").Get("OnEventNumber_GetText"),
       DBText(N("lblDBEventNumber"), 245, 6, 36, 4.5, "EventNumber", "10B"),
   };
@@ -42,14 +42,16 @@ std::vector<TRow> HeaderRows(TTexts& T, const std::string& Suffix)
     const char* Handler;
     double Left, Width;
   };
+  // The age box and below it the signature box make the header's right column, which follows the graph when a
+  // multi-curve or twelve-lead run fits the header to it (up to about 21 mm narrower).
   const TBox Boxes[] = {
       {"shpDBUserCode", "lblSubscriberNumber", "lblDBUserCode", "Subsciber #", "User_Code", "OnSubscriberNo_GetText", 0,
-       34},
-      {"shpDBPatientID", "lblPatientID", "lblDBPatientID", "ID #", "PatientID", "OnID_GetText", 35, 42},
-      {"shpDBFirstName", "lblFirstName", "lblDBFirstName", "First Name", "First_Name", "OnFirstName_GetText", 78, 52},
-      {"shpDBLastName", "lblLastName", "lblDBLastName", "Last Name", "Last_Name", "OnLastName_GetText", 131, 52},
-      {"shpDBSex", "lblSex", "lblDBSex", "Sex", "Sex", "OnSex_GetText", 184, 24},
-      {"shpDBAge", "lblAge", "lblDBAge", "Age", "Age", "OnAge_GetText", 209, 24},
+       36},
+      {"shpDBPatientID", "lblPatientID", "lblDBPatientID", "ID #", "PatientID", "OnID_GetText", 37, 44},
+      {"shpDBFirstName", "lblFirstName", "lblDBFirstName", "First Name", "First_Name", "OnFirstName_GetText", 82, 56},
+      {"shpDBLastName", "lblLastName", "lblDBLastName", "Last Name", "Last_Name", "OnLastName_GetText", 139, 56},
+      {"shpDBSex", "lblSex", "lblDBSex", "Sex", "Sex", "OnSex_GetText", 196, 29},
+      {"shpDBAge", "lblAge", "lblDBAge", "Age", "Age", "OnAge_GetText", 226, 58.3},
   };
   for (const TBox& B : Boxes) {
     Rows.push_back(Shape(N(B.Shape), B.Left, 12, B.Width, 10.5));
@@ -58,10 +60,10 @@ std::vector<TRow> HeaderRows(TTexts& T, const std::string& Suffix)
   }
   const std::vector<TRow> Rest = {
       // The signature box is the header's right edge.
-      Shape(N("shpDBInter_Physician_Signature"), 234, 12, 50.3, 29.5),
-      Label(N("lblInter_Physician_Signature"), 235, 12.4, 30, 3.5, "Signature:", "7")
+      Shape(N("shpDBInter_Physician_Signature"), 226, 23.5, 58.3, 18.5),
+      Label(N("lblInter_Physician_Signature"), 227, 24, 30, 3.5, "Signature:", "7")
           .Get("PhysicianSignatureLabel_GetText"),
-      Row(TKind::DBImage, N("imgDBInter_Physician_Signature"), 235, 16.5, 48.3, 24.5, "Inter_Physician_Signature"),
+      Row(TKind::DBImage, N("imgDBInter_Physician_Signature"), 227, 27.8, 56.3, 13.7, "Inter_Physician_Signature"),
       Label(N("lblECGReferral"), 0, 23.5, 30, 3.8, "ECG referral", "8B")
           .Get("lblECGReferralComGetText")
           .Print("lblECGReferralPrint"),
@@ -70,13 +72,13 @@ std::vector<TRow> HeaderRows(TTexts& T, const std::string& Suffix)
       Label(N("lblInter_Physician"), 152, 23.5, 40, 3.8, "Interpreting Physician:", "8B")
           .Get("InterpretingPhysicianLabel_GetText"),
       DBText(N("lblDBInter_Physician_Code"), 152, 28, 22, 4.5, "Inter_Physician_Code", "9"),
-      DBText(N("lblDBInter_Physician_First_Name"), 175, 28, 28, 4.5, "Inter_Physician_First_Name", "9"),
-      DBText(N("lblDBInter_Physician_Last_Name"), 204, 28, 29, 4.5, "Inter_Physician_Last_Name", "9"),
+      DBText(N("lblDBInter_Physician_First_Name"), 175, 28, 24, 4.5, "Inter_Physician_First_Name", "9"),
+      DBText(N("lblDBInter_Physician_Last_Name"), 200, 28, 25, 4.5, "Inter_Physician_Last_Name", "9"),
       Label(N("lblAddress"), 152, 33, 14, 4, "Address:")
           .F(fHidden)
           .Get("lblAddressComGetText")
           .Print("lblAddressPrint"),
-      DBText(N("lblDBAddress"), 166, 33, 67, 4, "Address1")
+      DBText(N("lblDBAddress"), 166, 33, 59, 4, "Address1")
           .F(fHidden)
           .Get("lblDBAddressGetText")
           .Print("lblDBAddressPrint"),
@@ -89,7 +91,8 @@ std::vector<TRow> HeaderRows(TTexts& T, const std::string& Suffix)
   return Rows;
 }
 
-// The standard footer: the three rulers with their units, the recording's facts and the filters.
+// The standard footer: the three rulers with their units, the recording's facts and the filters below the rulers'
+// ticks.
 std::vector<TRow> FooterRows()
 {
   constexpr const char* Ecg = "SetVisibleOnlyOnEcgsPages_OnPrint";
@@ -105,27 +108,27 @@ std::vector<TRow> FooterRows()
           .Print("lblResolutionPrint"),
       DBText("lblDBResolutionCom_", 182, 0.6, 48, 3.5, "Resolution", "7B").Print("lblDBResolutionPrint"),
       DBText("lblDBStatusExpressionCom_", 232, 0.6, 50, 3.5, "StatusExpression", "7").Print(Ecg),
-      Label("lblMonitorCom_", 0, 4.5, 11, 3.5, "Monitor:", "7").Get("MonitorLabel_GetText"),
-      DBText("lblDBMonitorExpressionCom_", 11, 4.5, 36, 3.5, "MonitorExpression", "7"),
-      Label("lblRecordedByCom_", 48, 4.5, 17, 3.5, "Recorded By:", "7").Get("RecordedByLabel_GetText"),
-      DBText("lblDBRecordedByCom_", 65, 4.5, 26, 3.5, "Recorded_By_O_Last_Name", "7"),
-      Label("lblEcgDateCom_", 92, 4.5, 13, 3.5, "Received:", "7").Get("EcgDateLabel_GetText"),
-      DBText("lblDBEcgDateCom_", 105, 4.5, 30, 3.5, "ECGDate", "7"),
-      Label("lblPrintDateCom_", 136, 4.5, 11, 3.5, "Printed:", "7").Get("lblPrintDateCom_GetText"),
-      SysVar("lblSysPrintDateCom_", 147, 4.5, 20, 3.5, "PrintDate", "7"),
-      Label("lblInvertedCom_", 168, 4.5, 12, 3.5, "Inverted:", "7").Get("ComInvertedLabel_GetText"),
-      Label("ComCh1Label_", 181, 4.5, 6, 3.5, "CH1", "7").Get("ComCh1Label_GetText"),
-      Row(TKind::DBCheckBox, "chkCH1Inverted_", 187, 4.6, 3.2, 3.2, "Chanell1Inverted"),
-      Label("ComCh2Label_", 192, 4.5, 6, 3.5, "CH2", "7").Get("ComCh2Label_GetText").Print("ComCh2Label_Print"),
-      Row(TKind::DBCheckBox, "chkCH2Inverted_", 198, 4.6, 3.2, 3.2, "Chanell2Inverted").Print("chkCH2InvertedPrint"),
-      Label("lblMainFilterCom_", 204, 4.5, 8, 3.5, "Main:", "7").Get("MainLabel_GetText").Print("OnPrint_Filter"),
-      DBText("lblDBMainFilterCom_", 212, 4.5, 14, 3.5, "MainFilter", "7").Print("OnPrint_Filter"),
-      Label("lblBaselineCom_", 227, 4.5, 13, 3.5, "Baseline:", "7")
+      Label("lblMonitorCom_", 0, 4.8, 11, 3.4, "Monitor:", "7").Get("MonitorLabel_GetText"),
+      DBText("lblDBMonitorExpressionCom_", 11, 4.8, 36, 3.4, "MonitorExpression", "7"),
+      Label("lblRecordedByCom_", 48, 4.8, 17, 3.4, "Recorded By:", "7").Get("RecordedByLabel_GetText"),
+      DBText("lblDBRecordedByCom_", 65, 4.8, 26, 3.4, "Recorded_By_O_Last_Name", "7"),
+      Label("lblEcgDateCom_", 92, 4.8, 13, 3.4, "Received:", "7").Get("EcgDateLabel_GetText"),
+      DBText("lblDBEcgDateCom_", 105, 4.8, 30, 3.4, "ECGDate", "7"),
+      Label("lblPrintDateCom_", 136, 4.8, 11, 3.4, "Printed:", "7").Get("lblPrintDateCom_GetText"),
+      SysVar("lblSysPrintDateCom_", 147, 4.8, 20, 3.4, "PrintDate", "7"),
+      Label("lblInvertedCom_", 168, 4.8, 12, 3.4, "Inverted:", "7").Get("ComInvertedLabel_GetText"),
+      Label("ComCh1Label_", 181, 4.8, 6, 3.4, "CH1", "7").Get("ComCh1Label_GetText"),
+      Row(TKind::DBCheckBox, "chkCH1Inverted_", 187, 4.9, 3.2, 3.2, "Chanell1Inverted"),
+      Label("ComCh2Label_", 192, 4.8, 6, 3.4, "CH2", "7").Get("ComCh2Label_GetText").Print("ComCh2Label_Print"),
+      Row(TKind::DBCheckBox, "chkCH2Inverted_", 198, 4.9, 3.2, 3.2, "Chanell2Inverted").Print("chkCH2InvertedPrint"),
+      Label("lblMainFilterCom_", 204, 4.8, 8, 3.4, "Main:", "7").Get("MainLabel_GetText").Print("OnPrint_Filter"),
+      DBText("lblDBMainFilterCom_", 212, 4.8, 14, 3.4, "MainFilter", "7").Print("OnPrint_Filter"),
+      Label("lblBaselineCom_", 227, 4.8, 13, 3.4, "Baseline:", "7")
           .Get("BaselineLabel_GetText")
           .Print("OnPrint_Filter"),
-      DBText("lblDBBaselineCom_", 240, 4.5, 14, 3.5, "Baseline", "7").Print("OnPrint_Filter"),
-      Label("lblEmgCom_", 255, 4.5, 8, 3.5, "EMG:", "7").Get("EmgLabel_GetText").Print("OnPrint_Filter"),
-      DBText("lblDBEmgCom_", 263, 4.5, 20, 3.5, "EMG", "7").Print("OnPrint_Filter"),
+      DBText("lblDBBaselineCom_", 240, 4.8, 14, 3.4, "Baseline", "7").Print("OnPrint_Filter"),
+      Label("lblEmgCom_", 255, 4.8, 8, 3.4, "EMG:", "7").Get("EmgLabel_GetText").Print("OnPrint_Filter"),
+      DBText("lblDBEmgCom_", 263, 4.8, 20, 3.4, "EMG", "7").Print("OnPrint_Filter"),
   };
 }
 

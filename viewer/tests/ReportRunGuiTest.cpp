@@ -17,6 +17,8 @@
 #include "report/gtExport.h"
 #include "report/ppCtrls.h"
 #include "report/ppDB.h"
+#include "report/ppDevice.h"
+#include "report/ppDrawCmd.h"
 #include "report/ppRegion.h"
 #include "report/ui/ppPreview.h"
 #include "report/ui/ppUserInterfaceQt.h"
@@ -28,6 +30,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -647,6 +650,148 @@ TEST_F(ReportRun, OneFontForTheWholeReportLeavesGraphsAndShapesAlone)
               EXPECT_EQ(M->Need<TppShape>("shpDBAgeCom").Pen().Color(), clBlack);
             }),
             "");
+}
+
+TEST_F(ReportRun, ACurvePenWidthOutsideOneToFiftyDrawsOnePixelWide)
+{
+  const std::pair<int32_t, int32_t> Cases[] = {{0, 1}, {1, 1}, {3, 3}, {50, 50}, {51, 1}, {-4, 1}};
+  for (const auto& [Stored, Drawn] : Cases) {
+    Load(2, [&](TdtmRptTable& R) { R.TblRptDetail_CurvePenWidth->SetAsInteger(Stored); });
+    ASSERT_EQ(Run([&](TppReport*, TReportAttributes*) {
+                for (size_t I = 0; I < 13; ++I)
+                  EXPECT_EQ(M->SlotSeries[I]->Pen().Width(), Drawn) << Stored << ", series " << I + 1;
+              }),
+              "");
+    M->ClearMemTables(nullptr);
+  }
+}
+
+TEST_F(ReportRun, AnOpticalZoomUpToOneHundredthLeavesFiveMillimetreDivisions)
+{
+  const std::pair<double, double> Cases[] = {{0, 5}, {0.005, 5}, {0.01, 5}, {-0.01, 5}, {1.5, 7.5}, {2, 10}};
+  for (const auto& [Zoom, Division] : Cases) {
+    Load(2);
+    A.OpticalZoom = Zoom;
+    ASSERT_EQ(Run([&, Division = Division](TppReport*, TReportAttributes*) {
+                for (const char* Name : {"PGraph13_1", "PGraph13_13"}) {
+                  const TPStructure& S = Graph(Name).PGraph()->Structure();
+                  EXPECT_DOUBLE_EQ(S.MmViewPerDivisionX(), Division) << Zoom << " " << Name;
+                  EXPECT_DOUBLE_EQ(S.MmViewPerDivisionY(), Division) << Zoom << " " << Name;
+                }
+              }),
+              "");
+    M->ClearMemTables(nullptr);
+  }
+}
+
+TEST_F(ReportRun, FewerSeriesThanGraphsStopBeforeAnyGraphChanges)
+{
+  Load(2);
+  TPGraph& First = *Graph("PGraph13_1").PGraph();
+  First.SetWrapping(true);
+  const TPGraphsDaynamicArray Graphs = M->GetReportGraphs(2);
+  const TSeriesList Twelve(M->SlotSeries.begin(), M->SlotSeries.begin() + 12);
+  const std::function<void()> Calls[] = {
+      [&] { M->SetupGraphs(Graphs, A, 2, nullptr, true, nullptr, false, Twelve); },
+      [&] { M->AddSeriesToGraphs(Graphs, 2, Twelve); },
+      [&] { M->RemoveSeriesFromGraphs(Graphs, 2, Twelve); },
+  };
+  for (const auto& Call : Calls) {
+    try {
+      Call();
+      ADD_FAILURE() << "no error";
+    } catch (const TMessageException& E) {
+      // The item's raw text: its line with CR LF.
+      EXPECT_EQ(E.Message(), "Graphs number and series number mismatch.\r\n");
+    }
+    EXPECT_TRUE(First.Wrapping());
+    EXPECT_TRUE(First.Series().empty());
+  }
+}
+
+TEST_F(ReportRun, TheMultiCurvePageCountsItsEcgPagesByTheChannelsOfARecord)
+{
+  // Six lead rows: one ECG page when a record has no channel count, three with two channels a record. The rulers
+  // print on the ECG pages only.
+  for (const auto& [Channels, EcgPages] : {std::pair{0, 1}, std::pair{2, 3}}) {
+    Load(15, [Channels = Channels](TdtmRptTable& R) { R.TblRptDetail_ChanelCountPerRec->SetAsInteger(Channels); });
+    for (int32_t Row = 0; Row < 2; ++Row) {
+      M->TblRptLeads_->Append();
+      M->TblRptLeads_LeadName->SetAsString(Row == 0 ? "II" : "V5");
+      M->TblRptLeads_ChanelNo->SetAsInteger(Row + 1);
+      M->TblRptLeads_Lead_Data->SetAsBytes(samplereport::MakeLeadDataBlob({1, 2, 3}));
+      M->TblRptLeads_->Post();
+    }
+    ASSERT_EQ(M->TblRptLeads_->RecordCount(), 6);
+    std::vector<int32_t> RulerPages;
+    ASSERT_EQ(Run([&](TppReport* Report, TReportAttributes*) {
+                TObjectPtr<TppCallbackDevice> Device = TComponent::Create<TppCallbackDevice>();
+                Device->OnReceivePage = [&](TppCallbackDevice&, const TppPagePtr& Page) {
+                  if (!Page->CommandsOf("Common_Sec_VGraph").empty())
+                    RulerPages.push_back(Page->AbsolutePageNo());
+                };
+                Device->SetPublisher(&Report->Publisher());
+                Report->PrintToDevices();
+                Device->SetPublisher(nullptr);
+              }),
+              "");
+    std::vector<int32_t> Expected;
+    for (int32_t P = 1; P <= EcgPages; ++P)
+      Expected.push_back(P);
+    EXPECT_EQ(RulerPages, Expected) << Channels << " channels a record";
+    M->ClearMemTables(nullptr);
+  }
+}
+
+TEST_F(ReportRun, AThirteenLeadReportOfTwoChannelsARecordDrawsTwoSeriesAGraph)
+{
+  Load(2, [](TdtmRptTable& R) { R.TblRptDetail_ChanelCountPerRec->SetAsInteger(2); });
+  ASSERT_EQ(Run([&](TppReport*, TReportAttributes*) {
+              for (size_t G = 1; G <= 13; ++G) {
+                TSeriesAsLines Expected;
+                for (size_t S = 2 * (G - 1); S < 2 * G && S < 13; ++S)
+                  Expected.push_back(M->SlotSeries[S]);
+                EXPECT_EQ(Graph("PGraph13_" + std::to_string(G)).PGraph()->Series(), Expected) << G;
+              }
+            }),
+            "");
+}
+
+TEST_F(ReportRun, ATwelveLeadBoardShowsItsFirstTwelveLeadsInTheirRows)
+{
+  // Regression: more than twelve lead rows gave rows of negative height, drawn above the board.
+  Load(16);
+  for (const char* Name : {"ECG", "V7"}) {
+    M->TblRptLeads_->Append();
+    M->TblRptLeads_LeadName->SetAsString(Name);
+    M->TblRptLeads_Lead_Data->SetAsBytes(samplereport::MakeLeadDataBlob({1, 2, 3}));
+    M->TblRptLeads_->Post();
+  }
+  ASSERT_EQ(M->TblRptLeads_->RecordCount(), 14);
+  ASSERT_EQ(Run([&](TppReport*, TReportAttributes* R) {
+              EXPECT_EQ(R->Divisor, 6);
+              constexpr double Heights[] = {15, 38, 61, 84, 107, 130};
+              for (size_t I = 0; I < 6; ++I) {
+                EXPECT_DOUBLE_EQ(M->SlotSeries[I]->HeightMM, Heights[I]) << I;
+                EXPECT_EQ(M->LeadTable(static_cast<int32_t>(I + 1))->RecordCount(), 2) << I;
+              }
+            }),
+            "");
+  EXPECT_EQ(Log, (std::vector<std::string>{"Lead 13 (ECG) has no place in report type 16; it is left out.",
+                                           "Lead 14 (V7) has no place in report type 16; it is left out."}));
+}
+
+TEST_F(ReportRun, TheMultiCurveLeadNameLeavesOutTheFirstChannel)
+{
+  const std::pair<const char*, const char*> Cases[] = {{"post ch1", "Post"},   {"PRE ch1", "Pre"}, {"Post CH1", "Post"},
+                                                       {"Pre CH2", "Pre CH2"}, {"II", "II"},       {"", ""}};
+  auto& Name = M->Need<TppDBText>("lblDbMultiLeadName_");
+  ASSERT_TRUE(Name.OnGetText);
+  for (const auto& [Stored, Printed] : Cases) {
+    std::string Text = Stored;
+    Name.OnGetText(&Name, Text);
+    EXPECT_EQ(Text, Printed) << Stored;
+  }
 }
 
 // Every name the run looks up exists with its class, in its band or report.

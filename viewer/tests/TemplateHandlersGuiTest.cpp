@@ -66,6 +66,28 @@ TEST_F(TemplateHandlers, TheSubscribersNameAndAddressJoinTheirFields)
   }
 }
 
+TEST_F(TemplateHandlers, TheDetailedHeaderEndsThePatientsCaptionsWithAColon)
+{
+  struct TCase
+  {
+    int32_t HeaderType;
+    const char* Stored; // the report's caption; "" keeps the template's
+    const char* Component;
+    const char* Printed;
+  };
+  const TCase Cases[] = {
+      {1, "ID #", "lblPatientIDDorvesh", "ID #:"}, {1, "ID #:", "lblPatientIDDorvesh", "ID #:"},
+      {1, "", "lblPatientIDCom", "ID #:"},         {1, "ID #", "lblPatientIDCom", "ID #:"},
+      {0, "ID #", "lblPatientIDCom", "ID #"},      {0, "ID #", "lblPatientIDDorvesh", "ID #"},
+      {2, "ID #", "lblPatientIDCom4", "ID #"},     {3, "ID #", "lblPatientIDCom", "ID #"},
+      {4, "", "lblPatientIDCom", "ID #"},
+  };
+  for (const TCase& C : Cases) {
+    Load({"ReportHeaderType=" + std::to_string(C.HeaderType), std::string("lblPatientID=") + C.Stored});
+    EXPECT_EQ(TextOf(C.Component), C.Printed) << C.HeaderType << " " << C.Stored << " " << C.Component;
+  }
+}
+
 TEST_F(TemplateHandlers, TheLongRemarkAndTheTitlesKeepTheTemplatesTextWhenTheReportHasNone)
 {
   Load({"LongCondensedRemarkLabel=", "lblRemarks="});

@@ -1,0 +1,194 @@
+// Every page of every report type with every header type, drawn as a 200-dpi page image draws it: no two inked
+// boxes of texts, rulers, lines, check boxes and pictures come within a pixel of one another or of a side of a frame
+// (frames may meet frames), none reaches into the page's margins, and where a header is fitted to the graph every
+// text that starts inside a box ends inside it.
+
+#include "HeaderRunFixture.h"
+#include "InkedBoxes.h"
+
+#include "report/ppBands.h"
+#include "report/ppDevice.h"
+#include "report/ppPrinterSetup.h"
+#include "report/ppRegion.h"
+#include "report/ppReport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pageink::TInk;
+using pageink::TInkedBox;
+
+constexpr int32_t Dpi = 200;
+
+struct THeaderCase
+{
+  const char* Name;
+  std::vector<std::string> Fields;
+};
+
+// Every header type, with separate and with combined names; the standard header also with its medical information.
+const std::vector<THeaderCase>& HeaderCases()
+{
+  static const std::vector<THeaderCase> Cases = {
+      {"standard", {"ReportHeaderType=0"}},
+      {"standard, combined names", {"ReportHeaderType=0", "FullCombinedName=true"}},
+      {"standard, medical information", {"ReportHeaderType=0", "MedicalInfoOnFirstPage=true"}},
+      {"detailed", {"ReportHeaderType=1"}},
+      {"detailed, combined names", {"ReportHeaderType=1", "FullCombinedName=true"}},
+      {"QRST", {"ReportHeaderType=2"}},
+      {"QRST, combined names", {"ReportHeaderType=2", "FullCombinedName=true"}},
+      {"condensed", {"ReportHeaderType=3"}},
+      {"condensed, combined names", {"ReportHeaderType=3", "FullCombinedName=true"}},
+      {"expanding", {"ReportHeaderType=4"}},
+      {"expanding, combined names", {"ReportHeaderType=4", "FullCombinedName=true"}},
+  };
+  return Cases;
+}
+
+// Every optional item of the bands prints: the fax number, the transaction, the filters, the whole expanding summary
+// with its signature.
+const std::vector<std::string> Everything = {"AddFaxNumber=true",
+                                             "FaxNumber=+1 845 555 0177",
+                                             "TransactionID=TX-20241105-0417",
+                                             "IsRawLeads=true",
+                                             "ExpandingReportSummaryFields=1,2,3,4,5,6,7",
+                                             "PrintExpandingReportEmptySummaryFields=true",
+                                             "PrintInterpretingPhysicianSignatureOnExpandingReport=true",
+                                             "Ecg_Referral=Referred by the family doctor",
+                                             "Allergies_Hist=Penicillin",
+                                             "Diseases_Hist=Hypertension"};
+
+// Fewer than two blank pixels between them.
+bool Touch(const QRect& A, const QRect& B) { return A.adjusted(-2, -2, 2, 2).intersects(B); }
+
+std::string Describe(const TInkedBox& B)
+{
+  std::ostringstream S;
+  S << B.Name << " [" << B.Box.left() << "," << B.Box.top() << " " << B.Box.width() << "x" << B.Box.height() << "]";
+  return S.str();
+}
+
+// The item placement of the expanding summary puts the texts of an item half the frame's pen inside its region.
+bool PlacedAgainstItsFrame(const TdtmRptTable& M, const TInkedBox& Text, const TInkedBox& Frame)
+{
+  const auto* C = dynamic_cast<const TppComponent*>(M.FindComponent(Text.Name));
+  return Text.Kind == TInk::Text && Frame.Kind == TInk::FrameSide && C != nullptr && C->Region() != nullptr &&
+         C->Region()->Name() == Frame.Name && C->Band() != nullptr && C->Band()->Name() == "ExpandingSummaryBand_";
+}
+
+// The pairs of boxes of one page that touch: sides of frames may meet other sides, anything else may touch nothing.
+std::vector<std::string> Touching(const TdtmRptTable& M, const std::vector<TInkedBox>& Boxes)
+{
+  std::vector<std::string> Found;
+  for (size_t I = 0; I < Boxes.size(); ++I)
+    for (size_t J = I + 1; J < Boxes.size(); ++J) {
+      const TInkedBox& A = Boxes[I];
+      const TInkedBox& B = Boxes[J];
+      if (A.Name == B.Name || (A.Kind == TInk::FrameSide && B.Kind == TInk::FrameSide) ||
+          PlacedAgainstItsFrame(M, A, B) || PlacedAgainstItsFrame(M, B, A))
+        continue;
+      if (Touch(A.Box, B.Box))
+        Found.push_back(Describe(A) + " touches " + Describe(B));
+    }
+  return Found;
+}
+
+// Texts of the band Band that start inside a frame of that band but end outside it.
+std::vector<std::string> TextsOutOfTheirBoxes(const TdtmRptTable& M, const TppBand& Band,
+                                              const std::vector<TInkedBox>& Boxes)
+{
+  const auto InBand = [&](const std::string& Name) {
+    const auto* C = dynamic_cast<const TppComponent*>(M.FindComponent(Name));
+    return C != nullptr && C->Band() == &Band;
+  };
+  std::set<std::string> Seen;
+  std::vector<std::string> Found;
+  for (const TInkedBox& Frame : Boxes) {
+    if (Frame.Kind != TInk::FrameSide || !InBand(Frame.Name) || !Seen.insert(Frame.Name).second)
+      continue;
+    for (const TInkedBox& T : Boxes)
+      if (T.Kind == TInk::Text && InBand(T.Name) && Frame.Frame.contains(T.Box.topLeft()) &&
+          !Frame.Frame.contains(T.Box))
+        Found.push_back(Describe(T) + " leaves the box " + Frame.Name + " [" + std::to_string(Frame.Frame.left()) +
+                        " " + std::to_string(Frame.Frame.width()) + " wide]");
+  }
+  return Found;
+}
+
+// Boxes that reach into the page's margins.
+std::vector<std::string> OutsideTheMargins(const TppPage& Page, const std::vector<TInkedBox>& Boxes)
+{
+  const TppPrinterSetup& S = Page.PrinterSetup();
+  const auto Px = [](int32_t Microns) { return ppMicronsToPixels(Microns, Dpi); };
+  const QRect Printable(
+      QPoint(Px(S.mmMarginLeft()), Px(S.mmMarginTop())),
+      QPoint(Px(S.mmPageWidth() - S.mmMarginRight()) - 1, Px(S.mmPageHeight() - S.mmMarginBottom()) - 1));
+  std::vector<std::string> Found;
+  for (const TInkedBox& B : Boxes)
+    if (!Printable.contains(B.Box))
+      Found.push_back(Describe(B) + " reaches into the margins");
+  return Found;
+}
+
+class PageInk : public headerrun::THeaderRun
+{
+protected:
+  // Runs every header case of ReportType and checks its pages.
+  void CheckReportType(int32_t ReportType)
+  {
+    for (const THeaderCase& H : HeaderCases()) {
+      std::vector<std::string> Fields = Everything;
+      Fields.insert(Fields.end(), H.Fields.begin(), H.Fields.end());
+      Load(Fields, ReportType);
+      const std::string Case = "type " + std::to_string(ReportType) + ", " + H.Name;
+      int32_t Pages = 0;
+      M->InitReport(
+          "", "",
+          [&](TppReport* Report, TReportAttributes*) {
+            TObjectPtr<TppCallbackDevice> Device = TComponent::Create<TppCallbackDevice>();
+            std::vector<TppPagePtr> Received;
+            Device->OnReceivePage = [&](TppCallbackDevice&, const TppPagePtr& Page) { Received.push_back(Page); };
+            Device->SetPublisher(&Report->Publisher());
+            Report->PrintToDevices();
+            Device->SetPublisher(nullptr);
+            Pages = static_cast<int32_t>(Received.size());
+            const TppBand* Header = Report->HeaderBand();
+            const bool Fitted = ReportType == 15 || ReportType == 16;
+            for (const TppPagePtr& Page : Received) {
+              const std::vector<TInkedBox> Boxes = pageink::InkedBoxes(*Page, Dpi);
+              const std::string At = Case + ", page " + std::to_string(Page->AbsolutePageNo()) + ": ";
+              for (const std::string& T : Touching(*M, Boxes))
+                ADD_FAILURE() << At << T;
+              for (const std::string& T : OutsideTheMargins(*Page, Boxes))
+                ADD_FAILURE() << At << T;
+              if (Fitted && Header != nullptr)
+                for (const std::string& T : TextsOutOfTheirBoxes(*M, *Header, Boxes))
+                  ADD_FAILURE() << At << T;
+            }
+          },
+          false, &A);
+      // The ECG pages and a summary page; the comparison prints no summary.
+      EXPECT_GE(Pages, ReportType == 11 ? 1 : 2) << Case;
+    }
+  }
+};
+
+TEST_F(PageInk, OneLeadAPage) { CheckReportType(1); }
+TEST_F(PageInk, ThirteenLeads) { CheckReportType(2); }
+TEST_F(PageInk, ThreeLeads) { CheckReportType(5); }
+TEST_F(PageInk, TwoLeads) { CheckReportType(6); }
+TEST_F(PageInk, EightLeads) { CheckReportType(7); }
+TEST_F(PageInk, FiveLeads) { CheckReportType(8); }
+TEST_F(PageInk, NineLeads) { CheckReportType(9); }
+TEST_F(PageInk, SingleLeadReport) { CheckReportType(10); }
+TEST_F(PageInk, Comparison) { CheckReportType(11); }
+TEST_F(PageInk, MultiCurves) { CheckReportType(15); }
+TEST_F(PageInk, TwelveLeadsOnOneBoard) { CheckReportType(16); }
+
+} // namespace
