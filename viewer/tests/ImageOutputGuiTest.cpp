@@ -134,9 +134,9 @@ TEST_F(ImageOutput, JpegPagesKeepTheGridColoursOfThePngPages)
           B += qBlue(J);
         }
     ASSERT_GT(N, 10000) << std::hex << Colour;
-    EXPECT_NEAR(static_cast<double>(R) / N, qRed(Colour), 10) << std::hex << Colour;
-    EXPECT_NEAR(static_cast<double>(G) / N, qGreen(Colour), 10) << std::hex << Colour;
-    EXPECT_NEAR(static_cast<double>(B) / N, qBlue(Colour), 10) << std::hex << Colour;
+    EXPECT_NEAR(static_cast<double>(R) / static_cast<double>(N), qRed(Colour), 10) << std::hex << Colour;
+    EXPECT_NEAR(static_cast<double>(G) / static_cast<double>(N), qGreen(Colour), 10) << std::hex << Colour;
+    EXPECT_NEAR(static_cast<double>(B) / static_cast<double>(N), qBlue(Colour), 10) << std::hex << Colour;
   }
 }
 
