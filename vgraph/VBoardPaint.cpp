@@ -296,6 +296,11 @@ void TVCustomBoard::AfterPaintSteps(TCanvas* aCanvas)
       if (C->Visible() && dynamic_cast<IBoardCalibre*>(C) == nullptr)
         C->Invalidate();
     }
+  // A caliper shows the board under it: its own window paints again with the board's new picture.
+  if (CanPaint())
+    for (int32_t I = 0; I < ControlCount(); ++I)
+      if (TControl* C = Controls(I); C->Visible() && dynamic_cast<IBoardCalibre*>(C) != nullptr)
+        C->Invalidate();
   for (int32_t I = 0; I < FCurves.Count(); ++I)
     if (TVCurve* C = GetVCurve(I); C != nullptr && C->CanPaint())
       PaintCurveCalibres(C, {dcsDrawCalibre});

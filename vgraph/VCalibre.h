@@ -619,6 +619,8 @@ private:
   void ClearFriendRefs(TComponent* AComponent);
   void DrawPicture(TCanvas& C, const TConfigPaintInfo& P);
   TColor ParentColor() const;
+  // What the parent shows under the caliper: a caliper has no window of its own and is drawn over its parent.
+  void PaintParentBehind(TCanvas& C);
   void Watch(TComponent* C);
 
   std::unique_ptr<TCalibreConnection> FConnection;

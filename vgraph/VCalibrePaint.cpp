@@ -10,6 +10,27 @@ TColor TVCalibre::ParentColor() const
   return clBtnFace;
 }
 
+void TVCalibre::PaintParentBehind(TCanvas& C)
+{
+  C.Pen().SetMode(pmCopy);
+  C.Brush().SetStyle(bsSolid);
+  C.Brush().SetColor(ParentColor());
+  C.FillRect(Rect(0, 0, Width(), Height()));
+  // Over a board, the part of the board's picture the caliper covers; beyond the board's edges its colour stays.
+  auto* Under = dynamic_cast<TVCustomBoard*>(Parent());
+  if (Under == nullptr)
+    return;
+  const TRect Covered = Rect(std::max(0, -Left()), std::max(0, -Top()), std::min(Width(), Under->Width() - Left()),
+                             std::min(Height(), Under->Height() - Top()));
+  if (Covered.IsEmpty())
+    return;
+  const TCopyMode Mode = C.CopyMode();
+  C.SetCopyMode(cmSrcCopy);
+  C.CopyRect(Covered, Under->Canvas(),
+             Rect(Covered.Left + Left(), Covered.Top + Top(), Covered.Right + Left(), Covered.Bottom + Top()));
+  C.SetCopyMode(Mode);
+}
+
 void TVCalibre::DrawPicture(TCanvas& C, const TConfigPaintInfo& P)
 {
   const TGraphic* G = FPicture.Graphic();
@@ -56,11 +77,7 @@ void TVCalibre::Paint()
   const TConfiguration& Cfg = *FConfiguration;
   const int32_t Thick = std::min(Width(), Cfg.Thick());
   const TPenMode Mode = FXorPaint ? pmNotXor : pmCopy;
-  // The back image stands for the parent behind the caliper.
-  C.Pen().SetMode(pmCopy);
-  C.Brush().SetStyle(bsSolid);
-  C.Brush().SetColor(ParentColor());
-  C.FillRect(Rect(0, 0, Width(), Height()));
+  PaintParentBehind(C);
 
   // 1. The figure.
   const TCalibreShape& S = *Cfg.Shape();

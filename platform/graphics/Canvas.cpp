@@ -1,9 +1,11 @@
 #include "Canvas.h"
 
 #include "graphics/Graphic.h"
+#include "graphics/Hairlines.h"
 #include "graphics/ImageSurface.h"
 #include "graphics/PixelLines.h"
 #include "graphics/QtGraphics.h"
+#include "graphics/Recording.h"
 
 #include <QImage>
 #include <QPaintEngine>
@@ -512,12 +514,14 @@ void TCanvas::PolyPolyline(const std::vector<TPoint>& Points, const std::vector<
   }
   int32_t Dash = 0;
   int32_t Period = 0;
-  if (Pairs && Total == Points.size() && !IsWide(FPen) && FPen.Style() != psClear && P.pen().style() == Qt::SolidLine &&
+  if (Pairs && Total == Points.size() && FPen.Style() != psClear && P.pen().style() == Qt::SolidLine &&
       EvenDashes(Points, Dash, Period)) {
-    QPen Dashed = P.pen();
-    Dashed.setDashPattern({static_cast<double>(Dash), static_cast<double>(Period - Dash)});
-    P.setPen(Dashed);
-    P.drawLine(QPointF(Points.front().X, Points.front().Y), QPointF(Points.back().X, Points.back().Y));
+    const double O = PenOffset(FPen);
+    const QLineF Line(Points.front().X + O, Points.front().Y + O, Points.back().X + O, Points.back().Y + O);
+    if (auto* Recorder = dynamic_cast<TRecordingDevice*>(P.device()))
+      Recorder->DrawDashes(P, Line, Dash, Period);
+    else
+      hairlines::DrawDashes(P, Line, Dash, Period);
     return;
   }
   P.setBrush(Qt::NoBrush);

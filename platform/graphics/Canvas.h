@@ -107,7 +107,8 @@ class TCanvas : public TPersistent
   void Polyline(const std::vector<TPoint>& Points);
   void Polyline(const TPoint* Points, size_t Count);
   // Several polylines: Counts[i] points each, taken in turn from Points; one path on devices that are not raster,
-  // where evenly spaced dashes of one length along one horizontal or vertical line become one dashed line.
+  // where evenly spaced dashes of one length along one horizontal or vertical line become one line of dashes (a
+  // solid line on a document, see graphics/Hairlines.h).
   void PolyPolyline(const std::vector<TPoint>& Points, const std::vector<int32_t>& Counts);
   void Polygon(const std::vector<TPoint>& Points);
   void Rectangle(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2);

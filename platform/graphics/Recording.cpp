@@ -1,11 +1,14 @@
 #include "Recording.h"
 
+#include "graphics/Hairlines.h"
+
 #include <QFontMetrics>
 #include <QPicture>
 #include <QTextItem>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 // Qt's default resolution, which pictures report and lay text out at.
@@ -143,6 +146,14 @@ public:
       AddBounds(P, QRectF(Inner.left(), Inner.top(), Inner.width(), Inner.height()), false);
   }
 
+  void DrawDashes(QPainter& P, const QLineF& Line, double Dash, double Period)
+  {
+    // The painter's pending state comes first.
+    syncState();
+    FRecording->FCommands.emplace_back(TRecording::TDrawDashes{Line, Dash, Period});
+    AddBounds(P, QRectF(Line.p1(), Line.p2()).normalized(), true);
+  }
+
   std::shared_ptr<const TRecording> Take() { return std::exchange(FRecording, std::make_shared<TRecording>()); }
   QRect Bounds() const { return FRecording->FBounds; }
 
@@ -187,11 +198,12 @@ void TRecording::Play(QPainter& P) const
 {
   const QTransform World = P.transform();
   P.setTransform(World);
+  const bool Shrunk = hairlines::Shrinks(World) && dynamic_cast<TRecordingDevice*>(P.device()) == nullptr;
   for (const TCommand& C : FCommands)
-    Play(P, C, World);
+    Play(P, C, World, Shrunk);
 }
 
-void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World) const
+void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World, bool Shrunk) const
 {
   std::visit(TOverloads{
                  [&](const TSetPen& K) { P.setPen(K.Pen); },
@@ -212,8 +224,21 @@ void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World) c
                  },
                  [&](const TSetComposition& K) { P.setCompositionMode(K.Mode); },
                  [&](const TSetOpacity& K) { P.setOpacity(K.Opacity); },
-                 [&](const TDrawEllipse& K) { P.drawEllipse(K.Rect); },
-                 [&](const TDrawPath& K) { P.drawPath(K.Path); },
+                 [&](const TDrawEllipse& K) {
+                   if (!Shrunk) {
+                     P.drawEllipse(K.Rect);
+                     return;
+                   }
+                   QPainterPath Path;
+                   Path.addEllipse(K.Rect);
+                   hairlines::DrawPath(P, Path);
+                 },
+                 [&](const TDrawPath& K) {
+                   if (Shrunk)
+                     hairlines::DrawPath(P, K.Path);
+                   else
+                     P.drawPath(K.Path);
+                 },
                  [&](const TDrawPolygon& K) {
                    QPolygonF Whole;
                    if (!K.Whole.empty()) {
@@ -222,10 +247,21 @@ void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World) c
                        Whole[I] = QPointF(K.Whole[2 * static_cast<size_t>(I)], K.Whole[2 * static_cast<size_t>(I) + 1]);
                    }
                    const QPolygonF& Points = K.Whole.empty() ? K.Points : Whole;
-                   if (K.Mode == QPaintEngine::PolylineMode)
+                   const Qt::FillRule Rule = K.Mode == QPaintEngine::OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill;
+                   if (K.Mode == QPaintEngine::PolylineMode) {
+                     std::optional<hairlines::TTargetPixelPen> Pen;
+                     if (Shrunk)
+                       Pen.emplace(P);
                      P.drawPolyline(Points);
-                   else
-                     P.drawPolygon(Points, K.Mode == QPaintEngine::OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill);
+                   } else if (Shrunk) {
+                     QPainterPath Path;
+                     Path.addPolygon(Points);
+                     Path.closeSubpath();
+                     Path.setFillRule(Rule);
+                     hairlines::DrawPath(P, Path);
+                   } else {
+                     P.drawPolygon(Points, Rule);
+                   }
                  },
                  [&](const TDrawPixmap& K) { P.drawPixmap(K.Target, K.Pixmap, K.Source); },
                  [&](const TDrawTiledPixmap& K) { P.drawTiledPixmap(K.Target, K.Pixmap, K.Offset); },
@@ -239,6 +275,12 @@ void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World) c
                    P.drawText(QRectF(TopLeft, QSizeF(1, 1)),
                               Qt::TextSingleLine | Qt::TextDontClip | Qt::TextForceLeftToRight, K.Text);
                    P.setFont(Kept);
+                 },
+                 [&](const TDrawDashes& K) {
+                   if (auto* Recorder = dynamic_cast<TRecordingDevice*>(P.device()))
+                     Recorder->DrawDashes(P, K.Line, K.Dash, K.Period);
+                   else
+                     hairlines::DrawDashes(P, K.Line, K.Dash, K.Period);
                  },
                  [&](const TDrawRecording& K) {
                    P.save();
@@ -259,6 +301,11 @@ QPaintEngine* TRecordingDevice::paintEngine() const { return FEngine.get(); }
 void TRecordingDevice::DrawRecording(QPainter& P, std::shared_ptr<const TRecording> Recording)
 {
   FEngine->DrawRecording(P, std::move(Recording));
+}
+
+void TRecordingDevice::DrawDashes(QPainter& P, const QLineF& Line, double Dash, double Period)
+{
+  FEngine->DrawDashes(P, Line, Dash, Period);
 }
 
 std::shared_ptr<const TRecording> TRecordingDevice::Take() { return FEngine->Take(); }

@@ -7,8 +7,11 @@
 // Playing keeps a picture's rules: the commands draw under the painter's transform at the start of the play, every
 // recorded transform replaces the one before (combined with that start), clips replace or intersect as recorded, and
 // text is laid out again from its string and font. The bounding rectangle is the one a picture finds (pen widths
-// widen outlines, clips cut what they hide; text adds nothing). No errors.
+// widen outlines, clips cut what they hide; text adds nothing). Lines of evenly spaced dashes are kept as such.
+// Played smaller than recorded, or on a document, the picture keeps its one-pixel lines one pixel of the target
+// (graphics/Hairlines.h). No errors.
 
+#include <QLineF>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -123,6 +126,13 @@ private:
     QString Text;
     QFont Font;
   };
+  // Dashes Dash long, one every Period, from Line's start to its end.
+  struct TDrawDashes
+  {
+    QLineF Line;
+    double Dash;
+    double Period;
+  };
   // Another recording drawn in the state recorded so far, under Transform.
   struct TDrawRecording
   {
@@ -132,9 +142,10 @@ private:
   using TCommand =
       std::variant<TSetPen, TSetBrush, TSetBrushOrigin, TSetFont, TSetBackground, TSetTransform, TSetClipEnabled,
                    TSetClipRegion, TSetClipPath, TSetHints, TSetComposition, TSetOpacity, TDrawEllipse, TDrawPath,
-                   TDrawPolygon, TDrawPixmap, TDrawTiledPixmap, TDrawImage, TDrawText, TDrawRecording>;
+                   TDrawPolygon, TDrawPixmap, TDrawTiledPixmap, TDrawImage, TDrawText, TDrawDashes, TDrawRecording>;
 
-  void Play(QPainter& P, const TCommand& C, const QTransform& World) const;
+  // Shrunk: the picture plays smaller than recorded on a target that is no recording.
+  void Play(QPainter& P, const TCommand& C, const QTransform& World, bool Shrunk) const;
 
   std::vector<TCommand> FCommands;
   QRect FBounds;
@@ -156,6 +167,8 @@ public:
 
   // Records Recording drawn by P (active on this device) under P's current transform, in P's current state.
   void DrawRecording(QPainter& P, std::shared_ptr<const TRecording> Recording);
+  // Records a line of dashes Dash long, one every Period, drawn by P with its pen (see hairlines::DrawDashes).
+  void DrawDashes(QPainter& P, const QLineF& Line, double Dash, double Period);
   // The recording so far; the device starts a new one.
   std::shared_ptr<const TRecording> Take();
 

@@ -57,6 +57,11 @@ bool Compress(const QImage& Rgb, int32_t Quality, unsigned char** Out, unsigned 
   Info.in_color_space = JCS_RGB;
   jpeg_set_defaults(&Info);
   jpeg_set_quality(&Info, Quality, TRUE);
+  // Full chroma resolution (4:4:4): a one-pixel line keeps its colour.
+  for (int C = 0; C < Info.num_components; ++C) {
+    Info.comp_info[C].h_samp_factor = 1;
+    Info.comp_info[C].v_samp_factor = 1;
+  }
   jpeg_start_compress(&Info, TRUE);
   while (Info.next_scanline < Info.image_height) {
     auto* Row = const_cast<JSAMPROW>(Rgb.constScanLine(static_cast<int>(Info.next_scanline)));

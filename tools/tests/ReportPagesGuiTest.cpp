@@ -11,7 +11,7 @@
 
 #include "report/ppBands.h"
 #include "report/ppPrinter.h"
-#include "report/ppUserInterface.h"
+#include "report/tests/PrinterTestKit.h"
 #include "report/ui/ppUserInterfaceQt.h"
 #include "testing/TestEnvironment.h"
 
@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -33,37 +32,6 @@ using namespace pagemeasure;
 
 constexpr int32_t Dpi = 254; // 10 pixels a millimetre
 const std::string Sample = std::string(ORVAN_EXAMPLES_DIR) + "/sample-13-lead.tuq";
-
-// The engine's own user interface, but with a 600-dpi printer installed.
-class TWithPrinter : public TppUserInterface
-{
-public:
-  explicit TWithPrinter(TppUserInterface& Inner) : FInner(Inner) { ppSetUserInterface(this); }
-  ~TWithPrinter() override { ppSetUserInterface(&FInner); }
-  TWithPrinter(const TWithPrinter&) = delete;
-  TWithPrinter& operator=(const TWithPrinter&) = delete;
-
-  std::vector<std::string> PrinterNames() override { return {"Test"}; }
-  std::string DefaultPrinterName() override { return "Test"; }
-  std::unique_ptr<TppPrinter> CreatePrinter(const TppPrinterSetup& Setup, const std::string&) override
-  {
-    auto P = std::make_unique<TppPrinter>(600, 600);
-    P->SetPrinterSetup(Setup);
-    return P;
-  }
-  bool ExecutePrintDialog(TppReport& Report, TppPrintRequest& Request) override
-  {
-    return FInner.ExecutePrintDialog(Report, Request);
-  }
-  std::unique_ptr<TppCancelDialogHandle> ShowCancelDialog(TppReport& Report) override
-  {
-    return FInner.ShowCancelDialog(Report);
-  }
-  void Preview(TppReport& Report) override { FInner.Preview(Report); }
-
-private:
-  TppUserInterface& FInner;
-};
 
 TEST(ReportPages, TheSamplePreviewIsOnMillimetrePaperWithoutAPrinter)
 {
@@ -98,7 +66,7 @@ TEST(ReportPages, TheSamplePreviewIsOnMillimetrePaperWithoutAPrinter)
 TEST(ReportPages, TheSamplePreviewIsOnMillimetrePaperWithAPrinter)
 {
   ppInstallUserInterface();
-  TWithPrinter Printer(*ppUserInterface());
+  const reporttest::TPrinterInterface Printer(600, ppUserInterface());
   const std::string Folder = orvantest::MakeTempFolder("pages");
   EXPECT_EQ(WriteReportPages(Sample, Folder, Dpi).Pages, 2);
   ExpectMillimetrePaper(Folder + "/page_1.png");

@@ -549,6 +549,53 @@ TEST(VCalibre, PaintingTheFigureTheLinesTheTextsAndTheRelationPoint)
   EXPECT_EQ(Dark, 0);
 }
 
+// Regression: a caliper painted an opaque box of its parent's colour, so the board's grid vanished under it.
+TEST(VCalibre, ACaliperOverABoardLeavesTheBoardsGridVisibleAroundItsFigure)
+{
+  TCaliperScene S;
+  TVBoard& B = *S.B1;
+  for (TGridXY* G : {B.GB()->Grid()->X(), B.GB()->Grid()->Y()}) {
+    G->Major()->SetVisible(true);
+    G->Major()->Pen()->SetColor(clRed);
+  }
+  TVCalibre* C = S.Caliper("C1", &B, 120);
+  // A strip over the board's height with a circle, its streaks, a text and a relation point.
+  C->SetCalibreState(scHeight);
+  C->SetBounds(C->Left(), C->Top(), 40, C->Height());
+  TConfiguration& Cfg = *C->Configuration();
+  Cfg.Shape()->SetFigure(cfCircle);
+  Cfg.Shape()->SetShrink(30);
+  Cfg.RelationPoint()->SetRadius(2);
+  Cfg.Text()->SetActive(true);
+  Cfg.Text()->SetStrTopLeft("mV");
+  C->PositionPaint(B.GoGetCurrPointInfo(S.Curve, 119));
+  B.SetStructureChanged(true);
+  B.Paint();
+  C->Paint();
+  const QImage& Board = B.CanvasImage();
+  const QImage& Caliper = *C->Canvas().RasterImage();
+  const QRgb Grid = qRgb(255, 0, 0);
+  const auto Own = [](QRgb P) { return P == qRgb(0, 0, 255) || qGray(P) < 80; }; // figure, streaks, text
+  int32_t OnTheBoard = 0;
+  int32_t UnderTheCaliper = 0;
+  for (int32_t Y = 0; Y < C->Height(); ++Y)
+    for (int32_t X = 0; X < C->Width(); ++X) {
+      if (Own(Caliper.pixel(X, Y)))
+        continue;
+      OnTheBoard += Board.pixel(C->Left() + X, C->Top() + Y) == Grid ? 1 : 0;
+      UnderTheCaliper += Caliper.pixel(X, Y) == Grid ? 1 : 0;
+    }
+  EXPECT_GT(OnTheBoard, 100);
+  EXPECT_NEAR(UnderTheCaliper, OnTheBoard, OnTheBoard * 0.1);
+  // Its own figure is drawn over the board.
+  const TConfigPaintInfo& P = Cfg.PaintInfo();
+  int32_t Figure = 0;
+  for (int32_t Y = P.Y1; Y <= P.Y2; ++Y)
+    for (int32_t X = P.X1; X <= P.X2; ++X)
+      Figure += Caliper.pixel(X, Y) == qRgb(0, 0, 255) ? 1 : 0;
+  EXPECT_GT(Figure, 10);
+}
+
 TEST(VCalibre, ACopyKeepsTheLookAndTheConnectionAndJoinsItsCurve)
 {
   TCaliperScene S;

@@ -112,6 +112,40 @@ TEST_F(ImageOutput, TheShownReportIsRenderedWithOnePixelLeadsAtTheQualityGiven)
   }
 }
 
+// Regression: JPEG pages were written with the chroma at half resolution, which darkened the one-pixel red grid.
+TEST_F(ImageOutput, JpegPagesKeepTheGridColoursOfThePngPages)
+{
+  const auto FirstPage = [&](TReportFileFormat Format, const std::string& Name, const std::string& Entry) {
+    EXPECT_EQ(Save(Format, Path(Name)), "") << Name;
+    const std::string Bytes = RunTool("unzip -p " + Quoted(ChangeFileExt(Path(Name), ".zip")) + " " + Entry).Output;
+    return QImage::fromData(reinterpret_cast<const uchar*>(Bytes.data()), static_cast<int>(Bytes.size()));
+  };
+  const QImage Png = FirstPage(rffPNG, "lossless.png", "lossless_1.png").convertToFormat(QImage::Format_RGB32);
+  const QImage Jpeg = FirstPage(rffJPEG, "lossy.jpg", "lossy_1.jpg").convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(Png.isNull());
+  ASSERT_EQ(Jpeg.size(), Png.size());
+  // The sample's millimetre and five-millimetre colours, where the PNG page shows them.
+  for (const QRgb Colour : {qRgb(255, 210, 210), qRgb(240, 140, 140)}) {
+    int64_t N = 0;
+    int64_t R = 0;
+    int64_t G = 0;
+    int64_t B = 0;
+    for (int Y = 0; Y < Png.height(); ++Y)
+      for (int X = 0; X < Png.width(); ++X)
+        if (Png.pixel(X, Y) == Colour) {
+          const QRgb J = Jpeg.pixel(X, Y);
+          ++N;
+          R += qRed(J);
+          G += qGreen(J);
+          B += qBlue(J);
+        }
+    ASSERT_GT(N, 10000) << std::hex << Colour;
+    EXPECT_NEAR(static_cast<double>(R) / static_cast<double>(N), qRed(Colour), 10) << std::hex << Colour;
+    EXPECT_NEAR(static_cast<double>(G) / static_cast<double>(N), qGreen(Colour), 10) << std::hex << Colour;
+    EXPECT_NEAR(static_cast<double>(B) / static_cast<double>(N), qBlue(Colour), 10) << std::hex << Colour;
+  }
+}
+
 TEST_F(ImageOutput, AnArchiveTheDialogDidNotAskAboutIsReplacedOnlyWhenAllowed)
 {
   const std::string Archive = Path("asked.zip");

@@ -1,5 +1,6 @@
-// A recording plays what a Qt picture of the same drawing plays, at any scale, and finds the picture's bounds; a
-// metafile drawn onto a metafile canvas is kept by reference and plays as if drawn there.
+// A recording plays what a Qt picture of the same drawing plays, at any scale (pens narrower than a pixel of the
+// target are drawn one pixel wide), and finds the picture's bounds; a metafile drawn onto a metafile canvas is kept
+// by reference and plays as if drawn there.
 
 #include "graphics/Graphic.h"
 #include "graphics/Metafile.h"
@@ -21,8 +22,9 @@ QImage Pattern()
   return I;
 }
 
-// A drawing that touches every kind of command and state a canvas records.
-void Drawing(QPainter& P)
+// A drawing that touches every kind of command and state a canvas records; its path is stroked with a pen of
+// PathPen units.
+void Drawing(QPainter& P, double PathPen = 2)
 {
   QPen Thin(QColor(200, 0, 0), 0);
   P.setPen(Thin);
@@ -50,7 +52,7 @@ void Drawing(QPainter& P)
   Path.moveTo(60, 60);
   Path.cubicTo(70, 40, 80, 90, 90, 70);
   P.setOpacity(1);
-  P.setPen(QPen(QColor(90, 0, 90), 2));
+  P.setPen(QPen(QColor(90, 0, 90), PathPen));
   P.setBrush(Qt::NoBrush);
   P.drawPath(Path);
   // Points of whole and of fractional pixels, and whole points beyond 16 bits, are kept apart.
@@ -85,8 +87,14 @@ TEST(Recording, PlaysWhatAPictureOfTheSameDrawingPlays)
   }
   const std::shared_ptr<const TRecording> Recording = Device.Take();
   EXPECT_EQ(Recording->BoundingRect(), Picture.boundingRect());
+  // Played smaller, the path's pen of 2 units is narrower than a pixel (0.9): it is drawn as one pixel instead.
+  QPicture Hairline;
+  {
+    QPainter P(&Hairline);
+    Drawing(P, 0);
+  }
   for (const double Scale : {1.0, 0.45, 2.5}) {
-    const QImage Expected = PlayedAt(Scale, [&](QPainter& P) { P.drawPicture(0, 0, Picture); });
+    const QImage Expected = PlayedAt(Scale, [&](QPainter& P) { P.drawPicture(0, 0, Scale < 1 ? Hairline : Picture); });
     const QImage Played = PlayedAt(Scale, [&](QPainter& P) { Recording->Play(P); });
     EXPECT_EQ(Played, Expected) << "scale " << Scale;
   }

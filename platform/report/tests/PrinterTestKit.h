@@ -62,12 +62,16 @@ private:
 };
 
 // While it lives, the user interface: its printer is an information printer of Dpi; a Dpi of 0 stands for a machine
-// without a printer installed.
+// without a printer installed. With an Inner interface (not owned), dialogs and previews are Inner's, and Inner is the
+// user interface again afterwards.
 class TPrinterInterface : public TppUserInterface
 {
 public:
-  explicit TPrinterInterface(int32_t Dpi) : FDpi(Dpi) { ppSetUserInterface(this); }
-  ~TPrinterInterface() override { ppSetUserInterface(nullptr); }
+  explicit TPrinterInterface(int32_t Dpi, TppUserInterface* Inner = nullptr) : FDpi(Dpi), FInner(Inner)
+  {
+    ppSetUserInterface(this);
+  }
+  ~TPrinterInterface() override { ppSetUserInterface(FInner); }
   TPrinterInterface(const TPrinterInterface&) = delete;
   TPrinterInterface& operator=(const TPrinterInterface&) = delete;
 
@@ -78,18 +82,31 @@ public:
     return {"Test"};
   }
   std::string DefaultPrinterName() override { return FDpi != 0 ? "Test" : ""; }
-  std::unique_ptr<TppPrinter> CreatePrinter(const TppPrinterSetup&, const std::string&) override
+  std::unique_ptr<TppPrinter> CreatePrinter(const TppPrinterSetup& Setup, const std::string&) override
   {
     if (FDpi == 0)
       return nullptr;
-    return std::make_unique<TppPrinter>(FDpi, FDpi);
+    auto Printer = std::make_unique<TppPrinter>(FDpi, FDpi);
+    Printer->SetPrinterSetup(Setup);
+    return Printer;
   }
-  bool ExecutePrintDialog(TppReport&, TppPrintRequest&) override { return true; }
-  std::unique_ptr<TppCancelDialogHandle> ShowCancelDialog(TppReport&) override { return nullptr; }
-  void Preview(TppReport&) override {}
+  bool ExecutePrintDialog(TppReport& Report, TppPrintRequest& Request) override
+  {
+    return FInner == nullptr || FInner->ExecutePrintDialog(Report, Request);
+  }
+  std::unique_ptr<TppCancelDialogHandle> ShowCancelDialog(TppReport& Report) override
+  {
+    return FInner != nullptr ? FInner->ShowCancelDialog(Report) : nullptr;
+  }
+  void Preview(TppReport& Report) override
+  {
+    if (FInner != nullptr)
+      FInner->Preview(Report);
+  }
 
 private:
   int32_t FDpi;
+  TppUserInterface* FInner;
 };
 
 // Millimetre units and an A4 portrait page with margins of MarginMM on every side.

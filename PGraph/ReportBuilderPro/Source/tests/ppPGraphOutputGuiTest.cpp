@@ -17,6 +17,9 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace reporttest;
 
 namespace {
@@ -274,6 +277,98 @@ TEST(PGraphOutput, PreviewWithoutAPrinterKeepsTheScale)
   K.Generate({Screen.get()});
   ASSERT_EQ(Screen->PageCount(), 1);
   ExpectGraphPlaced(Screen->RenderPage(0, FileDpi), FileDpi);
+}
+
+// Bad sizes: a page of 0 x 0 mm ends the run with a clear message instead of looping, and a graph one pixel wide
+// is drawn at its place at 96 and 254 dpi.
+TEST(PGraphOutput, AnEmptyPageStopsAndAGraphOnePixelWideIsDrawn)
+{
+  TPrinterInterface NoPrinter(0);
+  {
+    TGraphReport K;
+    K.Report->SetName("Empty");
+    TppPrinterSetup& S = K.Report->PrinterSetup();
+    for (const auto Set :
+         {&TppPrinterSetup::SetmmPaperWidth, &TppPrinterSetup::SetmmPaperHeight, &TppPrinterSetup::SetmmMarginLeft,
+          &TppPrinterSetup::SetmmMarginRight, &TppPrinterSetup::SetmmMarginTop, &TppPrinterSetup::SetmmMarginBottom})
+      (S.*Set)(0);
+    TObjectPtr<TppScreenDevice> Screen = TComponent::Create<TppScreenDevice>();
+    try {
+      K.Generate({Screen.get()});
+      FAIL() << "a page of 0 x 0 mm printed";
+    } catch (const EReportError& E) {
+      EXPECT_EQ(E.Message(), "The Detail band of Empty finds no room on the page between header and footer");
+    }
+    EXPECT_FALSE(K.Report->Printing());
+  }
+  TGraphReport K;
+  // One pixel of the 300-dpi reference the preview lays graphs out against.
+  K.Graph->SetmmBounds(ppMM(LeftMM), ppMM(TopMM), 85, ppMM(HeightMM));
+  TObjectPtr<TppScreenDevice> Screen = TComponent::Create<TppScreenDevice>();
+  K.Generate({Screen.get()});
+  ASSERT_EQ(Screen->PageCount(), 1);
+  for (const int32_t Dpi : {96, 254}) {
+    const QImage Preview = Screen->RenderPage(0, Dpi);
+    QRect Ink;
+    for (int32_t Y = 0; Y < Preview.height(); ++Y)
+      for (int32_t X = 0; X < Preview.width(); ++X)
+        if (Preview.pixel(X, Y) != qRgb(255, 255, 255))
+          Ink = Ink.united(QRect(X, Y, 1, 1));
+    // Its frame stands at its place, a narrow bar the height of the graph.
+    const TRect R = TGraphReport::PageRect(Dpi);
+    EXPECT_EQ(Ink.left(), R.Left) << Dpi;
+    EXPECT_LE(Ink.width(), 4) << Dpi;
+    EXPECT_NEAR(Ink.top(), R.Top, 1) << Dpi;
+    EXPECT_NEAR(Ink.bottom() + 1, R.Bottom, 1) << Dpi;
+  }
+}
+
+// The preview at a zoom of 1% and of 999% of the screen draws the page at once; at 999% the millimetre lines are
+// single pixels, as they are at 100%.
+TEST(PGraphOutput, ExtremeZoomsDrawThePageWithOnePixelLines)
+{
+  TPrinterInterface NoPrinter(0);
+  TGraphReport K;
+  // A small sheet keeps the picture at 999% small.
+  K.Report->PrinterSetup().SetmmPaperWidth(ppMM(2 * MarginMM + LeftMM + WidthMM));
+  K.Report->PrinterSetup().SetmmPaperHeight(ppMM(2 * MarginMM + TopMM + HeightMM));
+  TObjectPtr<TppScreenDevice> Screen = TComponent::Create<TppScreenDevice>();
+  K.Generate({Screen.get()});
+  ASSERT_EQ(Screen->PageCount(), 1);
+  for (const int32_t Zoom : {1, 100, 999}) {
+    const int32_t Dpi = std::max(1, static_cast<int32_t>(std::lround(96 * Zoom / 100.0)));
+    const QImage Preview = Screen->RenderPage(0, Dpi);
+    const TRect R = TGraphReport::PageRect(Dpi);
+    ASSERT_FALSE(Preview.isNull()) << Zoom;
+    if (Zoom == 1) {
+      int32_t Ink = 0;
+      for (int32_t Y = 0; Y < Preview.height(); ++Y)
+        for (int32_t X = 0; X < Preview.width(); ++X)
+          Ink += Preview.pixel(X, Y) != qRgb(255, 255, 255) ? 1 : 0;
+      EXPECT_GT(Ink, 0);
+      continue;
+    }
+    // Along the row of the graph's top quarter that crosses the least grid ink, every vertical line is one pixel.
+    int32_t BestRow = -1;
+    int32_t BestInk = 0;
+    for (int32_t Y = R.Top + R.Height() / 8; Y < R.Top + R.Height() / 4; ++Y) {
+      int32_t Ink = 0;
+      for (int32_t X = R.Left + 2; X < R.Right - 2; ++X)
+        Ink += IsGrid(Preview.pixel(X, Y)) ? 1 : 0;
+      if (BestRow < 0 || Ink < BestInk) {
+        BestRow = Y;
+        BestInk = Ink;
+      }
+    }
+    int32_t Lines = 0;
+    for (int32_t X = R.Left + 2; X < R.Right - 2; ++X) {
+      if (!IsGrid(Preview.pixel(X, BestRow)))
+        continue;
+      ++Lines;
+      EXPECT_FALSE(IsGrid(Preview.pixel(X + 1, BestRow))) << Zoom << "% at column " << X;
+    }
+    EXPECT_NEAR(Lines, WidthMM, 3) << Zoom;
+  }
 }
 
 } // namespace
