@@ -3,7 +3,8 @@
 // reads and writes itself as a lead blob (BuffersBlobFormat.h) with the 76-byte packed body header.
 //
 // Errors raise VBufferException with the texts of BuffersCore.h; zip failures raise EZipArchiveError. A malformed
-// blob reads quietly as 0.
+// blob reads quietly as 0; with RefuseDamage set, a damaged one raises VBufferException "Damaged sample blob: it
+// declares ..." (BuffersBlobIO.h).
 
 #include "BuffersBlobFormat.h"
 #include "BuffersCore.h"

@@ -29,6 +29,9 @@ inline constexpr intptr_t BlobFieldReadingTag = 1000002;
 // Largest body an archive may expand to: the widest body header, twice the storage limit of samples.
 inline constexpr uint64_t BlobBodyLimit = AlignedBodySize + 2 * BufferStorageLimit;
 
+// The message of a blob whose sizes contradict its bytes; What says what it declares.
+inline std::string DamagedBlobText(const std::string& What) { return "Damaged sample blob: it declares " + What; }
+
 struct TBlobPrefixHeader
 {
   long double Version = BlobVersion;

@@ -3,9 +3,14 @@
 //
 // The reader never reads past the bytes it is given: a malformed blob ends with result 0 (the buffer unchanged or
 // emptied, as each step says); only a refused storage size with the stored OverflowCall set and zip failures raise.
+// With RefuseDamage set, a blob whose sizes contradict its bytes raises Policy::Error with a DamagedBlobText instead
+// (the buffer emptied first): an archive size that is negative or beyond the bytes given, a body header size beyond
+// every layout or beyond the body, a sample count that is negative, beyond the storage limit or beyond the body.
 
 #include "BuffersBlobFormat.h"
 #include "BuffersCoreImpl.h"
+
+#include <string>
 
 template <class Policy> TBlobBufferHeader TBufferCore<Policy>::BlobHeader(bool Aligned)
 {
@@ -61,6 +66,14 @@ int32_t TBufferCore<Policy>::WriteBlob(TMemoryStream& Target, bool Aligned, cons
   return H.Prefix.CompressedSize + BlobPrefixSize;
 }
 
+template <class Policy> void TBufferCore<Policy>::RefuseIfDamaged(const std::string& Declared)
+{
+  if (!FRefuseDamage)
+    return;
+  Reset(0);
+  throw typename Policy::Error(DamagedBlobText(Declared));
+}
+
 template <class Policy> int32_t TBufferCore<Policy>::ReadBlob(TStream& In, const TBodyCodec& Decompress)
 {
   const int64_t Size = In.Size();
@@ -75,6 +88,9 @@ template <class Policy> int32_t TBufferCore<Policy>::ReadBlob(TStream& In, const
 
   if (V > 3) {
     // Zipped; a size that is negative or beyond the bytes left makes the blob unreadable.
+    if (P.CompressedSize != 0 && (P.CompressedSize < 0 || P.CompressedSize > Size - In.Position()))
+      RefuseIfDamaged("an archive of " + std::to_string(P.CompressedSize) + " bytes, but " +
+                      std::to_string(Size - In.Position()) + " bytes follow");
     if (P.CompressedSize <= 0 || P.CompressedSize > Size - In.Position())
       return 0;
     TMemoryStream Archive;
@@ -105,23 +121,33 @@ template <class Policy> int32_t TBufferCore<Policy>::ReadBlob(TStream& In, const
 template <class Policy>
 int32_t TBufferCore<Policy>::ReadBody(TMemoryStream& Body, int64_t BodySize, long double Version)
 {
+  if (BodySize > AlignedBodySize)
+    RefuseIfDamaged("a body header of " + std::to_string(BodySize) + " bytes");
   if (Policy::PGraph ? BodySize > AlignedBodySize : BodySize != PackedBodySize) {
     Reset(0);
     return 0;
   }
-  if (Body.Size() - Body.Position() < BodySize)
+  // An empty body reads as nothing, however it came to be empty.
+  if (const int64_t Left = Body.Size() - Body.Position(); Left < BodySize) {
+    if (Left > 0)
+      RefuseIfDamaged("a body header of " + std::to_string(BodySize) + " bytes, but its body holds " +
+                      std::to_string(Left));
     return 0;
+  }
   const std::vector<uint8_t> HeaderBytes = Body.ReadBytes(BodySize);
   TBlobBodyHeader H = DecodeBodyHeader(HeaderBytes, Policy::PGraph && BodySize != PackedBodySize);
   Reset(0);
 
   constexpr int32_t CountCap = 16777215;
+  const std::string Declared = std::to_string(H.bhCount) + " samples";
   if (H.bhCount > CountCap)
     H.bhCount = CountCap - 1;
   if (H.bhMinimumItems > CountCap)
     H.bhMinimumItems = CountCap - 1;
-  if (H.bhCount < 0)
+  if (H.bhCount < 0) {
+    RefuseIfDamaged(Declared);
     return 0;
+  }
   FOverflowCall = H.bhOverflowCall != 0;
   FFirstValue = H.bhFirstValue;
   FUnitValue = H.bhUnitValue;
@@ -140,11 +166,15 @@ int32_t TBufferCore<Policy>::ReadBody(TMemoryStream& Body, int64_t BodySize, lon
     return 0;
   SetDataType(Type);
 
+  if (int64_t{H.bhCount} * UnitSize() >= BufferStorageLimit)
+    RefuseIfDamaged(Declared);
   SetCount(H.bhCount);
   if (FCount != H.bhCount) {
+    RefuseIfDamaged(Declared);
     Reset(0);
     return 0;
   }
+  const auto HeldText = [&] { return Declared + ", but its body holds " + std::to_string(Body.Size() - BodySize); };
 
   const int64_t Stored = H.bhUnitSize;
   const int64_t Unit = UnitSize();
@@ -159,6 +189,7 @@ int32_t TBufferCore<Policy>::ReadBody(TMemoryStream& Body, int64_t BodySize, lon
     for (int32_t I = 0; I < FCount; ++I) {
       if (Left() < Stored) {
         // A short body leaves no partial samples behind.
+        RefuseIfDamaged(HeldText() + " bytes of them");
         Reset(0);
         return 0;
       }
@@ -172,6 +203,7 @@ int32_t TBufferCore<Policy>::ReadBody(TMemoryStream& Body, int64_t BodySize, lon
   }
 
   if (Body.Position() != Expected || Expected > INT32_MAX) {
+    RefuseIfDamaged(HeldText() + " bytes of them");
     Reset(0);
     return 0;
   }

@@ -156,6 +156,11 @@ public:
   // (Aligned), CompressedSize 0.
   TBlobBufferHeader BlobHeader(bool Aligned);
 
+  // When set, a blob whose sizes contradict its bytes raises Policy::Error "Damaged sample blob: ..." in place of
+  // reading quietly as 0 (see BuffersBlobIO.h). Clear unless set.
+  bool RefuseDamage() const { return FRefuseDamage; }
+  void SetRefuseDamage(bool V) { FRefuseDamage = V; }
+
 protected:
   // Archive In into Out (Compress) or extract it (Decompress); Out is cleared first and rewound at the end.
   using TBodyCodec = std::function<void(TMemoryStream& In, TMemoryStream& Out)>;
@@ -164,6 +169,8 @@ protected:
   // Writes one BufferBlob at Target's position; returns its length (archive size + 16).
   int32_t WriteBlob(TMemoryStream& Target, bool Aligned, const TBodyCodec& Compress, const TBodyCodec& Decompress);
   int32_t ReadBody(TMemoryStream& Body, int64_t BodySize, long double Version);
+  // With RefuseDamage set: empties the buffer and raises DamagedBlobText(Declared). Else nothing.
+  void RefuseIfDamaged(const std::string& Declared);
 
   int16_t ConvertToSmallint(int32_t Location);
   [[noreturn]] void RaiseOverflow() const;
@@ -209,6 +216,7 @@ protected:
   TVMaxMin FMin;
   TVMaxMin FMax;
   bool FOverflowCall = true;
+  bool FRefuseDamage = false;
 
 private:
   struct TObjectEntry

@@ -18,6 +18,7 @@
 
 #include "RegIniFiles.h"
 #include "dmRptTableAttributes.h"
+#include "dmRptTableTypes.h"
 #include "dmZip.h"
 #include "utCommonTypes.h"
 #include "utDataSetsToXML.h"
@@ -179,9 +180,8 @@ class TdtmRptTable : public TDataModule
   TReportHeaderType GetReportHeaderType() const;
 
   // --- lead placement
-  // The slot (1 .. 13, 0 for none) of the Position-th Leads row for Purpose 0 (lead table), 1 (series), 2 (graph)
-  // or 3 (lead-name text), by Detail ReportType.
-  int32_t MapLeadSlot(int32_t Position, int32_t Purpose, const TReportAttributes& RepAttr) const;
+  // The slot (1 .. 13, 0 for none) of the Position-th Leads row for Purpose, by the slot rule of Detail ReportType.
+  int32_t MapLeadSlot(int32_t Position, rpt::TSlotPurpose Purpose, const TReportAttributes& RepAttr) const;
   // The parts of a slot, or nullptr; not owned by the caller.
   TdxMemData* GetLeadTable(int32_t Position, const TReportAttributes& RepAttr) const;
   TPDBLineYSeries* GetLeadSeries(int32_t Index, bool Mapped, const TReportAttributes& RepAttr) const;
@@ -213,6 +213,8 @@ class TdtmRptTable : public TDataModule
   TPGraphsDaynamicArray GetReportGraphs(int32_t ReportType) const;
   // The X divisions of the three rulers from the Detail row's paper speed and gain.
   void SetupRulers(TppVGraph* MMRuler, TppVGraph* SecRuler, TppVGraph* MVRuler);
+  // SetupRulers for the rulers the record of a report type names, if any.
+  void SetupTypeRulers(const rpt::TReportTypeInfo& Type);
   // TMessageException "Graphs number and series number mismatch." when Series is shorter than Graphs.
   void CheckGraphsAndSeries(const TPGraphsDaynamicArray& Graphs, const TSeriesList& Series) const;
   void NextGraphIndex(int32_t SeriesIndex, int32_t& GraphIndex, int32_t ReportType) const;

@@ -2,6 +2,7 @@
 // setting made from the Detail row, and the rulers' divisions.
 
 #include "dmRptTable.h"
+#include "dmRptTableTypes.h"
 
 #include "MessageGroup.h"
 #include "VGraph.h"
@@ -19,20 +20,6 @@
 
 namespace {
 
-// The graphs of each report type, in layout order.
-struct TTypeGraphs
-{
-  int32_t ReportType;
-  const char* Prefix; // graphs Prefix1 .. PrefixCount, or the one graph Prefix when Count is 0
-  int32_t Count;
-};
-
-constexpr TTypeGraphs TypeGraphs[] = {
-    {1, "PGraphPrePost", 0},  {2, "PGraph13_", 13},        {5, "PGraph3_", 3},     {6, "PGraph2_", 2},
-    {7, "PGraph8_", 8},       {8, "PGraph5_", 5},          {9, "PGraph9_", 9},     {10, "PGraph_LeadReport", 0},
-    {11, "PGraph_Comp2_", 2}, {15, "PGraphMultiCurve", 0}, {16, "P12iGraph_1", 0},
-};
-
 // The pen style of a GridStyle value: its low byte as the platform's pen style; a value that is none draws solid.
 TPenStyle GridPenStyle(int32_t GridStyle)
 {
@@ -45,18 +32,10 @@ TPenStyle GridPenStyle(int32_t GridStyle)
 TPGraphsDaynamicArray TdtmRptTable::GetReportGraphs(int32_t ReportType) const
 {
   TPGraphsDaynamicArray Graphs;
-  for (const TTypeGraphs& T : TypeGraphs) {
-    if (T.ReportType != ReportType)
-      continue;
-    if (T.Count == 0) {
-      if (auto* G = Find<TppPGraph>(T.Prefix))
+  if (const rpt::TReportTypeInfo* Type = rpt::FindReportType(ReportType))
+    for (const std::string& Name : rpt::GraphNames(*Type))
+      if (auto* G = Find<TppPGraph>(Name))
         Graphs.push_back(G);
-    } else {
-      for (int32_t I = 1; I <= T.Count; ++I)
-        if (auto* G = Find<TppPGraph>(std::string(T.Prefix) + std::to_string(I)))
-          Graphs.push_back(G);
-    }
-  }
   return Graphs;
 }
 
@@ -78,6 +57,15 @@ void TdtmRptTable::SetupRulers(TppVGraph* MMRuler, TppVGraph* SecRuler, TppVGrap
   Init(MVRuler, "YmmToSec", TblRptDetail_YmmToSec->AsFloat(), 1, 1);
 }
 
+void TdtmRptTable::SetupTypeRulers(const rpt::TReportTypeInfo& Type)
+{
+  if (*Type.Rulers == '\0')
+    return;
+  const std::string Prefix = Type.Rulers;
+  SetupRulers(Find<TppVGraph>(Prefix + "MM_VGraph"), Find<TppVGraph>(Prefix + "Sec_VGraph"),
+              Find<TppVGraph>(Prefix + "MV_VGraph"));
+}
+
 void TdtmRptTable::CheckGraphsAndSeries(const TPGraphsDaynamicArray& Graphs, const TSeriesList& Series) const
 {
   if (Series.size() < Graphs.size())
@@ -86,10 +74,10 @@ void TdtmRptTable::CheckGraphsAndSeries(const TPGraphsDaynamicArray& Graphs, con
 
 void TdtmRptTable::NextGraphIndex(int32_t SeriesIndex, int32_t& GraphIndex, int32_t ReportType) const
 {
-  if (ReportType == 16)
+  if (ReportType == rtTwelveLeadsOnOneBoard)
     return;
   // The comparison report has a graph for each of its two ECGs, however many channels a record holds.
-  if (ReportType == 11) {
+  if (ReportType == rtCompareReport) {
     ++GraphIndex;
     return;
   }
@@ -148,7 +136,7 @@ void TdtmRptTable::SetupGraphAndSeries(TPGraph& Graph, TPDBLineYSeries& Series, 
   AxisY.SetReferenceType(rtPercent);
   AxisY.SetReferenceValue(0);
   Series.SetRowSpace(RepAttr.RowSpace);
-  if (ReportType == 16) {
+  if (ReportType == rtTwelveLeadsOnOneBoard) {
     Series.CentrilizeOnY = false;
     AxisX.SetReferenceType(rtPercent);
     AxisX.SetReferenceValue(5.172414F);
@@ -222,7 +210,6 @@ TppReport* TdtmRptTable::RunTwelveLeadBoard(TppReport* Report, const TPGraphsDay
   // The board has six rows on each of its two pages: leads past the twelfth have no place on it (the lead
   // distribution leaves them out and logs them), and the rows keep the spacing of twelve.
   const int32_t Leads = std::min(TblRptLeads_->RecordCount(), 12);
-  FNumOfLeadPages = 2;
   const int32_t S = (12 - Leads) * 2;
   RepAttr.Divisor = Leads / 2;
   TSeriesList Series;
@@ -242,8 +229,9 @@ TppReport* TdtmRptTable::RunTwelveLeadBoard(TppReport* Report, const TPGraphsDay
     Graphs[0]->PGraph()->AbsoluteHeight = true;
   return RunFinally(
       [&] {
-        return PrintReportEx(Graphs, DeviceCallback, ExportRun, true, RepAttr, 16, HeaderType, false, TextFileName,
-                             PrinterName, Report, TblRptDetail_IsoelectricLinePosition, false, Series);
+        return PrintReportEx(Graphs, DeviceCallback, ExportRun, true, RepAttr, rtTwelveLeadsOnOneBoard, HeaderType,
+                             false, TextFileName, PrinterName, Report, TblRptDetail_IsoelectricLinePosition, false,
+                             Series);
       },
       [&] {
         for (TPDBLineYSeries* L : Series) {

@@ -2,6 +2,7 @@
 // slots, the hiding of empty slots, and the division of long leads into page-sized pieces.
 
 #include "dmRptTable.h"
+#include "dmRptTableTypes.h"
 
 #include "BuffersBlobFormat.h"
 #include "VCurve.h"
@@ -18,74 +19,42 @@
 
 namespace {
 
-// The 13-lead page's slots of positions 1 .. 13: the rhythm strip first, then the leads by columns.
-constexpr int32_t ThirteenLeadSlots[] = {13, 1, 5, 9, 2, 6, 10, 3, 7, 11, 4, 8, 12};
-
 // Pieces a lead may be divided into; far above a day of ten-second pages.
 constexpr int32_t MaxDivideTo = 100000;
 
-int32_t SlotIfWithin(int32_t Position, int32_t Last) { return Position >= 1 && Position <= Last ? Position : 0; }
-
 } // namespace
 
-int32_t TdtmRptTable::MapLeadSlot(int32_t Position, int32_t Purpose, const TReportAttributes& RepAttr) const
+int32_t TdtmRptTable::MapLeadSlot(int32_t Position, rpt::TSlotPurpose Purpose, const TReportAttributes& RepAttr) const
 {
-  switch (TblRptDetail_ReportType->AsInteger()) {
-  case 1:
-  case 10:
-    // One lead a page: every row is a page of the first lead table (a long lead divided into more than 13 pages
-    // keeps them all).
-    return Position >= 1 ? 1 : 0;
-  case 2:
-    return Position >= 1 && Position <= 13 ? ThirteenLeadSlots[Position - 1] : 0;
-  case 5:
-    return SlotIfWithin(Position, 3);
-  case 6:
-  case 11:
-    return SlotIfWithin(Position, 2);
-  case 7:
-    return SlotIfWithin(Position, 8);
-  case 8:
-    return SlotIfWithin(Position, 5);
-  case 9:
-    return SlotIfWithin(Position, 9);
-  case 12:
-    return Position >= 1 ? ThirteenLeadSlots[(Position - 1) % 13] : 0;
-  case 15:
-    if (Purpose == 0)
-      return TblRptLeads_ChanelNo->AsInteger();
-    if (Purpose == 1)
-      return Position >= 1 && Position <= 16 ? TblRptLeads_ChanelNo->AsInteger() : 0;
-    return Position >= 1 && Position <= 13 ? 1 : 0;
-  case 16:
-    // The board holds twelve leads; further rows have no place on it.
-    return RepAttr.Divisor > 0 && Position >= 1 && Position <= 12 ? (Position - 1) % RepAttr.Divisor + 1 : 0;
-  default:
+  const rpt::TReportTypeInfo* Type = rpt::FindReportType(TblRptDetail_ReportType->AsInteger());
+  if (Type == nullptr)
     return 0;
-  }
+  const bool ByChannel = Type->Slots == rpt::TSlotRule::ByChannel;
+  return rpt::LeadSlot(*Type, Position, Purpose,
+                       {.ChannelNo = ByChannel ? TblRptLeads_ChanelNo->AsInteger() : 0, .Divisor = RepAttr.Divisor});
 }
 
 TdxMemData* TdtmRptTable::GetLeadTable(int32_t Position, const TReportAttributes& RepAttr) const
 {
-  const int32_t Slot = MapLeadSlot(Position, 0, RepAttr);
+  const int32_t Slot = MapLeadSlot(Position, rpt::TSlotPurpose::LeadTable, RepAttr);
   return Slot >= 1 && Slot <= LeadSlotCount ? LeadTable(Slot) : nullptr;
 }
 
 TPDBLineYSeries* TdtmRptTable::GetLeadSeries(int32_t Index, bool Mapped, const TReportAttributes& RepAttr) const
 {
-  const int32_t Slot = Mapped ? MapLeadSlot(Index, 1, RepAttr) : Index;
+  const int32_t Slot = Mapped ? MapLeadSlot(Index, rpt::TSlotPurpose::Series, RepAttr) : Index;
   return Slot >= 1 && Slot <= LeadSlotCount ? SlotSeries[static_cast<size_t>(Slot - 1)] : nullptr;
 }
 
 TppPGraph* TdtmRptTable::GetLeadGraph(int32_t Position, const TReportAttributes& RepAttr) const
 {
-  const int32_t Slot = MapLeadSlot(Position, 2, RepAttr);
+  const int32_t Slot = MapLeadSlot(Position, rpt::TSlotPurpose::Graph, RepAttr);
   return Slot >= 1 && Slot <= LeadSlotCount ? Find<TppPGraph>("PGraph13_" + std::to_string(Slot)) : nullptr;
 }
 
 TppComponent* TdtmRptTable::GetLeadNameText(int32_t Position, const TReportAttributes& RepAttr) const
 {
-  const int32_t Slot = MapLeadSlot(Position, 3, RepAttr);
+  const int32_t Slot = MapLeadSlot(Position, rpt::TSlotPurpose::LeadName, RepAttr);
   return Slot >= 1 && Slot <= LeadSlotCount ? Find<TppComponent>("lblDBLeadName13_" + std::to_string(Slot) + "_")
                                             : nullptr;
 }
@@ -138,7 +107,7 @@ void TdtmRptTable::DistributeCurves(bool Comparison, bool SecondOffset, const TR
                     try {
                       Table->FieldByName("Lead_Data")->SetAsBytes(TblRptLeads_Lead_Data->AsBytes());
                       Table->FieldByName("LeadName")->SetAsString(TblRptLeads_LeadName->AsString());
-                      if (ReportType == 16) {
+                      if (ReportType == rtTwelveLeadsOnOneBoard) {
                         Table->FieldByName("MarkerRealTop")->SetAsInteger(TblRptLeads_MarkerRealTop->AsInteger());
                         Table->FieldByName("MarkerRealBottom")->SetAsInteger(TblRptLeads_MarkerRealBottom->AsInteger());
                       }
@@ -206,6 +175,10 @@ void TdtmRptTable::MultipleCurrentLeedBy(int32_t N, TReportAttributes& RepAttr)
       (void)DBVCurveDivider->ReadValues();
     const TPGraphsDaynamicArray Graphs = GetReportGraphs(TblRptDetail_ReportType->AsInteger());
     const int32_t SampleCount = DBVCurveDivider->YValues()->Count();
+    // A lead is cut into no more pieces than it has samples: the rest would be empty rows, each a blob to write.
+    if (N > SampleCount)
+      throw ERangeError("The lead \"" + TblRptLeads_LeadName->AsString() + "\" holds " + IntToStr(SampleCount) +
+                        " samples and cannot be divided into " + IntToStr(N) + " pieces");
     int32_t PieceLength = SampleCount / N;
     if (!Graphs.empty() && !TblRptDetail_LinesPerPage->IsNull() && TblRptDetail_LinesPerPage->AsInteger() > 0)
       PieceLength = CalculatePointCountPerPage(Graphs[0], RepAttr, TblRptDetail_LinesPerPage->AsInteger());

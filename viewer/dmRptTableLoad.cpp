@@ -1,7 +1,10 @@
 #include "dmRptTable.h"
 
+#include "BuffersBlobFormat.h"
 #include "utDataSetFromXML.h"
 #include "utExceptions.h"
+#include "utFinally.h"
+#include "utPBuffersDB.h"
 #include "utUtils.h"
 #include "utWin.h"
 #include "utZip.h"
@@ -126,16 +129,64 @@ void TdtmRptTable::SetCompanyComponentsVisible(bool Value)
       C->SetVisible(Value);
 }
 
+namespace {
+
+// Reads the samples of every lead once, as the report's graphs read them: a lead whose blob is damaged or under
+// another password refuses the report, named, where it would otherwise print as a flat line. The table is left on its
+// first row.
+void CheckLeadSamples(TdtmRptTable& M)
+{
+  TdxMemData& Leads = *M.TblRptLeads_;
+  int32_t Row = 1;
+  for (Leads.First(); !Leads.Eof(); Leads.Next(), ++Row) {
+    if (M.TblRptLeads_Lead_Data->IsNull())
+      continue;
+    try {
+      TMemoryStream Stream;
+      M.TblRptLeads_Lead_Data->SaveToStream(Stream);
+      Stream.SetPosition(0);
+      TDBBuffer X(btFloat, 0, 0);
+      TDBBuffer Y(btSmallInt, 0, 0);
+      X.Password = LeadBlobPassword;
+      Y.Password = LeadBlobPassword;
+      X.SetRefuseDamage(true);
+      Y.SetRefuseDamage(true);
+      X.BRead(&Stream, 0, nullptr);
+      Y.BRead(&Stream, 0, nullptr);
+    } catch (Exception& E) {
+      E.SetMessage("The lead \"" + M.TblRptLeads_LeadName->AsString() + "\" in row " + IntToStr(Row) +
+                   " of the Leads table cannot be read: " + E.Message());
+      throw;
+    }
+  }
+  Leads.First();
+}
+
+} // namespace
+
 void TdtmRptTable::LoadMemTablesFromTuqFile(const std::string& FileName)
 {
   try {
-    if (IsObsoleteTuqFile(FileName)) {
-      const std::u16string Xml = ConvertTuqReportToXmlString(FileName);
-      LoadDataSetsFromXmlString(Xml, {TblRptDetail_, TblRptLeads_, TblRptClinicNotes_},
-                                {"Detail", "Leads", "ClinicNotes"});
-    } else {
-      LoadMemTablesFromNewTuqFile(FileName);
-    }
+    // The curves on the Leads table read no lead while it fills: each lead is read once when it is full. The Detail
+    // row's calculated names are made when its record is read, not again for each field set.
+    TblRptLeads_->DisableControls();
+    const bool AutoCalcFields = TblRptDetail_->AutoCalcFields();
+    TblRptDetail_->SetAutoCalcFields(false);
+    RunFinally(
+        [&] {
+          if (IsObsoleteTuqFile(FileName)) {
+            const std::u16string Xml = ConvertTuqReportToXmlString(FileName);
+            LoadDataSetsFromXmlString(Xml, {TblRptDetail_, TblRptLeads_, TblRptClinicNotes_},
+                                      {"Detail", "Leads", "ClinicNotes"});
+          } else {
+            LoadMemTablesFromNewTuqFile(FileName);
+          }
+          CheckLeadSamples(*this);
+        },
+        [&] {
+          TblRptDetail_->SetAutoCalcFields(AutoCalcFields);
+          TblRptLeads_->EnableControls();
+        });
   } catch (Exception& E) {
     AddExceptionContext(E, "TdtmRptTable.LoadMemTablesFromTuqFile()", false);
     throw;

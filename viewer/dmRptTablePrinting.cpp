@@ -42,7 +42,7 @@ TppReport* TdtmRptTable::PrintReportEx(const TPGraphsDaynamicArray& Graphs, cons
           AttachSharedBands(Report, HeaderType, ReportType);
           PrepareReportRun(Report, PrinterName, RepAttr);
           DistributeCurves(false, false, RepAttr, ReportType);
-          if (ReportType == 16)
+          if (ReportType == rtTwelveLeadsOnOneBoard)
             for (TPDBLineYSeries* S : Series)
               if (S->DataSource() != nullptr && S->DataSource()->DataSet() != nullptr)
                 S->DataSource()->DataSet()->First();

@@ -2,6 +2,7 @@
 // footer bands, and the engine's device settings.
 
 #include "dmRptTable.h"
+#include "dmRptTableTypes.h"
 
 #include "dmStrings.h"
 #include "ppVGraph.h"
@@ -16,44 +17,6 @@
 #include <cmath>
 
 namespace {
-
-enum class TRunPath : uint8_t
-{
-  Standard,
-  Comparison,
-  MultiCurve,
-  TwelveLeadBoard
-};
-
-struct TRunType
-{
-  int32_t ReportType;
-  const char* Template;
-  TRunPath Path;
-  bool HideEmptyLeads;
-};
-
-constexpr TRunType RunTypes[] = {
-    {1, "rpt1LeadPerPage_", TRunPath::Standard, false},
-    {2, "rpt13LeadReport_", TRunPath::Standard, true},
-    {5, "rpt3LeadReport_", TRunPath::Standard, false},
-    {6, "rpt2LeadReport_", TRunPath::Standard, false},
-    {7, "rpt8LeadReport_", TRunPath::Standard, false},
-    {8, "rpt5LeadReport_", TRunPath::Standard, false},
-    {9, "rpt9LeadReport_", TRunPath::Standard, false},
-    {10, "rptLeadReport_", TRunPath::Standard, false},
-    {11, "rptCompare_", TRunPath::Comparison, false},
-    {15, "rpt1LeadPerMultiCurvesPage_", TRunPath::MultiCurve, false},
-    {16, "rptP12i_", TRunPath::TwelveLeadBoard, false},
-};
-
-const TRunType* FindRunType(int32_t ReportType)
-{
-  for (const TRunType& T : RunTypes)
-    if (T.ReportType == ReportType)
-      return &T;
-  return nullptr;
-}
 
 // Home donors of the shared bands: when FullCombinedName is false, and when it is true ("" for none).
 struct TBandHome
@@ -118,9 +81,9 @@ TppReport* TdtmRptTable::InitReport(const std::string& PrinterName, const std::s
     CheckRepAttr(RepAttr, "TdtmRptTable.InitReport");
     FRunAttr = RepAttr;
     ReportType = TblRptDetail_ReportType->AsInteger();
-    const TRunType* Type = FindRunType(ReportType);
+    const rpt::TReportTypeInfo* Type = rpt::FindReportType(ReportType);
     // A type without a template stops before the leads are divided, so that the loaded report stays as it was.
-    if (Type == nullptr || Find<TppReport>(Type->Template) == nullptr)
+    if (Type == nullptr || *Type->Template == '\0' || Find<TppReport>(Type->Template) == nullptr)
       dtmStrings->expReportTypeNotSupported->RaiseException(OrvanReportException::Class());
     // The module's data curves (of the Leads table and of each lead table) show nothing in the run: they would read
     // every lead the run passes over. Each reads the lead its table rests on when the run is over.
@@ -156,23 +119,20 @@ TppReport* TdtmRptTable::RunTemplate(int32_t ReportType, int32_t HeaderType, con
                                      const std::string& TextFileName, const TDeviceCallback& DeviceCallback,
                                      bool ExportRun, TReportAttributes& RepAttr)
 {
-  const TRunType& Type = *FindRunType(ReportType);
+  const rpt::TReportTypeInfo& Type = *rpt::FindReportType(ReportType);
   TppReport* Report = &Need<TppReport>(Type.Template);
   const TPGraphsDaynamicArray Graphs = GetReportGraphs(ReportType);
-  const int32_t LeadRows = TblRptLeads_->RecordCount();
   TPDBLineYSeries& Series1 = *SlotSeries[0];
   TPDBLineYSeries& Series2 = *SlotSeries[1];
+  FNumOfLeadPages = rpt::LeadPageCount(Type, TblRptLeads_->RecordCount(), TblRptDetail_ChanelCountPerRec->AsInteger());
 
   switch (Type.Path) {
-  case TRunPath::Comparison:
+  case rpt::TRunPath::Comparison:
     return RunComparison(Report, Graphs, TextFileName, DeviceCallback, PrinterName, RepAttr);
-  case TRunPath::TwelveLeadBoard:
+  case rpt::TRunPath::TwelveLeadBoard:
     return RunTwelveLeadBoard(Report, Graphs, DeviceCallback, ExportRun, RepAttr, HeaderType, TextFileName,
                               PrinterName);
-  case TRunPath::MultiCurve: {
-    // Pages of ChanelCountPerRec rows each; a count below 1 puts every row on one page, and a page there is.
-    const int32_t PerPage = TblRptDetail_ChanelCountPerRec->AsInteger();
-    FNumOfLeadPages = PerPage >= 1 ? std::max(1, LeadRows / PerPage) : 1;
+  case rpt::TRunPath::MultiCurve:
     return RunFinally(
         [&] {
           Series1.TopOffsetMM = 2.0;
@@ -187,31 +147,17 @@ TppReport* TdtmRptTable::RunTemplate(int32_t ReportType, int32_t HeaderType, con
           Series2.TopOffsetMM = 0;
           Series1.RowSpaceMM = 0;
         });
-  }
-  case TRunPath::Standard:
+  case rpt::TRunPath::Standard:
     break;
   }
 
-  bool Wrapping = false;
-  switch (ReportType) {
-  case 1:
-  case 6:
-    Wrapping = true;
-    break;
-  case 10:
-    Wrapping = !TblRptDetail_CentralizeFirst_Comp->AsBoolean();
-    break;
-  default:
-    break;
-  }
-  FNumOfLeadPages = ReportType == 1 || ReportType == 10 ? LeadRows : 1;
-  if (ReportType == 10)
-    SetupRulers(Find<TppVGraph>("LeadReport_MM_VGraph"), Find<TppVGraph>("LeadReport_Sec_VGraph"),
-                Find<TppVGraph>("LeadReport_MV_VGraph"));
+  const bool Wrapping = Type.Wrapping == rpt::TWrapping::On || (Type.Wrapping == rpt::TWrapping::UnlessCentred &&
+                                                                !TblRptDetail_CentralizeFirst_Comp->AsBoolean());
+  SetupTypeRulers(Type);
 
   // Type 1 by monitor: the attribute values belong to this run; the series offset is set back afterwards.
   bool Series1Offset = false;
-  if (ReportType == 1) {
+  if (ReportType == rtPageForEveryLead) {
     switch (RepAttr.MonitorCode) {
     case 1:
     case 10:
@@ -247,29 +193,29 @@ TppReport* TdtmRptTable::RunComparison(TppReport* Report, const TPGraphsDaynamic
 {
   const bool Wrapping1 = !TblRptDetail_CentralizeFirst_Comp->AsBoolean();
   const bool Wrapping2 = !TblRptDetail_CentralizeSecond_Comp->AsBoolean();
-  FNumOfLeadPages = 1;
+  const rpt::TReportTypeInfo& Type = *rpt::FindReportType(rtCompareReport);
+  FNumOfLeadPages = rpt::LeadPageCount(Type, 0, 0);
   AttachCompareHeader(Report);
   PrepareReportRun(Report, PrinterName, RepAttr);
-  DistributeCurves(true, Wrapping2, RepAttr, 11);
+  DistributeCurves(true, Wrapping2, RepAttr, rtCompareReport);
   const TSeriesList Series = {SlotSeries[0], SlotSeries[1]};
   // Each ECG's graph is set up with its own series and centring.
-  SetupGraphs({Graphs.at(0)}, RepAttr, 11, nullptr, true, TblRptDetail_CentralizeFirst_Comp, Wrapping1,
+  SetupGraphs({Graphs.at(0)}, RepAttr, rtCompareReport, nullptr, true, TblRptDetail_CentralizeFirst_Comp, Wrapping1,
               {SlotSeries[0]});
-  SetupGraphs({Graphs.at(1)}, RepAttr, 11, nullptr, true, TblRptDetail_CentralizeSecond_Comp, Wrapping2,
+  SetupGraphs({Graphs.at(1)}, RepAttr, rtCompareReport, nullptr, true, TblRptDetail_CentralizeSecond_Comp, Wrapping2,
               {SlotSeries[1]});
   return RunFinally(
       [&] {
-        AddSeriesToGraphs(Graphs, 11, Series);
+        AddSeriesToGraphs(Graphs, rtCompareReport, Series);
         for (const char* Name :
              {"MmLabel_Compare", "SecLabel_Compare", "MvLabel_Compare", "MainLabel_Compare", "MainValue_Compare",
               "BaselineLabel_Compare", "BaselineValue_Compare", "EmgLabel_Compare", "EmgValue_Compare"})
           Need<TppComponent>(Name).SetTop(172.0F);
-        SetupRulers(Find<TppVGraph>("Compare_MM_VGraph"), Find<TppVGraph>("Compare_Sec_VGraph"),
-                    Find<TppVGraph>("Compare_MV_VGraph"));
+        SetupTypeRulers(Type);
         return DoPrintReport(Report, TextFileName, DeviceCallback, RepAttr);
       },
       [&] {
-        RemoveSeriesFromGraphs(Graphs, 11, Series);
+        RemoveSeriesFromGraphs(Graphs, rtCompareReport, Series);
         ResetSharedBands();
       });
 }
@@ -339,10 +285,10 @@ void TdtmRptTable::AttachSharedBands(TppReport* Report, int32_t HeaderType, int3
   }
 
   if (Combined) {
-    MoveIn(ReportType == 10 ? "FooterBand_LeadReport_" : "FooterBandCommon_Combined");
+    MoveIn(ReportType == rtSingleLeadReport ? "FooterBand_LeadReport_" : "FooterBandCommon_Combined");
   } else {
     Detach("FooterBandCommon_Combined");
-    MoveIn(ReportType == 10 ? "FooterBand_LeadReport_" : "FooterBandCommon_");
+    MoveIn(ReportType == rtSingleLeadReport ? "FooterBand_LeadReport_" : "FooterBandCommon_");
   }
 }
 

@@ -418,12 +418,16 @@ double TdtmRptTable::FitHeaderToGraph(TppReport* Report, int32_t ReportType)
 {
   // A fit that was never undone goes back first.
   UndoHeaderFit(Report, ReportType, 0);
-  if (Report == nullptr || (ReportType != 15 && ReportType != 16) || Report->HeaderBand() == nullptr)
+  const rpt::TReportTypeInfo* Type = rpt::FindReportType(ReportType);
+  // The runs whose one graph is narrower than the page.
+  const bool OneNarrowGraph =
+      Type != nullptr && (Type->Path == rpt::TRunPath::MultiCurve || Type->Path == rpt::TRunPath::TwelveLeadBoard);
+  if (Report == nullptr || !OneNarrowGraph || Report->HeaderBand() == nullptr)
     return 0;
   const THeaderFit* Fit = HeaderFitOf(Report->HeaderBand()->Name());
   if (Fit == nullptr)
     return 0;
-  TppComponent& Graph = Need<TppComponent>(ReportType == 15 ? "PGraphMultiCurve" : "P12iGraph_1");
+  TppComponent& Graph = Need<TppComponent>(rpt::GraphNames(*Type).at(0));
   // Everything the fit may touch keeps its place first, so that even a fit that stops half-way is undone.
   const auto Keep = [this](const char* Name) {
     TppComponent& C = Need<TppComponent>(Name);

@@ -2,6 +2,7 @@
 // the lead series and curves, the template families, and the table of handlers the templates name.
 
 #include "dmRptTable.h"
+#include "dmRptTableTypes.h"
 
 #include "BuffersBlobFormat.h"
 #include "MessageGroup.h"
@@ -139,6 +140,7 @@ void TdtmRptTable::CreateTemplates()
   tpl::AddRunTemplates(B);
   tpl::AddStandardDonors(B);
   tpl::AddOtherDonors(B);
+  rpt::CheckReportTypes(*this, rpt::ReportTypes());
 }
 
 namespace {

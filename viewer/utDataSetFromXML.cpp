@@ -201,7 +201,12 @@ void LoadDataSetsFromXmlString(std::string_view Xml, const TDataSetList& Tables,
 void LoadDataSetsFromZipEntry(const std::string& ZipFileName, const std::string& EntryName, const TDataSetList& Tables,
                               const std::string& Version, const TTableNameList& TableNames)
 {
-  TMemoryStream Stream;
-  UnZipEntryToStream(ZipFileName, EntryName, Stream);
-  LoadDataSetsFromXmlStream(Stream, Tables, Version, TableNames);
+  // The entry's bytes go once the document holds their content.
+  TXMLDocument Doc;
+  {
+    TMemoryStream Stream;
+    UnZipEntryToStream(ZipFileName, EntryName, Stream);
+    Doc.LoadFromStream(Stream);
+  }
+  LoadDataSetsFromXmlDocument(&Doc, Tables, Version, TableNames);
 }

@@ -6,6 +6,7 @@
 #include "zip/ZipWriter.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -21,14 +22,25 @@ int64_t FindEntryByFileName(const TZipReader& Reader, const std::string& EntryNa
   return -1;
 }
 
+// The report file FileName as an archive. A document held twice is said in the report's terms.
+std::unique_ptr<TZipReader> OpenReportArchive(const std::string& FileName)
+{
+  try {
+    return std::make_unique<TZipReader>(FileName);
+  } catch (EZipDuplicateEntryError& E) {
+    if (SameText(ZipBareFileName(E.EntryName()), TuqXmlEntryName))
+      E.SetMessage("The report file \"" + FileName + "\" holds its document \"" + TuqXmlEntryName + "\" twice");
+    throw;
+  }
+}
+
 } // namespace
 
 bool IsObsoleteTuqFile(const std::string& FileName) { return ZipHasEntry(FileName, ObsoleteTuqEntryName); }
 
 bool ZipHasEntry(const std::string& ZipFileName, const std::string& EntryName)
 {
-  const TZipReader Reader(ZipFileName);
-  return FindEntryByFileName(Reader, EntryName) >= 0;
+  return FindEntryByFileName(*OpenReportArchive(ZipFileName), EntryName) >= 0;
 }
 
 void ZipStreamAsEntry(TMemoryStream& Source, TStream& Archive, const std::string& EntryName)
@@ -44,12 +56,11 @@ void ZipStreamAsEntry(TMemoryStream& Source, TStream& Archive, const std::string
 
 void UnZipEntryToStream(const std::string& ZipFileName, const std::string& EntryName, TMemoryStream& Dest)
 {
-  const TZipReader Reader(ZipFileName);
+  const std::unique_ptr<TZipReader> Reader = OpenReportArchive(ZipFileName);
   Dest.Clear();
-  const int64_t Index = FindEntryByFileName(Reader, EntryName);
+  const int64_t Index = FindEntryByFileName(*Reader, EntryName);
   if (Index >= 0)
-    Dest.WriteBytes(Reader.ReadEntryAt(Index));
-  Dest.SetPosition(0);
+    Dest.TakeBytes(Reader->ReadEntryAt(Index, {}, TuqXmlSizeLimit));
 }
 
 void SaveXmlToZipStream(const TXMLDocument& Doc, const std::string& EntryName, TStream& Dest)

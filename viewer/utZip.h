@@ -4,17 +4,23 @@
 // conversion library). Entry names are compared by their file-name part, without regard to ASCII case.
 //
 // Errors: a file that is missing, unreadable or no zip archive raises EZipArchiveError (zip/ZipError.h) with the zip
-// layer's text; streams and the XML document raise their own exceptions. Nothing here catches.
+// layer's text; a file that holds the document twice raises EZipDuplicateEntryError "The report file "<f>" holds its
+// document "OrvanReport.xml" twice"; streams and the XML document raise their own exceptions.
 
 #include "rtl/Streams.h"
 #include "xml/XMLDoc.h"
 
+#include <cstdint>
 #include <string>
 
 // The marker entry of the obsolete layout.
 inline constexpr char ObsoleteTuqEntryName[] = "OrvanRpt~^.tmp";
 // The one entry of the current layout.
 inline constexpr char TuqXmlEntryName[] = "OrvanReport.xml";
+// Largest report document read: twice the largest lead a sample buffer holds (16 MiB of samples, 32 MiB as hexadecimal
+// text), so that the longest recordings fit with room to spare, while a document at the limit still loads in a few
+// hundred megabytes.
+inline constexpr uint64_t TuqXmlSizeLimit = uint64_t{64} << 20;
 
 // ZipHasEntry(FileName, "OrvanRpt~^.tmp"): a file holding the marker is of the obsolete layout, whatever else it holds.
 bool IsObsoleteTuqFile(const std::string& FileName);
@@ -24,7 +30,7 @@ bool ZipHasEntry(const std::string& ZipFileName, const std::string& EntryName);
 // password; Archive's position is left at 0.
 void ZipStreamAsEntry(TMemoryStream& Source, TStream& Archive, const std::string& EntryName);
 // Replaces Dest's content by the content of the entry EntryName (matched as by ZipHasEntry) and rewinds Dest. An
-// archive without that entry leaves Dest empty.
+// archive without that entry leaves Dest empty; an entry above TuqXmlSizeLimit raises EZipSizeLimitError.
 void UnZipEntryToStream(const std::string& ZipFileName, const std::string& EntryName, TMemoryStream& Dest);
 // The document's text zipped as the one entry EntryName into Dest (as ZipStreamAsEntry).
 void SaveXmlToZipStream(const TXMLDocument& Doc, const std::string& EntryName, TStream& Dest);

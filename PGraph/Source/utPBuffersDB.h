@@ -5,7 +5,8 @@
 //
 // Errors raise EBufferException ("Write fail" when a written blob does not add up); zip failures raise
 // EZipArchiveError, on extraction with ". At utPBuffersDB.VCLZip.UnZipToStream()" appended. A malformed blob reads
-// quietly as 0.
+// quietly as 0; with RefuseDamage set, a damaged one raises EBufferException "Damaged sample blob: it declares ..."
+// (vgraph/BuffersBlobIO.h).
 
 #include "utPBuffers.h"
 

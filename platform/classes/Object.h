@@ -73,6 +73,10 @@ struct TObjectDeleter
 // Sole ownership of an object outside an owner tree.
 template <class T> using TObjectPtr = std::unique_ptr<T, TObjectDeleter>;
 
+// Obj as a T when it is one (as Is<T>), else nullptr; a walk up the class chain, cheaper than a failing dynamic_cast.
+template <class T> T* IfIs(TObject* Obj) { return Is<T>(Obj) ? static_cast<T*>(Obj) : nullptr; }
+template <class T> const T* IfIs(const TObject* Obj) { return Is<T>(Obj) ? static_cast<const T*>(Obj) : nullptr; }
+
 namespace classes_detail {
 template <class T, class OwnerT> TObject* NewOwned(TObject* Owner);
 } // namespace classes_detail

@@ -724,8 +724,7 @@ void TToolBar::AlignControls(TControl* AControl, TRect& Rect)
     if (!C->Visible())
       continue;
     int32_t W = C->Width();
-    // A walk up the class chain, cheaper than a dynamic_cast.
-    if (const auto* B = Is<TToolButton>(C) ? static_cast<const TToolButton*>(C) : nullptr;
+    if (const auto* B = IfIs<TToolButton>(C);
         B != nullptr && FShowCaptions && B->Style() != tbsSeparator && B->Style() != tbsDivider)
       W = std::max(23, CaptionWidth(ControlFont(*B), WithoutAccelerators(B->Caption())) + 14);
     const int32_t Y = Rect.Top + std::max((Rect.Height() - C->Height()) / 2, 0);

@@ -862,5 +862,5 @@ TForm* GetParentForm(const TControl* Control)
   const TControl* C = Control;
   while (C != nullptr && C->Parent() != nullptr)
     C = C->Parent();
-  return Is<TForm>(C) ? const_cast<TForm*>(static_cast<const TForm*>(C)) : nullptr;
+  return const_cast<TForm*>(IfIs<TForm>(C));
 }

@@ -40,16 +40,18 @@ TppCustomText::TppCustomText(TComponent* AOwner) : TppComponent(AOwner)
 }
 
 namespace {
-// The lines of paragraph P at Width, added to Lines. A paragraph that fits is measured through the widths the font
-// keeps: a text is laid out again on every page it prints.
+// The lines of paragraph P at Width, added to Lines until they number MaxLines. A paragraph that fits is measured
+// through the widths the font keeps: a text is laid out again on every page it prints.
 void BreakInto(std::vector<std::string>& Lines, const TFont& Font, const std::string& P, int32_t Width, bool CharWrap,
-               const TppMeasureFunc& Measure)
+               const TppMeasureFunc& Measure, size_t MaxLines = SIZE_MAX)
 {
-  if (P.empty() || ppTextWidth(Font, P) <= Width) {
+  if (Lines.size() >= MaxLines)
+    return;
+  if (P.empty() || (P.size() <= ppLongTextBytes && ppTextWidth(Font, P) <= Width)) {
     Lines.push_back(P);
     return;
   }
-  for (std::string& L : ppBreakParagraph(P, Width, CharWrap, Measure))
+  for (std::string& L : ppBreakParagraph(P, Width, CharWrap, Measure, MaxLines - Lines.size()))
     Lines.push_back(std::move(L));
 }
 } // namespace
@@ -70,8 +72,14 @@ int32_t TppCustomText::CalcPrintHeight(int32_t Width)
   FPrintLines.clear();
   if (FWordWrap && !FAutoSize) {
     const TppMeasureFunc Measure = ppMeasurer(FFont);
+    const size_t MaxLines = ppShownLineCount(FPrintText.size(), mmHeight(), ppMeasureFont(FFont).LineHeight);
     for (const std::string& P : ppSplitParagraphs(FPrintText))
-      BreakInto(FPrintLines, FFont, P, Width, false, Measure);
+      BreakInto(FPrintLines, FFont, P, Width, false, Measure, MaxLines);
+  } else if (FPrintText.size() > ppLongTextBytes) {
+    // A text grows at most to the page's width.
+    const TppCustomReport* R = Report();
+    FPrintText = ppShownText(FPrintText, R != nullptr ? std::max(Width, R->PrinterSetup().mmPageWidth()) : Width,
+                             FAlignment, ppMeasurer(FFont));
   }
   return mmHeight();
 }
@@ -226,9 +234,13 @@ std::vector<std::string> TppCustomMemo::MemoLines()
 std::vector<std::string> TppCustomMemo::WrapLines(const std::vector<std::string>& Lines, int32_t Width) const
 {
   const TppMeasureFunc Measure = ppMeasurer(FFont);
+  size_t Bytes = 0;
+  for (const std::string& L : Lines)
+    Bytes += L.size() + 1;
+  const size_t MaxLines = Stretch() ? SIZE_MAX : ppShownLineCount(Bytes, mmHeight(), LineHeight());
   std::vector<std::string> Result;
   for (const std::string& L : Lines)
-    BreakInto(Result, FFont, L, Width, FCharWrap, Measure);
+    BreakInto(Result, FFont, L, Width, FCharWrap, Measure, MaxLines);
   return Result;
 }
 

@@ -26,10 +26,6 @@ bool PrintsWithRegions(const TppComponent& C)
   return true;
 }
 
-// Obj as a T, or nullptr: a walk up the class chain, cheaper than a dynamic_cast that fails.
-template <class T> T* IfIs(TObject* Obj) { return Is<T>(Obj) ? static_cast<T*>(Obj) : nullptr; }
-template <class T> const T* IfIs(const TObject* Obj) { return Is<T>(Obj) ? static_cast<const T*>(Obj) : nullptr; }
-
 const TppSubReport* ChildSubReport(const TppComponent* C)
 {
   const auto* S = IfIs<TppSubReport>(C);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,23 +31,42 @@ size_t SequenceLength(unsigned char Lead)
   return 1;
 }
 
-// The longest prefix of Text (whole characters, at least one) no wider than Width. A prefix is never narrower than a
-// shorter one, so the search halves the candidates: a long paragraph costs a few measurements a line, not one a
-// character.
-size_t FitCharacters(const std::string& Text, int32_t Width, const TppMeasureFunc& Measure)
+// The end of the character that starts at Pos.
+size_t CharacterEnd(std::string_view Text, size_t Pos)
 {
-  std::vector<size_t> Ends; // the end of each whole character
-  for (size_t Pos = 0; Pos < Text.size();) {
-    Pos = std::min(Text.size(), Pos + SequenceLength(static_cast<unsigned char>(Text[Pos])));
-    Ends.push_back(Pos);
-  }
-  if (Ends.empty())
+  return std::min(Text.size(), Pos + SequenceLength(static_cast<unsigned char>(Text[Pos])));
+}
+
+// The longest prefix of Text (whole characters, at least one) no wider than Width. A prefix is never narrower than a
+// shorter one: prefixes twice as long each time find one too wide, and halving between the last two finds the
+// longest that fits, so a line costs measurements of about its own length, however long the text.
+size_t FitCharacters(std::string_view Text, int32_t Width, const TppMeasureFunc& Measure)
+{
+  std::vector<size_t> Ends; // the end of each whole character, as far as the search has looked
+  const auto HasEnd = [&](size_t Index) {
+    while (Ends.size() <= Index && (Ends.empty() ? 0 : Ends.back()) < Text.size())
+      Ends.push_back(CharacterEnd(Text, Ends.empty() ? 0 : Ends.back()));
+    return Index < Ends.size();
+  };
+  if (!HasEnd(0))
     return 0;
-  size_t Fits = 0;              // an index of Ends whose prefix is kept (the first character always is)
-  size_t TooWide = Ends.size(); // the lowest index known not to fit
+  const auto FitsUpTo = [&](size_t Index) { return Measure(std::string(Text.substr(0, Ends[Index]))) <= Width; };
+  size_t Fits = 0;    // an index of Ends whose prefix is kept (the first character always is)
+  size_t TooWide = 0; // the lowest index known not to fit, or the number of characters
+  for (size_t Probe = 32;; Probe *= 2) {
+    if (!HasEnd(Probe)) {
+      TooWide = Ends.size();
+      break;
+    }
+    if (!FitsUpTo(Probe)) {
+      TooWide = Probe;
+      break;
+    }
+    Fits = Probe;
+  }
   while (TooWide - Fits > 1) {
     const size_t Mid = Fits + (TooWide - Fits) / 2;
-    if (Measure(Text.substr(0, Ends[Mid])) <= Width)
+    if (FitsUpTo(Mid))
       Fits = Mid;
     else
       TooWide = Mid;
@@ -54,10 +74,10 @@ size_t FitCharacters(const std::string& Text, int32_t Width, const TppMeasureFun
   return Ends[Fits];
 }
 
-std::string TrimTrailingBlanks(std::string S)
+std::string_view TrimTrailingBlanks(std::string_view S)
 {
   while (!S.empty() && IsBlank(S.back()))
-    S.pop_back();
+    S.remove_suffix(1);
   return S;
 }
 
@@ -125,16 +145,16 @@ int32_t ToMicrons(double Pixels) { return static_cast<int32_t>(std::ceil(Pixels 
 } // namespace
 
 std::vector<std::string> ppBreakParagraph(const std::string& Text, int32_t Width, bool CharWrap,
-                                          const TppMeasureFunc& Measure)
+                                          const TppMeasureFunc& Measure, size_t MaxLines)
 {
   std::vector<std::string> Lines;
-  std::string Rest = Text;
-  if (Rest.empty() || Measure(Rest) <= Width)
-    return {Rest};
-  while (!Rest.empty()) {
+  if (Text.empty() || (Text.size() <= ppLongTextBytes && Measure(Text) <= Width))
+    return {Text};
+  std::string_view Rest = Text;
+  while (!Rest.empty() && Lines.size() < MaxLines) {
     size_t Cut = FitCharacters(Rest, Width, Measure);
     if (Cut >= Rest.size()) {
-      Lines.push_back(Rest);
+      Lines.emplace_back(Rest);
       break;
     }
     if (!CharWrap && !(Cut < Rest.size() && IsBlank(Rest[Cut]))) {
@@ -145,15 +165,47 @@ std::vector<std::string> ppBreakParagraph(const std::string& Text, int32_t Width
       if (Blank > 0 && !TrimTrailingBlanks(Rest.substr(0, Blank - 1)).empty())
         Cut = Blank - 1;
     }
-    Lines.push_back(TrimTrailingBlanks(Rest.substr(0, Cut)));
+    Lines.emplace_back(TrimTrailingBlanks(Rest.substr(0, Cut)));
     size_t Start = Cut;
     while (Start < Rest.size() && IsBlank(Rest[Start]))
       ++Start;
-    Rest.erase(0, Start);
+    Rest.remove_prefix(Start);
   }
   if (Lines.empty())
     Lines.emplace_back();
   return Lines;
+}
+
+size_t ppShownLineCount(size_t TextBytes, int32_t BoxHeight, int32_t LineHeight)
+{
+  if (TextBytes <= ppLongTextBytes || LineHeight <= 0)
+    return SIZE_MAX;
+  return static_cast<size_t>(std::max(BoxHeight, 0) / LineHeight) + 2;
+}
+
+std::string ppShownText(const std::string& Text, int32_t MaxWidth, TppTextAlignment Alignment,
+                        const TppMeasureFunc& Measure)
+{
+  if (Text.size() <= ppLongTextBytes)
+    return Text;
+  // The window grows from the aligned side (from the middle when centred) until it is twice as wide as the box.
+  const std::string_view All = Text;
+  const auto Boundary = [&All](size_t Pos) {
+    while (Pos < All.size() && (static_cast<unsigned char>(All[Pos]) & 0xC0) == 0x80)
+      ++Pos;
+    return std::min(Pos, All.size());
+  };
+  for (size_t Bytes = 1024; Bytes < All.size(); Bytes *= 2) {
+    size_t From = 0;
+    if (Alignment == taCentered)
+      From = Boundary((All.size() - Bytes) / 2);
+    else if (Alignment == taRightJustified)
+      From = Boundary(All.size() - Bytes);
+    const std::string Window(All.substr(From, Boundary(std::min(All.size(), From + Bytes)) - From));
+    if (Measure(Window) / 2 >= MaxWidth)
+      return Window;
+  }
+  return Text;
 }
 
 std::vector<std::string> ppSplitParagraphs(const std::string& Text)

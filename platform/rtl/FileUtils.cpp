@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <pwd.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,6 +72,78 @@ bool WriteAll(int Fd, const uint8_t* P, size_t Count)
 
 // The folder part of FileName for a temporary beside it ("" for the current folder).
 std::string FolderOf(const std::string& FileName) { return ExtractFilePath(FileName); }
+
+// The temporary files that replace FileName are hidden beside it: "." + its name + "." + a unique part + ".tmp". Each
+// is locked while it is written, until it has taken FileName's place.
+std::string TemporaryPrefix(const std::string& FileName) { return "." + ExtractFileName(FileName) + "."; }
+constexpr char TemporaryExt[] = ".tmp";
+
+bool IsTemporaryOf(std::string_view Name, std::string_view Prefix)
+{
+  constexpr size_t UniqueLength = 10;
+  if (Name.size() != Prefix.size() + UniqueLength + std::strlen(TemporaryExt) || !Name.starts_with(Prefix) ||
+      !Name.ends_with(TemporaryExt))
+    return false;
+  const std::string_view Unique = Name.substr(Prefix.size(), UniqueLength);
+  return std::all_of(Unique.begin(), Unique.end(),
+                     [](char C) { return (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9'); });
+}
+
+// Removes the temporary files of FileName that no writer holds any more: those of a save that was killed.
+void RemoveLeftoverTemporaries(const std::string& FileName)
+{
+  const std::string Folder = FolderOf(FileName);
+  const std::string Prefix = TemporaryPrefix(FileName);
+  DIR* D = ::opendir(Folder.empty() ? "." : Folder.c_str());
+  if (D == nullptr)
+    return;
+  std::vector<std::string> Found;
+  while (const dirent* E = ::readdir(D))
+    if (IsTemporaryOf(E->d_name, Prefix))
+      Found.emplace_back(Folder + E->d_name);
+  ::closedir(D);
+  for (const std::string& Name : Found) {
+    const int Fd = ::open(Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0)
+      continue;
+    struct stat Held
+    {
+    };
+    struct stat Now
+    {
+    };
+    // A writer holds its lock until its file is renamed; the name must still lead to the file locked here.
+    if (::flock(Fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(Fd, &Held) == 0 && S_ISREG(Held.st_mode) &&
+        ::lstat(Name.c_str(), &Now) == 0 && Now.st_dev == Held.st_dev && Now.st_ino == Held.st_ino)
+      ::unlink(Name.c_str());
+    ::close(Fd);
+  }
+}
+
+// A new temporary file for FileName, open for writing and locked; -1 with errno on failure. Leftovers of killed saves
+// of FileName go first.
+int OpenTemporaryFor(const std::string& FileName, std::string& TempName)
+{
+  RemoveLeftoverTemporaries(FileName);
+  for (int Attempt = 0; Attempt < 100; ++Attempt) {
+    const int Fd = OpenUnique(FolderOf(FileName), TemporaryPrefix(FileName), TemporaryExt, TempName);
+    if (Fd < 0)
+      return -1;
+    struct stat Held
+    {
+    };
+    struct stat Now
+    {
+    };
+    // Another save's clean-up may have taken the file between its creation and the lock: then it is made again.
+    if (::flock(Fd, LOCK_EX) == 0 && ::fstat(Fd, &Held) == 0 && ::lstat(TempName.c_str(), &Now) == 0 &&
+        Now.st_dev == Held.st_dev && Now.st_ino == Held.st_ino)
+      return Fd;
+    ::close(Fd);
+  }
+  errno = EEXIST;
+  return -1;
+}
 
 } // namespace
 
@@ -144,7 +217,7 @@ bool CopyFile(const std::string& Source, const std::string& Dest, bool FailIfExi
     return false;
   }
   std::string TempName;
-  const int Out = OpenUnique(FolderOf(Dest), "." + ExtractFileName(Dest) + ".", ".tmp", TempName);
+  const int Out = OpenTemporaryFor(Dest, TempName);
   if (Out < 0) {
     ::close(In);
     return false;
@@ -166,12 +239,13 @@ bool CopyFile(const std::string& Source, const std::string& Dest, bool FailIfExi
   }
   ::close(In);
   Ok = ::fchmod(Out, St.st_mode & 07777) == 0 && Ok;
-  Ok = ::close(Out) == 0 && Ok;
+  // The temporary stays locked until it has taken Dest's place.
   if (Ok && FailIfExists)
     Ok = ::link(TempName.c_str(), Dest.c_str()) == 0; // fails when Dest appeared meanwhile
   else if (Ok)
     Ok = ::rename(TempName.c_str(), Dest.c_str()) == 0;
   ::unlink(TempName.c_str()); // no-op after a rename
+  Ok = ::close(Out) == 0 && Ok;
   return Ok;
 }
 
@@ -326,7 +400,7 @@ void WriteFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes)
 void WriteFileAtomically(const std::string& FileName, std::span<const uint8_t> Bytes)
 {
   std::string TempName;
-  const int Fd = OpenUnique(FolderOf(FileName), "." + ExtractFileName(FileName) + ".", ".tmp", TempName);
+  const int Fd = OpenTemporaryFor(FileName, TempName);
   if (Fd < 0)
     throw EFCreateError("Cannot create file \"" + FileName + "\". " + rtl_detail::SysErrorText(errno));
   struct stat Old
@@ -336,20 +410,21 @@ void WriteFileAtomically(const std::string& FileName, std::span<const uint8_t> B
     ::fchmod(Fd, Old.st_mode & 07777); // keep the permissions of the file being replaced
   errno = 0;
   const bool Written = WriteAll(Fd, Bytes.data(), Bytes.size()) && ::fsync(Fd) == 0;
-  int Err = errno;
-  const bool Closed = ::close(Fd) == 0;
-  if (Written && !Closed)
-    Err = errno;
-  if (!Written || !Closed) {
+  if (!Written) {
+    const int Err = errno;
     ::unlink(TempName.c_str());
+    ::close(Fd);
     // A write that took nothing without an error code found no room.
     throw EWriteError("Cannot write file \"" + FileName + "\". " + rtl_detail::SysErrorText(Err != 0 ? Err : ENOSPC));
   }
+  // The temporary stays locked until it has taken FileName's place; its bytes are on disk already.
   if (::rename(TempName.c_str(), FileName.c_str()) != 0) {
     const int RenameErr = errno;
     ::unlink(TempName.c_str());
+    ::close(Fd);
     throw EFCreateError("Cannot create file \"" + FileName + "\". " + rtl_detail::SysErrorText(RenameErr));
   }
+  ::close(Fd);
   // Make the rename itself durable.
   const std::string Dir = FolderOf(FileName);
   const int DirFd = ::open(Dir.empty() ? "." : Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

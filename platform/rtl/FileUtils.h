@@ -44,8 +44,10 @@ bool MatchesMask(std::string_view FileName, std::string_view Mask);
 std::vector<uint8_t> ReadFileBytes(const std::string& FileName);
 void WriteFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes);
 // Writes a temporary file in the same folder, flushes it to disk and renames it over FileName, so the old file
-// survives any failure; the temporary is removed on failure. Raises EFCreateError or EWriteError "Cannot write file
-// "<name>". <reason>".
+// survives any failure; the temporary is removed on failure. The temporary is named "." + FileName's name + "." + ten
+// letters or digits + ".tmp" and held locked until the rename; such files of FileName that no writer holds (left by a
+// save that was killed) are removed first. CopyFile writes its Dest the same way. Raises EFCreateError or EWriteError
+// "Cannot write file "<name>". <reason>".
 void WriteFileAtomically(const std::string& FileName, std::span<const uint8_t> Bytes);
 // Creates the file when missing. Raises EFOpenError or EWriteError.
 void AppendFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes);

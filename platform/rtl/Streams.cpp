@@ -227,6 +227,14 @@ void TMemoryStream::Clear()
   FPosition = 0;
 }
 
+void TMemoryStream::TakeBytes(std::vector<uint8_t>&& Bytes)
+{
+  if (static_cast<int64_t>(Bytes.size()) > MaxMemoryStreamSize)
+    throw EOutOfMemory("Out of memory");
+  FData = std::move(Bytes);
+  FPosition = 0;
+}
+
 void TMemoryStream::LoadFromStream(TStream& Stream)
 {
   Stream.SetPosition(0);
@@ -254,12 +262,7 @@ void TMemoryStream::SaveToFile(const std::string& FileName) { WriteFileAtomicall
 
 // ---- TBytesStream, TStringStream ----
 
-TBytesStream::TBytesStream(std::vector<uint8_t> Bytes)
-{
-  if (static_cast<int64_t>(Bytes.size()) > MaxMemoryStreamSize)
-    throw EOutOfMemory("Out of memory");
-  FData = std::move(Bytes);
-}
+TBytesStream::TBytesStream(std::vector<uint8_t> Bytes) { TakeBytes(std::move(Bytes)); }
 
 TStringStream::TStringStream(const std::string& Utf8) : TBytesStream(std::vector<uint8_t>(Utf8.begin(), Utf8.end())) {}
 

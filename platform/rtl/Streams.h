@@ -97,6 +97,9 @@ public:
   // The bytes; valid until the size changes. Null when empty.
   uint8_t* Memory() { return FData.empty() ? nullptr : FData.data(); }
   void Clear();
+  // Replaces the content by Bytes, taken over without a copy; the position becomes 0. Raises EOutOfMemory above
+  // MaxMemoryStreamSize.
+  void TakeBytes(std::vector<uint8_t>&& Bytes);
   // Replaces the content by the whole of Stream (from its start); the position becomes 0.
   void LoadFromStream(TStream& Stream);
   // Writes the whole content at Stream's position.

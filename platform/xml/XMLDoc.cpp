@@ -7,7 +7,9 @@
 
 #include <pugixml.hpp>
 
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -50,6 +52,81 @@ std::string XmlCharsOnly(std::string_view Value)
   return Out;
 }
 
+// True when Text[I] begins Prefix.
+bool StartsAt(std::string_view Text, size_t I, std::string_view Prefix)
+{
+  return Text.substr(I, Prefix.size()) == Prefix;
+}
+
+// The end of the character reference at Text[I] ("&#" digits ";" or "&#x" hex digits ";") and the value the parser
+// gives it (in 32 bits, as it computes it); 0 for an end when there is no complete reference.
+size_t CharacterReferenceEnd(std::string_view Text, size_t I, uint32_t& Value)
+{
+  size_t P = I + 2;
+  const bool Hex = P < Text.size() && Text[P] == 'x';
+  if (Hex)
+    ++P;
+  const size_t Digits = P;
+  Value = 0;
+  for (; P < Text.size(); ++P) {
+    const char C = Text[P];
+    if (C >= '0' && C <= '9')
+      Value = Value * (Hex ? 16u : 10u) + static_cast<uint32_t>(C - '0');
+    else if (Hex && ((C | ' ') >= 'a' && (C | ' ') <= 'f'))
+      Value = Value * 16u + static_cast<uint32_t>((C | ' ') - 'a' + 10);
+    else
+      break;
+  }
+  return P > Digits && P < Text.size() && Text[P] == ';' ? P + 1 : 0;
+}
+
+// Text without the NUL character, which XML does not allow and which would end the value it stands in: NUL bytes and
+// references to NUL are left out; references inside comments, CDATA sections and processing instructions are text
+// and stay. Empty when there is nothing to leave out.
+std::optional<std::string> WithoutNul(std::string_view Text)
+{
+  std::string Out;
+  bool Changed = false;
+  size_t Copied = 0;
+  const auto Drop = [&](size_t From, size_t To) {
+    if (!Changed)
+      Out.reserve(Text.size());
+    Out.append(Text.substr(Copied, From - Copied));
+    Copied = To;
+    Changed = true;
+  };
+  const auto Skip = [&](size_t From, std::string_view End) {
+    const size_t At = Text.find(End, From);
+    return At == std::string_view::npos ? Text.size() : At + End.size();
+  };
+  for (size_t I = Text.find_first_of("<&"); I < Text.size(); I = Text.find_first_of("<&", I)) {
+    if (Text[I] == '<') {
+      if (StartsAt(Text, I, "<!--"))
+        I = Skip(I + 4, "-->");
+      else if (StartsAt(Text, I, "<![CDATA["))
+        I = Skip(I + 9, "]]>");
+      else if (StartsAt(Text, I, "<?"))
+        I = Skip(I + 2, "?>");
+      else
+        ++I;
+    } else {
+      uint32_t Value = 0;
+      const size_t End = StartsAt(Text, I, "&#") ? CharacterReferenceEnd(Text, I, Value) : 0;
+      if (End != 0 && Value == 0)
+        Drop(I, End);
+      I = End != 0 ? End : I + 1;
+    }
+  }
+  if (!Changed) {
+    if (Text.find('\0') == std::string_view::npos)
+      return std::nullopt;
+    Out.reserve(Text.size());
+  }
+  Out.append(Text.substr(Copied));
+  std::erase(Out, '\0');
+  return Out;
+}
+
 class TStringWriter : public pugi::xml_writer
 {
 public:
@@ -58,7 +135,7 @@ public:
 };
 
 // Line and position (in characters) of a byte offset in UTF-8 text.
-void LineAndPos(const std::string& Text, size_t Offset, int32_t& Line, int32_t& Pos)
+void LineAndPos(std::string_view Text, size_t Offset, int32_t& Line, int32_t& Pos)
 {
   Line = 1;
   Pos = 1;
@@ -320,10 +397,13 @@ TXMLNode TXMLDocument::AddChild(std::string_view Name)
 
 TXMLNodeList TXMLDocument::ChildNodes() const { return TXMLNode(FImpl->Doc.internal_object()).ChildNodes(); }
 
-void TXMLDocument::Parse(const std::string& Utf8)
+void TXMLDocument::Parse(std::string_view Text)
 {
   FImpl->Doc.reset();
   FActive = false;
+  const std::optional<std::string> Cleaned = WithoutNul(Text);
+  const std::string_view Utf8 = Cleaned ? std::string_view(*Cleaned) : Text;
+  // The parser works on a copy of its own.
   const pugi::xml_parse_result R = FImpl->Doc.load_buffer(Utf8.data(), Utf8.size(), ParseOptions, pugi::encoding_utf8);
   if (!R) {
     FImpl->Doc.reset();
@@ -351,7 +431,7 @@ void TXMLDocument::Parse(const std::string& Utf8)
   FActive = true;
 }
 
-void TXMLDocument::LoadFromXML(std::string_view Utf8) { Parse(std::string(Utf8)); }
+void TXMLDocument::LoadFromXML(std::string_view Utf8) { Parse(Utf8); }
 
 void TXMLDocument::LoadFromXML(std::u16string_view Utf16)
 {
@@ -360,13 +440,28 @@ void TXMLDocument::LoadFromXML(std::u16string_view Utf16)
   Parse(Utf16ToUtf8(Utf16));
 }
 
-void TXMLDocument::LoadFromBytes(std::span<const uint8_t> Bytes) { Parse(DecodeText(Bytes).Text); }
+void TXMLDocument::LoadFromBytes(std::span<const uint8_t> Bytes)
+{
+  // UTF-8 without a byte-order mark, the form every writer of ours gives, is parsed as it stands.
+  const std::string_view Chars(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
+  const bool Bom = Chars.starts_with("\xEF\xBB\xBF") || Chars.starts_with("\xFF\xFE") || Chars.starts_with("\xFE\xFF");
+  if (!Bom && IsValidUtf8(Chars))
+    Parse(Chars);
+  else
+    Parse(DecodeText(Bytes).Text);
+}
 
 void TXMLDocument::LoadFromStream(TStream& Stream)
 {
   const int64_t Rest = Stream.Size() - Stream.Position();
   if (Rest > MaxMemoryStreamSize)
     throw EOutOfMemory("XML document of " + std::to_string(Rest) + " bytes is too large");
+  // A memory stream is read where it stands.
+  if (auto* Memory = dynamic_cast<TMemoryStream*>(&Stream); Memory != nullptr && Rest > 0) {
+    LoadFromBytes(std::span<const uint8_t>(Memory->Memory() + Stream.Position(), static_cast<size_t>(Rest)));
+    Stream.SetPosition(Stream.Size());
+    return;
+  }
   const std::vector<uint8_t> Bytes = Stream.ReadBytes(Rest < 0 ? 0 : Rest);
   LoadFromBytes(Bytes);
 }

@@ -10,7 +10,8 @@
 //   are written as character references, so they survive a round trip.
 // - Texts and attribute values are stored as a well-formed document can hold them: bytes that are no UTF-8 are read
 //   as Windows-1252, and the characters XML 1.0 does not allow (the other controls, NUL included, and U+FFFE, U+FFFF)
-//   are left out; every other character is kept.
+//   are left out; every other character is kept. A NUL in loaded text (a byte, or a reference such as "&#0;") is left
+//   out the same way, and the rest of its value stays.
 //
 // Errors: text that is no well-formed XML raises EDOMParseError "<reason> (line <l>, position <p>)" with the parts
 // as members; misuse of the tree (a second document element, a node of an empty handle) raises EXMLDocError.
@@ -203,7 +204,7 @@ public:
   void SaveToFile(const std::string& FileName) const;
 
 private:
-  void Parse(const std::string& Utf8);
+  void Parse(std::string_view Text);
 
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;

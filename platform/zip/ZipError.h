@@ -17,10 +17,34 @@
 //   Cannot create folder "<f>": <system text>
 //   Cannot write file "<f>": <system text>
 //   Cannot read file "<f>": <system text>
-//   Duplicate entry "<e>" in archive "<a>"
+//   Duplicate entry "<e>" in archive "<a>"                   (writing)
+//   Archive "<a>" holds two entries named "<e>"               (reading; EZipDuplicateEntryError)
 //   Cannot write archive "<a>": <libzip text>
 
 #include "rtl/Exceptions.h"
 
+#include <string>
+#include <utility>
+
 ORVAN_EXCEPTION_CLASS(EZipArchiveError, Exception)
 ORVAN_EXCEPTION_CLASS(EZipSizeLimitError, EZipArchiveError)
+
+// An archive that holds one entry name twice; EntryName() is that name as stored.
+class EZipDuplicateEntryError : public EZipArchiveError
+{
+public:
+  EZipDuplicateEntryError(const std::string& Msg, std::string AEntryName)
+      : EZipArchiveError(Msg), FEntryName(std::move(AEntryName))
+  {
+  }
+  explicit EZipDuplicateEntryError(const std::string& Msg) : EZipArchiveError(Msg) {}
+  const char* ClassName() const override { return "EZipDuplicateEntryError"; }
+  static ExceptClass Class()
+  {
+    return ExceptClass{"EZipDuplicateEntryError", &rtl_detail::RaiseNewOf<EZipDuplicateEntryError>};
+  }
+  const std::string& EntryName() const { return FEntryName; }
+
+private:
+  std::string FEntryName;
+};

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,7 +29,9 @@ namespace {
 [[noreturn]] void Fail(const std::string& Msg) { throw EZipArchiveError(Msg); }
 
 constexpr std::size_t ChunkSize = 64 * 1024;
-constexpr std::size_t MaxInitialReserve = 16 * 1024 * 1024;
+// Room made at once for an entry that declares its size (within the caller's cap): an entry up to this size is read
+// without growing its buffer.
+constexpr std::size_t MaxInitialReserve = 64 * 1024 * 1024;
 
 struct TEntryInfo
 {
@@ -288,6 +291,24 @@ private:
   bool FCommitted = false;
 };
 
+// Raises EZipDuplicateEntryError for the first name that Archive (opened without the consistency check) holds twice;
+// returns when there is none or Archive is missing.
+void FailOnDuplicateName(const ArchivePtr& Archive, const std::string& ArchiveName)
+{
+  if (!Archive) {
+    return;
+  }
+  const zip_int64_t Count = zip_get_num_entries(Archive.get(), 0);
+  std::set<std::string> Seen;
+  for (zip_int64_t I = 0; I < Count; ++I) {
+    const char* Name = zip_get_name(Archive.get(), static_cast<zip_uint64_t>(I), 0);
+    if (Name != nullptr && !Seen.insert(Name).second) {
+      throw EZipDuplicateEntryError("Archive " + Quoted(ArchiveName) + " holds two entries named " + Quoted(Name),
+                                    Name);
+    }
+  }
+}
+
 } // namespace
 
 TZipReader::TZipReader(const std::string& FileName) : FArchiveName(FileName), FImpl(std::make_unique<TImpl>())
@@ -295,6 +316,10 @@ TZipReader::TZipReader(const std::string& FileName) : FArchiveName(FileName), FI
   int Code = 0;
   FImpl->Archive.reset(zip_open(FileName.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &Code));
   if (!FImpl->Archive) {
+    if (Code == ZIP_ER_EXISTS) {
+      int Ignored = 0;
+      FailOnDuplicateName(ArchivePtr(zip_open(FileName.c_str(), ZIP_RDONLY, &Ignored)), FileName);
+    }
     Fail("Cannot open archive " + Quoted(FileName) + ": " + ErrorCodeText(Code));
   }
 }
@@ -313,7 +338,18 @@ TZipReader::TZipReader(std::span<const std::uint8_t> Bytes, std::string DisplayN
   }
   if (!FImpl->Archive) {
     const std::string Text = ErrorText(Error);
+    const bool Duplicate = zip_error_code_zip(&Error) == ZIP_ER_EXISTS;
     zip_error_fini(&Error);
+    if (Duplicate && Source) {
+      zip_error_t Ignored;
+      zip_error_init(&Ignored);
+      ArchivePtr Lenient(zip_open_from_source(Source.get(), ZIP_RDONLY, &Ignored));
+      zip_error_fini(&Ignored);
+      if (Lenient) {
+        zip_source_keep(Source.get()); // the archive and this reader each hold the source
+      }
+      FailOnDuplicateName(Lenient, FArchiveName);
+    }
     Fail("Cannot open archive " + Quoted(FArchiveName) + ": " + Text);
   }
   zip_error_fini(&Error);

@@ -3,14 +3,13 @@
 #include "ZipEntryName.h"
 #include "ZipFileSource.h"
 #include "ZipLibzip.h"
+#include "rtl/FileUtils.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <cmath>
-#include <filesystem>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zip_detail;
@@ -86,17 +85,46 @@ void PercentCallback(zip_t*, double Progress, void* State)
   }
 }
 
-// A name in ArchiveName's folder that no file has yet.
-std::string TemporaryArchiveName(const std::string& ArchiveName)
+// Mode bits of every entry of a file archive: the pages of a report are for their owner only.
+constexpr zip_uint32_t FileEntryAttributes = static_cast<zip_uint32_t>(S_IFREG | S_IRUSR | S_IWUSR) << 16;
+
+// An empty archive written into Buffer (created here, kept alive after the archive is closed, to be read back).
+ArchivePtr OpenMemoryArchive(SourcePtr& Buffer, const std::string& ArchiveName)
 {
-  static std::atomic<unsigned> Counter{0};
-  for (;;) {
-    std::string Name = ArchiveName + ".part" + std::to_string(getpid()) + "-" + std::to_string(Counter++);
-    struct stat St;
-    if (lstat(Name.c_str(), &St) != 0 && errno == ENOENT) {
-      return Name;
-    }
+  zip_error_t Error;
+  zip_error_init(&Error);
+  Buffer.reset(zip_source_buffer_create(nullptr, 0, 0, &Error));
+  if (!Buffer) {
+    const std::string Text = ErrorText(Error);
+    zip_error_fini(&Error);
+    FailArchive(ArchiveName, Text);
   }
+  zip_source_keep(Buffer.get());
+  ArchivePtr Archive(zip_open_from_source(Buffer.get(), ZIP_TRUNCATE, &Error));
+  if (!Archive) {
+    const std::string Text = ErrorText(Error);
+    zip_error_fini(&Error);
+    FailArchive(ArchiveName, Text);
+  }
+  zip_error_fini(&Error);
+  return Archive;
+}
+
+// The bytes of the closed archive that Buffer received.
+std::vector<std::uint8_t> ReadBack(zip_source_t* Buffer, const std::string& ArchiveName)
+{
+  zip_stat_t St;
+  zip_stat_init(&St);
+  if (zip_source_stat(Buffer, &St) != 0 || !(St.valid & ZIP_STAT_SIZE) || zip_source_open(Buffer) != 0) {
+    FailArchive(ArchiveName, ErrorText(*zip_source_error(Buffer)));
+  }
+  std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(St.size));
+  const zip_int64_t Got = zip_source_read(Buffer, Bytes.data(), Bytes.size());
+  zip_source_close(Buffer);
+  if (Got < 0 || static_cast<zip_uint64_t>(Got) != St.size) {
+    FailArchive(ArchiveName, ErrorText(*zip_source_error(Buffer)));
+  }
+  return Bytes;
 }
 
 } // namespace
@@ -104,12 +132,8 @@ std::string TemporaryArchiveName(const std::string& ArchiveName)
 int ZipFilesToArchive(const std::vector<std::string>& FileNames, const std::string& ArchiveName,
                       const std::string& Password, const TZipWriteProgress& Progress)
 {
-  const std::string TempName = TemporaryArchiveName(ArchiveName);
-  int Code = 0;
-  ArchivePtr Archive(zip_open(TempName.c_str(), ZIP_CREATE | ZIP_EXCL, &Code));
-  if (!Archive) {
-    FailArchive(ArchiveName, ErrorCodeText(Code));
-  }
+  SourcePtr Buffer;
+  ArchivePtr Archive = OpenMemoryArchive(Buffer, ArchiveName);
   TFileSourceShared Shared;
   Shared.Progress = &Progress;
   TPercentState PercentState{&Shared};
@@ -127,6 +151,9 @@ int ZipFilesToArchive(const std::vector<std::string>& FileNames, const std::stri
     const zip_uint64_t Index =
         AddEntry(Archive.get(), EntryName, MakeFileSource(Archive.get(), FileName, St, Shared), ArchiveName);
     SetEntryOptions(Archive.get(), Index, Password, ArchiveName);
+    if (zip_file_set_external_attributes(Archive.get(), Index, 0, ZIP_OPSYS_UNIX, FileEntryAttributes) != 0) {
+      FailArchive(ArchiveName, zip_strerror(Archive.get()));
+    }
     ++Added;
   }
   if (Added == 0) {
@@ -136,7 +163,6 @@ int ZipFilesToArchive(const std::vector<std::string>& FileNames, const std::stri
   if (zip_close(Archive.get()) != 0) {
     const std::string Text = zip_strerror(Archive.get());
     Archive.reset();
-    unlink(TempName.c_str());
     if (Shared.CallbackFailure) {
       std::rethrow_exception(Shared.CallbackFailure);
     }
@@ -147,13 +173,14 @@ int ZipFilesToArchive(const std::vector<std::string>& FileNames, const std::stri
   }
   (void)Archive.release(); // zip_close freed it
   if (Shared.CallbackFailure) {
-    unlink(TempName.c_str());
     std::rethrow_exception(Shared.CallbackFailure);
   }
-  if (rename(TempName.c_str(), ArchiveName.c_str()) != 0) {
-    const int Err = errno;
-    unlink(TempName.c_str());
-    FailArchive(ArchiveName, SystemErrorText(Err));
+  // Every source has been read: the archive may now replace one of them.
+  const std::vector<std::uint8_t> Bytes = ReadBack(Buffer.get(), ArchiveName);
+  try {
+    WriteFileAtomically(ArchiveName, Bytes);
+  } catch (const Exception& E) {
+    FailArchive(ArchiveName, E.Message());
   }
   return Added;
 }
@@ -162,23 +189,8 @@ std::vector<std::uint8_t> ZipBytesAsEntry(std::span<const std::uint8_t> Data, co
                                           const std::string& Password)
 {
   const std::string ArchiveName = "<memory>";
-  zip_error_t Error;
-  zip_error_init(&Error);
-  SourcePtr Buffer(zip_source_buffer_create(nullptr, 0, 0, &Error));
-  if (!Buffer) {
-    const std::string Text = ErrorText(Error);
-    zip_error_fini(&Error);
-    FailArchive(ArchiveName, Text);
-  }
-  zip_source_keep(Buffer.get()); // stays alive after zip_close to be read back
-  ArchivePtr Archive(zip_open_from_source(Buffer.get(), ZIP_TRUNCATE, &Error));
-  if (!Archive) {
-    const std::string Text = ErrorText(Error);
-    zip_error_fini(&Error);
-    FailArchive(ArchiveName, Text);
-  }
-  zip_error_fini(&Error);
-
+  SourcePtr Buffer;
+  ArchivePtr Archive = OpenMemoryArchive(Buffer, ArchiveName);
   static const std::uint8_t NoData = 0;
   zip_source_t* Entry = zip_source_buffer(Archive.get(), Data.empty() ? &NoData : Data.data(), Data.size(), 0);
   const zip_uint64_t Index = AddEntry(Archive.get(), EntryName, Entry, ArchiveName);
@@ -187,17 +199,5 @@ std::vector<std::uint8_t> ZipBytesAsEntry(std::span<const std::uint8_t> Data, co
     FailArchive(ArchiveName, zip_strerror(Archive.get()));
   }
   (void)Archive.release(); // zip_close freed it
-
-  zip_stat_t St;
-  zip_stat_init(&St);
-  if (zip_source_stat(Buffer.get(), &St) != 0 || !(St.valid & ZIP_STAT_SIZE) || zip_source_open(Buffer.get()) != 0) {
-    FailArchive(ArchiveName, ErrorText(*zip_source_error(Buffer.get())));
-  }
-  std::vector<std::uint8_t> Bytes(static_cast<std::size_t>(St.size));
-  const zip_int64_t Got = zip_source_read(Buffer.get(), Bytes.data(), Bytes.size());
-  zip_source_close(Buffer.get());
-  if (Got < 0 || static_cast<zip_uint64_t>(Got) != St.size) {
-    FailArchive(ArchiveName, ErrorText(*zip_source_error(Buffer.get())));
-  }
-  return Bytes;
+  return ReadBack(Buffer.get(), ArchiveName);
 }

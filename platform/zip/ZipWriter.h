@@ -20,10 +20,11 @@ struct TZipWriteProgress
   std::function<void(int Percent)> OnPercent;
 };
 
-// Zips the files FileNames into the archive ArchiveName, each as an entry named by its bare file name. Files that do
-// not exist or cannot be opened are skipped. The archive is written under a temporary name in its folder and renamed
-// over ArchiveName when complete; when no file was zipped, ArchiveName is left as it was. Returns the number of files
-// zipped. A source may be ArchiveName itself: it is read before the archive replaces it.
+// Zips the files FileNames into the archive ArchiveName, each as an entry named by its bare file name and marked
+// readable and writable by its owner only (0600). Files that do not exist or cannot be opened are skipped. The archive
+// is built in memory and written as every save is (rtl/FileUtils.h WriteFileAtomically: a temporary file in the
+// target's folder, flushed to disk, renamed over ArchiveName); when no file was zipped, ArchiveName is left as it was.
+// Returns the number of files zipped. A source may be ArchiveName itself: it is read before the archive replaces it.
 int ZipFilesToArchive(const std::vector<std::string>& FileNames, const std::string& ArchiveName,
                       const std::string& Password = {}, const TZipWriteProgress& Progress = {});
 

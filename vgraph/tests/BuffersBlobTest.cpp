@@ -327,6 +327,112 @@ TEST(TDbVBufferTest, HostileBlobs)
   }
 }
 
+// Failed: blobs whose sizes contradict their bytes (a count of 2,000,000,000 or -1, an archive or body header size out
+// of range) read quietly as no samples, and their leads were drawn blank. A buffer asked to refuse damage raises,
+// saying what the blob declares; unreadable blobs that are not damaged still read as 0.
+TEST(TDbVBufferTest, DamagedBlobsAreRefusedWhenAsked)
+{
+  TCraft Good;
+  Good.Body = SmallIntHeader(3);
+  Good.Samples = SmallIntBytes({1, 2, 3});
+  const std::vector<uint8_t> Valid = CraftBlob(Good);
+  const std::string ArchiveBytes = std::to_string(Valid.size() - 16);
+  auto With = [&](auto Change) {
+    TCraft C = Good;
+    Change(C);
+    return CraftBlob(C);
+  };
+  auto Patched = [&](std::vector<uint8_t> Out, size_t At, std::vector<uint8_t> Bytes) {
+    std::copy(Bytes.begin(), Bytes.end(), Out.begin() + static_cast<long>(At));
+    return Out;
+  };
+  const std::string Damaged = "Damaged sample blob: it declares ";
+  struct Case
+  {
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    std::string Raises; // "" reads as 0
+  };
+  const Case Cases[] = {
+      {"truncated archive", std::vector<uint8_t>(Valid.begin(), Valid.end() - 20),
+       Damaged + "an archive of " + ArchiveBytes + " bytes, but " + std::to_string(Valid.size() - 36) +
+           " bytes follow"},
+      {"negative archive size", Patched(Valid, 12, {0xFF, 0xFF, 0xFF, 0xFF}),
+       Damaged + "an archive of -1 bytes, but " + ArchiveBytes + " bytes follow"},
+      {"huge archive size", Patched(Valid, 12, {0xFF, 0xFF, 0xFF, 0x7F}),
+       Damaged + "an archive of 2147483647 bytes, but " + ArchiveBytes + " bytes follow"},
+      {"body header of 120 bytes", With([](TCraft& C) { C.BodySize = 120; }), Damaged + "a body header of 120 bytes"},
+      {"body header of 65535 bytes", With([](TCraft& C) { C.BodySize = 65535; }),
+       Damaged + "a body header of 65535 bytes"},
+      {"body shorter than its header", Patched(With([](TCraft& C) { C.BodySize = 40; }), 10, {PackedBodySize}),
+       Damaged + "a body header of 76 bytes, but its body holds 46"},
+      {"count -1", With([](TCraft& C) { C.Body.bhCount = -1; }), Damaged + "-1 samples"},
+      {"count 2,000,000,000", With([](TCraft& C) { C.Body.bhCount = 2000000000; }), Damaged + "2000000000 samples"},
+      {"count 2,000,000,000 without OverflowCall", With([](TCraft& C) {
+         C.Body.bhCount = 2000000000;
+         C.Body.bhOverflowCall = 0;
+       }),
+       Damaged + "2000000000 samples"},
+      {"count above the body", With([](TCraft& C) { C.Body.bhCount = 4; }),
+       Damaged + "4 samples, but its body holds 6 bytes of them"},
+      {"a million bytes in six", With([](TCraft& C) {
+         C.Body.bhCount = 1000000;
+         C.Body.bhDataType = btShortInt;
+         C.Body.bhUnitSize = 1;
+       }),
+       Damaged + "1000000 samples, but its body holds 6 bytes of them"},
+      {"narrower elements, short body", With([](TCraft& C) {
+         C.Body.bhUnitSize = 1;
+         C.Samples = {1, 2};
+       }),
+       Damaged + "3 samples, but its body holds 2 bytes of them"},
+      {"plain, short body", With([](TCraft& C) {
+         C.Version = 2.5L;
+         C.Samples.resize(3);
+       }),
+       Damaged + "3 samples, but its body holds 3 bytes of them"},
+      // Not damaged: blobs this reader does not read, and an empty buffer.
+      {"a valid blob", Valid, ""},
+      {"an empty buffer", With([](TCraft& C) { C.CompressedSize = 0; }), ""},
+      {"the other set's aligned body", With([](TCraft& C) {
+         C.Aligned = true;
+         C.BodySize = AlignedBodySize;
+       }),
+       ""},
+      {"version 3.0", With([](TCraft& C) { C.Version = 3.0L; }), ""},
+      {"object type", With([](TCraft& C) {
+         C.Body.bhDataType = btObject;
+         C.Body.bhUnitSize = 4;
+       }),
+       ""},
+  };
+  for (const Case& C : Cases) {
+    TDbVBuffer B(btSmallInt, 0, 100);
+    Fill(B, {9, 8});
+    B.SetRefuseDamage(true);
+    if (C.Raises.empty()) {
+      EXPECT_NO_THROW(ReadBytes(B, C.Bytes)) << C.Name;
+      continue;
+    }
+    try {
+      ReadBytes(B, C.Bytes);
+      ADD_FAILURE() << C.Name << ": read";
+    } catch (const VBufferException& E) {
+      EXPECT_EQ(E.Message(), C.Raises) << C.Name;
+    }
+    EXPECT_EQ(B.Count(), 0) << C.Name;
+    // Without being asked, the same blob reads quietly as 0, or (a count beyond the storage limit with the stored
+    // OverflowCall set) raises the overflow.
+    TDbVBuffer Quiet(btSmallInt, 0, 100);
+    Fill(Quiet, {9, 8});
+    try {
+      EXPECT_EQ(ReadBytes(Quiet, C.Bytes), 0) << C.Name;
+    } catch (const VBufferException& E) {
+      EXPECT_EQ(E.Message(), BufferOverflowText) << C.Name;
+    }
+  }
+}
+
 TEST(TDbVBufferTest, LeadDataBlobInAField)
 {
   TLeadTable T;

@@ -32,27 +32,6 @@ constexpr TRow Caption(const char* Name, double L, double T, double W, double H,
 
 void Append(TRows& Rows, const TRows& More) { Rows.insert(Rows.end(), More.begin(), More.end()); }
 
-// A framed box with a caption above its value.
-struct TBoxLayout
-{
-  const char* Shape;
-  const char* Caption;
-  const char* Value;
-  const char* Text;
-  const char* Field;
-  const char* Handler;
-  double Left, Width;
-};
-
-void AddBoxes(TRows& Rows, const std::vector<TBoxLayout>& Boxes, double Top)
-{
-  for (const TBoxLayout& B : Boxes) {
-    Rows.push_back(Shape(B.Shape, B.Left, Top, B.Width, 10.5));
-    Rows.push_back(Caption(B.Caption, B.Left + 1, Top + 0.4, B.Width - 2, 3.5, B.Text, "7").Get(B.Handler));
-    Rows.push_back(DBText(B.Value, B.Left + 1, Top + 4.6, B.Width - 2, 4.8, B.Field, "10B"));
-  }
-}
-
 // A captioned value with its unit (and an extra caption after the unit, such as "Sys / Dia").
 struct TMeasure
 {
@@ -119,34 +98,23 @@ void AddMeasures(TRows& Rows, TTexts& T, const std::string& Suffix, const std::v
   }
 }
 
-// A framed memo with its title.
-struct TMemoLayout
-{
-  const char* Region;
-  const char* Title;
-  const char* Text;
-  const char* Handler;
-  const char* Memo;
-  const char* Field;
-};
-
-// Framed memos one below the other from Top, each pushed down by the frame above it (the first by After, when
-// given); answers the name of the last frame.
-const char* AddMemoBoxes(TRows& Rows, const std::vector<TMemoLayout>& Memos, double Top, const char* After)
-{
-  const char* Previous = After;
-  for (const TMemoLayout& M : Memos) {
-    TRow Box = Region(M.Region, 0, Top, Right, 12).F(fStretch).Gap(2);
-    if (*Previous != '\0')
-      Box = Box.After(Previous);
-    Rows.push_back(Box);
-    Rows.push_back(Caption(M.Title, 1.5, Top + 1, 80, 4.5, M.Text, "10B").Get(M.Handler).In(M.Region));
-    Rows.push_back(DBMemo(M.Memo, 1.5, Top + 6, Right - 3, 5, M.Field, "10").F(fStretch).In(M.Region));
-    Previous = M.Region;
-    Top += 14;
-  }
-  return Previous;
-}
+// Framed memos of the summaries, one below the other, each pushed down by the frame above it.
+constexpr TMemoChainLayout SummaryMemos{.Left = 0,
+                                        .Width = Right,
+                                        .Height = 12,
+                                        .Pitch = 14,
+                                        .Gap = 2,
+                                        .FrameFlags = fStretch,
+                                        .InRegion = "",
+                                        .TitleLeft = 1.5,
+                                        .TitleTop = 1,
+                                        .TitleWidth = 80,
+                                        .TitleFont = "10B",
+                                        .AutoSizeTitle = false,
+                                        .MemoLeft = 1.5,
+                                        .MemoTop = 6,
+                                        .MemoWidth = Right - 3,
+                                        .MemoFont = "10"};
 
 // --- the standard-like headers: rptCommon_Combined, rptCommon3, rptCommon4, rptCommon4_Combined
 
@@ -173,11 +141,11 @@ struct THeaderNames
 // items stand at the right, where the header fitting moves them.
 TRows HeaderTop(TTexts& T, const THeaderNames& N)
 {
-  const auto S = [&](const char* Base) { return T(std::string(Base) + N.Suffix); };
+  const TSuffixedNames Named(T, N.Suffix);
   TRows Rows = {
-      Caption(S("lblTransactionID"), 0, 0.5, 22, 4, "Transaction ID:").Get("lblTransactionIDCom_GetText"),
-      DBText(S("lblDBTransactionID"), 22.5, 0.5, 40, 4, "TransactionID").Print("lblDBTransactionIDComPrint"),
-      DBText(S("lblDBReportTitle"), 67, 0, 150, 7, "ReportTitle", "14BU").F(fCenter),
+      Caption(Named("lblTransactionID"), 0, 0.5, 22, 4, "Transaction ID:").Get("lblTransactionIDCom_GetText"),
+      DBText(Named("lblDBTransactionID"), 22.5, 0.5, 40, 4, "TransactionID").Print("lblDBTransactionIDComPrint"),
+      DBText(Named("lblDBReportTitle"), 67, 0, 150, 7, "ReportTitle", "14BU").F(fCenter),
       Caption(N.PageCaption, 220, 0.5, 13, 4.5, "Page:", "10B").Get("OnPageNumber_GetText"),
       SysVar(N.PageValue, 234, 0.5, Right - 234, 4.5, "PageSet", "10").Get("OnSysPageNumber_GetText"),
       Caption(N.FaxCaption, 160, 6, 20, 4, "Send Fax To:").Get("OnFaxNumberLabel_GetText"),
@@ -185,35 +153,37 @@ TRows HeaderTop(TTexts& T, const THeaderNames& N)
       Caption(N.EventCaption, 220, 6, 13, 4.5, "Event:", "10B").Get("OnEventNumber_GetText"),
       DBText(N.EventValue, 234, 6, Right - 234, 4.5, "EventNumber", "10B"),
   };
-  std::vector<TBoxLayout> Boxes = {
-      {S("shpDBUserCode"), S("lblSubscriberNumber"), S("lblDBUserCode"), "Subsciber #", "User_Code",
+  std::vector<TCaptionedBox> Boxes = {
+      {Named("shpDBUserCode"), Named("lblSubscriberNumber"), Named("lblDBUserCode"), "Subsciber #", "User_Code",
        "OnSubscriberNo_GetText", 0, 32},
-      {S("shpDBPatientID"), S("lblPatientID"), S("lblDBPatientID"), "ID #", "PatientID", "OnID_GetText", 33, 40},
+      {Named("shpDBPatientID"), Named("lblPatientID"), Named("lblDBPatientID"), "ID #", "PatientID", "OnID_GetText", 33,
+       40},
   };
   if (N.Combined)
-    Boxes.push_back({S("shpDBFirstMiddleLastName"), S("lblFirstMiddleLastName"), S("lblDBFirstMiddleLastName"),
-                     "First, Middle, Last Name", "FirstMiddleLastName", "lblFirstMiddleLastNameCom_GetText", 74, 110});
+    Boxes.push_back({Named("shpDBFirstMiddleLastName"), Named("lblFirstMiddleLastName"),
+                     Named("lblDBFirstMiddleLastName"), "First, Middle, Last Name", "FirstMiddleLastName",
+                     "lblFirstMiddleLastNameCom_GetText", 74, 110});
   else
-    Boxes.insert(Boxes.end(), {{S("shpDBFirstName"), S("lblFirstName"), S("lblDBFirstName"), "First Name", "First_Name",
-                                "OnFirstName_GetText", 74, 52},
-                               {S("shpDBLastName"), S("lblLastName"), S("lblDBLastName"), "Last Name", "Last_Name",
-                                "OnLastName_GetText", 127, 57}});
-  Boxes.push_back({S("shpDBSex"), S("lblSex"), S("lblDBSex"), "Sex", "Sex", "OnSex_GetText", 185, 22});
+    Boxes.insert(Boxes.end(), {{Named("shpDBFirstName"), Named("lblFirstName"), Named("lblDBFirstName"), "First Name",
+                                "First_Name", "OnFirstName_GetText", 74, 52},
+                               {Named("shpDBLastName"), Named("lblLastName"), Named("lblDBLastName"), "Last Name",
+                                "Last_Name", "OnLastName_GetText", 127, 57}});
+  Boxes.push_back({Named("shpDBSex"), Named("lblSex"), Named("lblDBSex"), "Sex", "Sex", "OnSex_GetText", 185, 22});
   Boxes.push_back({N.AgeShape, N.AgeCaption, N.AgeValue, "Age", "Age", "OnAge_GetText", 208, Right - 208});
-  AddBoxes(Rows, Boxes, 12);
+  AddCaptionedBoxes(Rows, Boxes, 12, false);
   return Rows;
 }
 
 // The interpreting physician and the signature box at the right of the lower part.
 TRows PhysicianRows(TTexts& T, const THeaderNames& N)
 {
-  const auto S = [&](const char* Base) { return T(std::string(Base) + N.Suffix); };
+  const TSuffixedNames Named(T, N.Suffix);
   return {
-      Caption(S("lblInter_Physician"), 152, 23.5, 54, 3.8, "Interpreting Physician:", "8B")
+      Caption(Named("lblInter_Physician"), 152, 23.5, 54, 3.8, "Interpreting Physician:", "8B")
           .Get("InterpretingPhysicianLabel_GetText"),
-      DBText(S("lblDBInter_Physician_Code"), 152, 28, 54, 4.5, "Inter_Physician_Code", "9"),
-      DBText(S("lblDBInter_Physician_First_Name"), 152, 32.5, 26, 4.5, "Inter_Physician_First_Name", "9"),
-      DBText(S("lblDBInter_Physician_Last_Name"), 179, 32.5, 27, 4.5, "Inter_Physician_Last_Name", "9"),
+      DBText(Named("lblDBInter_Physician_Code"), 152, 28, 54, 4.5, "Inter_Physician_Code", "9"),
+      DBText(Named("lblDBInter_Physician_First_Name"), 152, 32.5, 26, 4.5, "Inter_Physician_First_Name", "9"),
+      DBText(Named("lblDBInter_Physician_Last_Name"), 179, 32.5, 27, 4.5, "Inter_Physician_Last_Name", "9"),
       Shape(N.SignatureShape, 208, 23.5, Right - 208, 18.5),
       Caption(N.SignatureCaption, 209, 24, 30, 3.5, "Signature:", "7").Get("PhysicianSignatureLabel_GetText"),
       Row(TKind::DBImage, N.SignatureImage, 209, 27.8, Right - 210, 13.7, "Inter_Physician_Signature"),
@@ -223,22 +193,22 @@ TRows PhysicianRows(TTexts& T, const THeaderNames& N)
 // The ECG referral box of the first page, with the hidden address and medical information captions.
 TRows ReferralRows(TTexts& T, const std::string& Suffix)
 {
-  const auto S = [&](const char* Base) { return T(Base + Suffix); };
+  const TSuffixedNames Named(T, Suffix);
   return {
-      Caption(S("lblECGReferral"), 0, 23.5, 40, 3.8, "ECG referral", "8B")
+      Caption(Named("lblECGReferral"), 0, 23.5, 40, 3.8, "ECG referral", "8B")
           .Get("lblECGReferralComGetText")
           .Print("lblECGReferralPrint"),
-      Shape(S("shpEcgReferral"), 0, 27.6, 150, 14).Print("OnPrint_SetVisibleOnFirstPage"),
-      DBMemo(S("mmoDBEcgReferral"), 1, 28.1, 148, 13, "Ecg_Referral").Print("mmoDBEcgReferralPrint"),
-      Caption(S("lblMedicalInformation"), 60, 23.5, 40, 3.8, "Medical Information:")
+      Shape(Named("shpEcgReferral"), 0, 27.6, 150, 14).Print("OnPrint_SetVisibleOnFirstPage"),
+      DBMemo(Named("mmoDBEcgReferral"), 1, 28.1, 148, 13, "Ecg_Referral").Print("mmoDBEcgReferralPrint"),
+      Caption(Named("lblMedicalInformation"), 60, 23.5, 40, 3.8, "Medical Information:")
           .F(fHidden)
           .Get("lblMedicalInformationComGetText")
           .Print("lblMedicalInformationPrint"),
-      Caption(S("lblAddress"), 152, 37.5, 14, 4, "Address:")
+      Caption(Named("lblAddress"), 152, 37.5, 14, 4, "Address:")
           .F(fHidden)
           .Get("lblAddressComGetText")
           .Print("lblAddressPrint"),
-      DBText(S("lblDBAddress"), 166, 37.5, 40, 4, "Address1")
+      DBText(Named("lblDBAddress"), 166, 37.5, 40, 4, "Address1")
           .F(fHidden)
           .Get("lblDBAddressGetText")
           .Print("lblDBAddressPrint"),
@@ -252,14 +222,15 @@ TRows CompactRows(TTexts& T, const std::string& Suffix)
   AddMeasures(
       Rows, T, Suffix, {HR, QRS, PR, QT, ST},
       {0, 23.5, 30, 5, 5, "8", 8, 9, 11, "OnPrint_SetVisibleOnFirstPage", "lblDBText_Com4Print", "lblbpmCom4_2Print"});
-  const auto S = [&](const char* Base) { return T(Base + Suffix); };
-  Append(Rows, {
-                   Caption(S("lblReferral"), 0, 28.5, 30, 3.8, "Referral:", "8B")
-                       .Get("OnReferralLabel_GetText")
-                       .Print("OnPrint_SetVisibleOnFirstPage"),
-                   Shape(S("shpReferral"), 0, 32.3, 150, 9.5).Print("OnPrint_SetVisibleOnFirstPage"),
-                   DBMemo(S("mmoReferral"), 1, 32.8, 148, 8.5, "Ecg_Referral").Print("OnPrint_SetVisibleOnFirstPage"),
-               });
+  const TSuffixedNames Named(T, Suffix);
+  Append(Rows,
+         {
+             Caption(Named("lblReferral"), 0, 28.5, 30, 3.8, "Referral:", "8B")
+                 .Get("OnReferralLabel_GetText")
+                 .Print("OnPrint_SetVisibleOnFirstPage"),
+             Shape(Named("shpReferral"), 0, 32.3, 150, 9.5).Print("OnPrint_SetVisibleOnFirstPage"),
+             DBMemo(Named("mmoReferral"), 1, 32.8, 148, 8.5, "Ecg_Referral").Print("OnPrint_SetVisibleOnFirstPage"),
+         });
   return Rows;
 }
 
@@ -396,7 +367,7 @@ const TDorveshNames DorveshCombinedNames{"DorveshCombined",
 
 TRows DorveshHeader(TTexts& T, const TDorveshNames& N)
 {
-  const auto S = [&](const char* Base) { return T(std::string(Base) + N.Suffix); };
+  const TSuffixedNames Named(T, N.Suffix);
   TRows Rows = {
       Shape(N.TitleShape, 0, 0, Right, 6),
       DBText(N.TitleText, 1, 0.5, Right - 2, 5, "ReportTitle", "12B").F(fCenter),
@@ -427,14 +398,14 @@ TRows DorveshHeader(TTexts& T, const TDorveshNames& N)
                   {"lblSex", "Sex:", "OnSex_GetText", "lblDBSex", "Sex", 153, 7, 14},
                   {"lblDateOfBirth", "DB:", "OnDateOfBirth_GetText", "lblDBDateOfBirth", "Date_Of_Birth", 175, 6, 22}});
   for (const TPair& P : Patient) {
-    Rows.push_back(Caption(S(P.Caption), P.Left, 6.8, P.CaptionWidth, 4, P.Text, "8B").Get(P.Handler));
-    Rows.push_back(DBText(S(P.Value), P.Left + P.CaptionWidth, 6.8, P.ValueWidth, 4, P.Field, "8"));
+    Rows.push_back(Caption(Named(P.Caption), P.Left, 6.8, P.CaptionWidth, 4, P.Text, "8B").Get(P.Handler));
+    Rows.push_back(DBText(Named(P.Value), P.Left + P.CaptionWidth, 6.8, P.ValueWidth, 4, P.Field, "8"));
   }
 
   // The measurements: the lead, then five boxes spread out to the right edge.
-  Rows.push_back(Shape(S("shpLead"), 0, 11.5, 28, 9));
-  Rows.push_back(Caption(S("lblLeadText"), 1, 11.8, 26, 3.5, "Lead", "7").Get("lblLeadTextGetText"));
-  Rows.push_back(DBText(S("edtLead"), 1, 15.6, 26, 4.5, "MeasuredLeadName", "10B"));
+  Rows.push_back(Shape(Named("shpLead"), 0, 11.5, 28, 9));
+  Rows.push_back(Caption(Named("lblLeadText"), 1, 11.8, 26, 3.5, "Lead", "7").Get("lblLeadTextGetText"));
+  Rows.push_back(DBText(Named("edtLead"), 1, 15.6, 26, 4.5, "MeasuredLeadName", "10B"));
   struct TMeasureBox
   {
     int Index; // in the names' boxes
@@ -475,33 +446,33 @@ TRows DorveshHeader(TTexts& T, const TDorveshNames& N)
   const double MemoWidth = N.Combined ? 200 : Right - 36;
   for (size_t I = 0; I < 4; ++I) {
     const double Y = 21.2 + 3.4 * static_cast<double>(I);
-    Rows.push_back(Caption(S(Lines[I].Caption), 0, Y, 35, 3.3, Lines[I].Text, "7B").Get(Lines[I].Handler));
+    Rows.push_back(Caption(Named(Lines[I].Caption), 0, Y, 35, 3.3, Lines[I].Text, "7B").Get(Lines[I].Handler));
     Rows.push_back(DBMemo(N.Memos[I], 36, Y, MemoWidth, 3.3, Lines[I].Field, "7"));
     Rows.push_back(Row(TKind::Line, T("lnMemo" + std::to_string(I + 1) + N.Suffix), 0, Y + 3.15, MemoWidth + 36, 0.3));
   }
 
   // The contacts and faxes.
-  Append(
-      Rows,
-      {
-          Caption(S("lblParamedicsContacted"), 0, 35, 30, 3.5, "Paramedics Contacted:", "7B")
-              .Get("lblParamedicsContactedText_GetText"),
-          DBText(S("lblDBNotify_Physician"), 30, 35, 16, 3.5, "Notify_Physician", "7").Get("lblDBEmergencyComGetText"),
-          Caption(S("lblMDContacted"), 48, 35, 20, 3.5, "MD Contacted:", "7B").Get("lblMDContactedTextGetText"),
-          DBText(S("lblDBAmbulance_Ordered"), 68, 35, 16, 3.5, "Ambulance_Ordered", "7")
-              .Get("lblDBEmergencyComGetText"),
-          Caption(S("lblDoctor"), 88, 35, 11, 3.5, "Doctor:", "7B").Get("lblPatientDoctorNameGetText"),
-          DBText(S("lblDBDoctorName"), 99, 35, 45, 3.5, "DoctorName", "7"),
-          Caption(S("lblPhysicianSignature"), 146, 35, 26, 3.5, "Physician Signature:", "7B")
-              .Get("lblPhysicianSignatureGetText"),
-          Row(TKind::DBImage, S("imgPhysicianSignature"), 172, 34.6, 26, 7.8, "Inter_Physician_Signature"),
-          Caption(S("lblDoctorFax"), 0, 38.8, 12, 3.5, "Dr. Fax:", "7B").Get("lblDoctorFaxGetText"),
-          DBText(S("lblDBDoctorFax"), 12, 38.8, 34, 3.5, "DoctorFax", "7"),
-          Caption(S("lblClinicFax"), 48, 38.8, 15, 3.5, "Clinic Fax:", "7B").Get("lblClinicFaxGetText"),
-          DBText(S("lblDBClinicFax"), 63, 38.8, 35, 3.5, "ClinicFax", "7"),
-          Caption(N.FaxCaption, 200, 38.8, 18, 3.5, "Send Fax To:", "7B").Get("OnFaxNumberLabel_GetText"),
-          DBText(N.FaxValue, 218, 38.8, Right - 218, 3.5, "FaxNumber", "7").Print("lblDBFaxNumberPrint"),
-      });
+  Append(Rows,
+         {
+             Caption(Named("lblParamedicsContacted"), 0, 35, 30, 3.5, "Paramedics Contacted:", "7B")
+                 .Get("lblParamedicsContactedText_GetText"),
+             DBText(Named("lblDBNotify_Physician"), 30, 35, 16, 3.5, "Notify_Physician", "7")
+                 .Get("lblDBEmergencyComGetText"),
+             Caption(Named("lblMDContacted"), 48, 35, 20, 3.5, "MD Contacted:", "7B").Get("lblMDContactedTextGetText"),
+             DBText(Named("lblDBAmbulance_Ordered"), 68, 35, 16, 3.5, "Ambulance_Ordered", "7")
+                 .Get("lblDBEmergencyComGetText"),
+             Caption(Named("lblDoctor"), 88, 35, 11, 3.5, "Doctor:", "7B").Get("lblPatientDoctorNameGetText"),
+             DBText(Named("lblDBDoctorName"), 99, 35, 45, 3.5, "DoctorName", "7"),
+             Caption(Named("lblPhysicianSignature"), 146, 35, 26, 3.5, "Physician Signature:", "7B")
+                 .Get("lblPhysicianSignatureGetText"),
+             Row(TKind::DBImage, Named("imgPhysicianSignature"), 172, 34.6, 26, 7.8, "Inter_Physician_Signature"),
+             Caption(Named("lblDoctorFax"), 0, 38.8, 12, 3.5, "Dr. Fax:", "7B").Get("lblDoctorFaxGetText"),
+             DBText(Named("lblDBDoctorFax"), 12, 38.8, 34, 3.5, "DoctorFax", "7"),
+             Caption(Named("lblClinicFax"), 48, 38.8, 15, 3.5, "Clinic Fax:", "7B").Get("lblClinicFaxGetText"),
+             DBText(Named("lblDBClinicFax"), 63, 38.8, 35, 3.5, "ClinicFax", "7"),
+             Caption(N.FaxCaption, 200, 38.8, 18, 3.5, "Send Fax To:", "7B").Get("OnFaxNumberLabel_GetText"),
+             DBText(N.FaxValue, 218, 38.8, Right - 218, 3.5, "FaxNumber", "7").Print("lblDBFaxNumberPrint"),
+         });
   return Rows;
 }
 
@@ -590,18 +561,17 @@ TRows CombinedSummaryRows(TTexts& T)
         DBText(T("lblDB" + Name + "SummaryCombined"), X + 32, 24, 20, 4, A.Field, "9").Get("lblDBEmergencyComGetText"));
     X += 66.6;
   }
-  const char* Last = AddMemoBoxes(
-      Rows,
-      {{"rgnEcgReferralCombined", "lblEcgReferralCombined", "Ecg Referral:", "OnEcg_Referral_GetText",
-        "mmoEcgReferralCombined", "Ecg_Referral"},
-       {"rgnMedicinesCombined", "lblMedicinesCombined", "Medications:", "OnMedicines_GetText", "mmoMedicinesCombined",
-        "Medicines"},
-       {"rgnSymptomsCombined", "lblSymptomsCombined", "Symptoms:", "OnSymptoms_GetText", "mmoSymptomsCombined",
-        "Symptoms"},
-       {"rgnDiagnosisCombined", "lblDiagnosisCombined", "Diagnosis:", "OnDiagnosis_GetText", "mmoDiagnosisCombined",
-        "Diagnosis"},
-       {"rgnRemarksCombined", "lblRemarksCombined", "Remarks:", "OnRemarks_GetText", "mmoRemarksCombined", "Remarks"}},
-      30, "");
+  const TMemoItem Memos[] = {
+      {"rgnEcgReferralCombined", "lblEcgReferralCombined", "Ecg Referral:", "OnEcg_Referral_GetText",
+       "mmoEcgReferralCombined", "Ecg_Referral"},
+      {"rgnMedicinesCombined", "lblMedicinesCombined", "Medications:", "OnMedicines_GetText", "mmoMedicinesCombined",
+       "Medicines"},
+      {"rgnSymptomsCombined", "lblSymptomsCombined", "Symptoms:", "OnSymptoms_GetText", "mmoSymptomsCombined",
+       "Symptoms"},
+      {"rgnDiagnosisCombined", "lblDiagnosisCombined", "Diagnosis:", "OnDiagnosis_GetText", "mmoDiagnosisCombined",
+       "Diagnosis"},
+      {"rgnRemarksCombined", "lblRemarksCombined", "Remarks:", "OnRemarks_GetText", "mmoRemarksCombined", "Remarks"}};
+  const char* Last = AddMemoChain(Rows, Memos, 30, "", SummaryMemos);
   // The medical history, hidden for Category 2: a caption column and a memo per history field.
   constexpr double Top = 100;
   Rows.push_back(
@@ -609,7 +579,7 @@ TRows CombinedSummaryRows(TTexts& T)
   Rows.push_back(Caption("lblMedicalHistoryCombined", 1.5, Top + 1, 60, 4.5, "Medical History:", "10B")
                      .Get("lblMedicalHistoryComGetText")
                      .In("rgnMedicalHistoryCombined"));
-  const TMemoLayout History[] = {
+  const TMemoItem History[] = {
       {"rgnAllergiesCombined", "lblAllergiesCombined", "Allergies:", "lblAllergiesComGetText", "mmoAllergiesCombined",
        "Allergies_Hist"},
       {"rgnDiseasesCombined", "lblDiseasesCombined", "Diseases:", "lblDiseasesComGetText", "mmoDiseasesCombined",
@@ -617,18 +587,23 @@ TRows CombinedSummaryRows(TTexts& T)
       {"rgnMedicinesHistCombined", "lblMedicinesHistCombined", "Medications:", "OnMedicines_GetText",
        "mmoMedicinesHistCombined", "Medicines_Hist"},
   };
-  const char* Above = "";
-  double Y = Top + 7;
-  for (const TMemoLayout& H : History) {
-    TRow R = Region(H.Region, 1, Y, Right - 2, 5.5).F(fStretch | fNoFrame).In("rgnMedicalHistoryCombined").Gap(0.5);
-    if (*Above != '\0')
-      R = R.After(Above);
-    Rows.push_back(R);
-    Rows.push_back(Caption(H.Title, 1.5, Y, 25, 4.5, H.Text, "10").Get(H.Handler).In(H.Region));
-    Rows.push_back(DBMemo(H.Memo, 28, Y, Right - 30, 5, H.Field, "10").F(fStretch).In(H.Region));
-    Above = H.Region;
-    Y += 6;
-  }
+  AddMemoChain(Rows, History, Top + 7, "",
+               {.Left = 1,
+                .Width = Right - 2,
+                .Height = 5.5,
+                .Pitch = 6,
+                .Gap = 0.5,
+                .FrameFlags = fStretch | fNoFrame,
+                .InRegion = "rgnMedicalHistoryCombined",
+                .TitleLeft = 1.5,
+                .TitleTop = 0,
+                .TitleWidth = 25,
+                .TitleFont = "10",
+                .AutoSizeTitle = false,
+                .MemoLeft = 28,
+                .MemoTop = 0,
+                .MemoWidth = Right - 30,
+                .MemoFont = "10"});
   return Rows;
 }
 
@@ -647,18 +622,18 @@ TRows CondensedHeaderRows(TTexts& T)
       Caption("lblEventNumberCondensed", 220, 6, 13, 4.5, "Event:", "10B").Get("OnEventNumber_GetText"),
       DBText("lblDbEventNumberCondensed", 234, 6, Right - 234, 4.5, "EventNumber", "10B"),
   };
-  AddBoxes(Rows,
-           {{"shpPatientCodeCondensed", "PatientCodeCondensedLabel_", "lblDBPatientCodeCondensed", "Patient Code",
-             "User_Code", "PatientCodeCondensedLabel_GetText", 0, 34},
-            {"shpPatientIdCondensed", "PatientIdCondensedLabel_", "lblDBPatientIdCondensed", "Patient ID", "PatientID",
-             "PatientIdCondensedLabel_GetText", 35, 40},
-            {"shpLastNameCondensed", "lblLastNameCondensed", "lblDBLastNameCondensed", "Last Name", "Last_Name",
-             "OnLastName_GetText", 76, 48},
-            {"shpFirstNameCondensed", "lblFirstNameCondensed", "lblDBFirstNameCondensed", "First Name", "First_Name",
-             "OnFirstName_GetText", 125, 40},
-            {"shpSexCondensed", "lblSexCondensed", "lblDBSexCondensed", "Gender", "Sex", "OnSex_GetText", 166, 22},
-            {"shpAgeCondensed", "lblAgeCondensed", "lblDBAgeCondensed", "Age", "Age", "OnAge_GetText", 189, 18}},
-           11);
+  const TCaptionedBox PatientBoxes[] = {
+      {"shpPatientCodeCondensed", "PatientCodeCondensedLabel_", "lblDBPatientCodeCondensed", "Patient Code",
+       "User_Code", "PatientCodeCondensedLabel_GetText", 0, 34},
+      {"shpPatientIdCondensed", "PatientIdCondensedLabel_", "lblDBPatientIdCondensed", "Patient ID", "PatientID",
+       "PatientIdCondensedLabel_GetText", 35, 40},
+      {"shpLastNameCondensed", "lblLastNameCondensed", "lblDBLastNameCondensed", "Last Name", "Last_Name",
+       "OnLastName_GetText", 76, 48},
+      {"shpFirstNameCondensed", "lblFirstNameCondensed", "lblDBFirstNameCondensed", "First Name", "First_Name",
+       "OnFirstName_GetText", 125, 40},
+      {"shpSexCondensed", "lblSexCondensed", "lblDBSexCondensed", "Gender", "Sex", "OnSex_GetText", 166, 22},
+      {"shpAgeCondensed", "lblAgeCondensed", "lblDBAgeCondensed", "Age", "Age", "OnAge_GetText", 189, 18}};
+  AddCaptionedBoxes(Rows, PatientBoxes, 11, false);
   // The date of birth closes the row and follows the fitting; the expanding summary takes its width from it.
   Append(Rows, {
                    Shape("shpDateOfBirthCondensed", 208, 11, Right - 208, 10.5),
@@ -683,18 +658,17 @@ TRows CondensedHeaderRows(TTexts& T)
 TRows CondensedSummaryRows()
 {
   TRows Rows;
-  const char* Last = AddMemoBoxes(Rows,
-                                  {{"rgnReferralCondensed", "lblReferralCondensed",
-                                    "Ecg Referral:", "OnEcg_Referral_GetText", "mmoReferralCondensed", "Ecg_Referral"},
-                                   {"rgnSymptomsCondensed", "lblSymptomsCondensed", "Symptoms:", "OnSymptoms_GetText",
-                                    "mmoSymptomsCondensed", "Symptoms"},
-                                   {"rgnMedicinesCondensed", "lblMedicinesCondensed",
-                                    "Medications:", "OnMedicines_GetText", "mmoMedicinesCondensed", "Medicines"},
-                                   {"rgnDiagnosisCondensed", "lblDiagnosisCondensed",
-                                    "Diagnosis:", "OnDiagnosis_GetText", "mmoDiagnosisCondensed", "Diagnosis"},
-                                   {"rgnRemarksCondensed", "lblRemarksCondensed", "Remarks:", "OnRemarks_GetText",
-                                    "mmoRemarksCondensed", "Remarks"}},
-                                  0, "");
+  const TMemoItem Memos[] = {{"rgnReferralCondensed", "lblReferralCondensed", "Ecg Referral:", "OnEcg_Referral_GetText",
+                              "mmoReferralCondensed", "Ecg_Referral"},
+                             {"rgnSymptomsCondensed", "lblSymptomsCondensed", "Symptoms:", "OnSymptoms_GetText",
+                              "mmoSymptomsCondensed", "Symptoms"},
+                             {"rgnMedicinesCondensed", "lblMedicinesCondensed", "Medications:", "OnMedicines_GetText",
+                              "mmoMedicinesCondensed", "Medicines"},
+                             {"rgnDiagnosisCondensed", "lblDiagnosisCondensed", "Diagnosis:", "OnDiagnosis_GetText",
+                              "mmoDiagnosisCondensed", "Diagnosis"},
+                             {"rgnRemarksCondensed", "lblRemarksCondensed", "Remarks:", "OnRemarks_GetText",
+                              "mmoRemarksCondensed", "Remarks"}};
+  const char* Last = AddMemoChain(Rows, Memos, 0, "", SummaryMemos);
   Rows.push_back(Row(TKind::Memo, "mmoSuggestionsCondensed", 0, 72, Right, 8,
                      "(Any suggestions made are intended to be helpful but are always subject to the over-riding "
                      "clinical opinion of the responsible healthcare professional)",
@@ -708,16 +682,7 @@ TRows CondensedSummaryRows()
 // holds a title and a memo; the arrangement of a run places, chains and shows them.
 TRows ExpandingSummaryRows()
 {
-  struct TItem
-  {
-    const char* Region;
-    const char* Title;
-    const char* Text;
-    const char* Handler;
-    const char* Memo;
-    const char* Field;
-  };
-  const TItem Items[] = {
+  const TMemoItem Items[] = {
       {"SymptomsExpandingRegion", "lblSymptomsExpanding", "Symptoms:", "OnSymptoms_GetText", "mmoSymptomsExpanding_",
        "Symptoms"},
       {"ReferralExpandingRegion", "lblReferralExpanding", "ECG Referral:", "OnEcg_Referral_GetText",
@@ -735,19 +700,19 @@ TRows ExpandingSummaryRows()
   };
   TRows Rows;
   double Top = 0.7;
-  for (const TItem& I : Items) {
-    Rows.push_back(Region(I.Region, 0, Top, Right, 13).F(fStretch | fHidden));
+  for (const TMemoItem& I : Items) {
+    Rows.push_back(Region(I.Frame, 0, Top, Right, 13).F(fStretch | fHidden));
     Rows.push_back(
-        Caption(I.Title, 0.2, Top + 0.2, Right - 0.4, 5, I.Text, "14B").F(fOpaque).Get(I.Handler).In(I.Region));
-    if (std::string_view(I.Region) == "RemarksExpandingRegion")
+        Caption(I.Title, 0.2, Top + 0.2, Right - 0.4, 5, I.Text, "14B").F(fOpaque).Get(I.Handler).In(I.Frame));
+    if (std::string_view(I.Frame) == "RemarksExpandingRegion")
       Rows.push_back(Caption("lblLongExpandingRemark", 0.2, Top + 4.4, Right - 0.4, 4.5, "", "8I")
                          .F(fOpaque | fWordWrap)
                          .Get("LongCondensedRemarkLabel_GetText")
-                         .In(I.Region));
+                         .In(I.Frame));
     Rows.push_back(DBMemo(I.Memo, 0.5, Top + 6.5, Right - 1, 5, I.Field, "10")
                        .F(fStretch | fCharWrap)
                        .Get("OnExpandingMemo_GetMemo")
-                       .In(I.Region));
+                       .In(I.Frame));
     Top += 14;
   }
   Append(Rows, {

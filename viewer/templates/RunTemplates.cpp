@@ -139,20 +139,20 @@ void AddCompare(TBuilder& B)
   B.AddReport(RunReport("rptCompare_", "Letter"));
   // The fields of one ECG on the line below its graph; the second ECG reads the "_Comp" fields.
   const auto FieldLine = [](TTexts& T, double Top, const std::string& Suffix, const std::string& Field) {
-    const auto N = [&](const char* Base) { return T(Base + Suffix); };
-    const auto F = [&](const char* Base) { return T(Base + Field); };
+    const TSuffixedNames Named(T, Suffix);
+    const TSuffixedNames EcgField(T, Field);
     return std::vector<TRow>{
-        Label(N("lblEventNumber_Compare"), 7.4, Top, 10, 3.8, "Event:", "8B").Get("OnEventNumber_GetText"),
-        DBText(N("lblDBEventNumber_Compare"), 18, Top, 22, 3.8, F("EventNumber"), "8B"),
-        Label(N("lblEcgDate_Compare"), 42, Top, 14, 3.8, "Received:", "8").Get("EcgDateLabel_GetText"),
-        DBText(N("lblDBEcgDate_Compare"), 57, Top, 32, 3.8, F("ECGDate"), "8"),
-        Label(N("lblRecordedBy_Compare"), 91, Top, 18, 3.8, "Recorded By:", "8").Get("RecordedByLabel_GetText"),
-        DBText(N("lblDBRecordedBy_Compare"), 110, Top, 28, 3.8, F("Recorded_By_O_Last_Name"), "8"),
-        Label(N("lblMonitor_Compare"), 140, Top, 12, 3.8, "Monitor:", "8").Get("MonitorLabel_GetText"),
-        DBText(N("lblDBMonitor_Compare"), 153, Top, 35, 3.8, F("MonitorExpression"), "8"),
-        Label(N("lblResolution_Compare"), 190, Top, 16, 3.8, "Resolution:", "8").Get("ResolutionLabel_GetText"),
-        DBText(N("lblDBResolution_Compare"), 207, Top, 30, 3.8, F("Resolution"), "8B"),
-        DBText(N("lblDBStatus_Compare"), 238, Top, 20, 3.8, F("StatusExpression"), "8"),
+        Label(Named("lblEventNumber_Compare"), 7.4, Top, 10, 3.8, "Event:", "8B").Get("OnEventNumber_GetText"),
+        DBText(Named("lblDBEventNumber_Compare"), 18, Top, 22, 3.8, EcgField("EventNumber"), "8B"),
+        Label(Named("lblEcgDate_Compare"), 42, Top, 14, 3.8, "Received:", "8").Get("EcgDateLabel_GetText"),
+        DBText(Named("lblDBEcgDate_Compare"), 57, Top, 32, 3.8, EcgField("ECGDate"), "8"),
+        Label(Named("lblRecordedBy_Compare"), 91, Top, 18, 3.8, "Recorded By:", "8").Get("RecordedByLabel_GetText"),
+        DBText(Named("lblDBRecordedBy_Compare"), 110, Top, 28, 3.8, EcgField("Recorded_By_O_Last_Name"), "8"),
+        Label(Named("lblMonitor_Compare"), 140, Top, 12, 3.8, "Monitor:", "8").Get("MonitorLabel_GetText"),
+        DBText(Named("lblDBMonitor_Compare"), 153, Top, 35, 3.8, EcgField("MonitorExpression"), "8"),
+        Label(Named("lblResolution_Compare"), 190, Top, 16, 3.8, "Resolution:", "8").Get("ResolutionLabel_GetText"),
+        DBText(Named("lblDBResolution_Compare"), 207, Top, 30, 3.8, EcgField("Resolution"), "8B"),
+        DBText(Named("lblDBStatus_Compare"), 238, Top, 20, 3.8, EcgField("StatusExpression"), "8"),
     };
   };
   TTexts T;

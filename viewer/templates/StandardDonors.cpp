@@ -19,70 +19,58 @@ TReportLayout Donor(const char* Name)
 // The standard header. Component names end in Suffix ("Com" in the header of rptCommon, which the runs use).
 std::vector<TRow> HeaderRows(TTexts& T, const std::string& Suffix)
 {
-  const auto N = [&](const char* Base) { return T(Base + Suffix); };
+  const TSuffixedNames Named(T, Suffix);
   std::vector<TRow> Rows = {
-      Label(N("lblTransactionID"), 0, 0.5, 22, 4, "Transaction ID:").Get("lblTransactionIDCom_GetText"),
-      DBText(N("lblDBTransactionID"), 22, 0.5, 40, 4, "TransactionID").Print("lblDBTransactionIDComPrint"),
-      DBText(N("lblDBReportTitle"), 70, 0, 144, 7, "ReportTitle", "14BU").F(fCenter),
-      Label(N("lblPageNumber"), 232, 0.5, 12, 4.5, "Page:", "10B").Get("OnPageNumber_GetText"),
-      SysVar(N("lblSysPageNumber"), 245, 0.5, 36, 4.5, "PageSet", "10").Get("OnSysPageNumber_GetText"),
-      Label(N("lblFaxNumber"), 172, 6, 20, 4, "Send Fax To:").Get("OnFaxNumberLabel_GetText"),
-      DBText(N("lblDBFaxNumber"), 193, 6, 37, 4, "FaxNumber").Print("lblDBFaxNumberPrint"),
-      Label(N("lblEventNumber"), 232, 6, 12, 4.5, "Event:", "10B").Get("OnEventNumber_GetText"),
-      DBText(N("lblDBEventNumber"), 245, 6, 36, 4.5, "EventNumber", "10B"),
+      Label(Named("lblTransactionID"), 0, 0.5, 22, 4, "Transaction ID:").Get("lblTransactionIDCom_GetText"),
+      DBText(Named("lblDBTransactionID"), 22, 0.5, 40, 4, "TransactionID").Print("lblDBTransactionIDComPrint"),
+      DBText(Named("lblDBReportTitle"), 70, 0, 144, 7, "ReportTitle", "14BU").F(fCenter),
+      Label(Named("lblPageNumber"), 232, 0.5, 12, 4.5, "Page:", "10B").Get("OnPageNumber_GetText"),
+      SysVar(Named("lblSysPageNumber"), 245, 0.5, 36, 4.5, "PageSet", "10").Get("OnSysPageNumber_GetText"),
+      Label(Named("lblFaxNumber"), 172, 6, 20, 4, "Send Fax To:").Get("OnFaxNumberLabel_GetText"),
+      DBText(Named("lblDBFaxNumber"), 193, 6, 37, 4, "FaxNumber").Print("lblDBFaxNumberPrint"),
+      Label(Named("lblEventNumber"), 232, 6, 12, 4.5, "Event:", "10B").Get("OnEventNumber_GetText"),
+      DBText(Named("lblDBEventNumber"), 245, 6, 36, 4.5, "EventNumber", "10B"),
   };
-  // A row of captioned boxes: the frame, the caption above the value, the value.
-  struct TBox
-  {
-    const char* Shape;
-    const char* Caption;
-    const char* Value;
-    const char* Text;
-    const char* Field;
-    const char* Handler;
-    double Left, Width;
+  // A row of captioned boxes. The age box and below it the signature box make the header's right column, which
+  // follows the graph when a multi-curve or twelve-lead run fits the header to it (up to about 21 mm narrower).
+  const TCaptionedBox Boxes[] = {
+      {Named("shpDBUserCode"), Named("lblSubscriberNumber"), Named("lblDBUserCode"), "Subsciber #", "User_Code",
+       "OnSubscriberNo_GetText", 0, 36},
+      {Named("shpDBPatientID"), Named("lblPatientID"), Named("lblDBPatientID"), "ID #", "PatientID", "OnID_GetText", 37,
+       44},
+      {Named("shpDBFirstName"), Named("lblFirstName"), Named("lblDBFirstName"), "First Name", "First_Name",
+       "OnFirstName_GetText", 82, 56},
+      {Named("shpDBLastName"), Named("lblLastName"), Named("lblDBLastName"), "Last Name", "Last_Name",
+       "OnLastName_GetText", 139, 56},
+      {Named("shpDBSex"), Named("lblSex"), Named("lblDBSex"), "Sex", "Sex", "OnSex_GetText", 196, 29},
+      {Named("shpDBAge"), Named("lblAge"), Named("lblDBAge"), "Age", "Age", "OnAge_GetText", 226, 58.3},
   };
-  // The age box and below it the signature box make the header's right column, which follows the graph when a
-  // multi-curve or twelve-lead run fits the header to it (up to about 21 mm narrower).
-  const TBox Boxes[] = {
-      {"shpDBUserCode", "lblSubscriberNumber", "lblDBUserCode", "Subsciber #", "User_Code", "OnSubscriberNo_GetText", 0,
-       36},
-      {"shpDBPatientID", "lblPatientID", "lblDBPatientID", "ID #", "PatientID", "OnID_GetText", 37, 44},
-      {"shpDBFirstName", "lblFirstName", "lblDBFirstName", "First Name", "First_Name", "OnFirstName_GetText", 82, 56},
-      {"shpDBLastName", "lblLastName", "lblDBLastName", "Last Name", "Last_Name", "OnLastName_GetText", 139, 56},
-      {"shpDBSex", "lblSex", "lblDBSex", "Sex", "Sex", "OnSex_GetText", 196, 29},
-      {"shpDBAge", "lblAge", "lblDBAge", "Age", "Age", "OnAge_GetText", 226, 58.3},
-  };
-  for (const TBox& B : Boxes) {
-    Rows.push_back(Shape(N(B.Shape), B.Left, 12, B.Width, 10.5));
-    Rows.push_back(Label(N(B.Caption), B.Left + 1, 12.4, B.Width - 2, 3.5, B.Text, "7").Get(B.Handler));
-    Rows.push_back(DBText(N(B.Value), B.Left + 1, 16.6, B.Width - 2, 4.8, B.Field, "10B"));
-  }
+  AddCaptionedBoxes(Rows, Boxes, 12, true);
   const std::vector<TRow> Rest = {
       // The signature box is the header's right edge.
-      Shape(N("shpDBInter_Physician_Signature"), 226, 23.5, 58.3, 18.5),
-      Label(N("lblInter_Physician_Signature"), 227, 24, 30, 3.5, "Signature:", "7")
+      Shape(Named("shpDBInter_Physician_Signature"), 226, 23.5, 58.3, 18.5),
+      Label(Named("lblInter_Physician_Signature"), 227, 24, 30, 3.5, "Signature:", "7")
           .Get("PhysicianSignatureLabel_GetText"),
-      Row(TKind::DBImage, N("imgDBInter_Physician_Signature"), 227, 27.8, 56.3, 13.7, "Inter_Physician_Signature"),
-      Label(N("lblECGReferral"), 0, 23.5, 30, 3.8, "ECG referral", "8B")
+      Row(TKind::DBImage, Named("imgDBInter_Physician_Signature"), 227, 27.8, 56.3, 13.7, "Inter_Physician_Signature"),
+      Label(Named("lblECGReferral"), 0, 23.5, 30, 3.8, "ECG referral", "8B")
           .Get("lblECGReferralComGetText")
           .Print("lblECGReferralPrint"),
-      Shape(N("shpEcgReferral"), 0, 27.6, 150, 14).Print("OnPrint_SetVisibleOnFirstPage"),
-      DBMemo(N("mmoDBEcgReferral"), 1, 28.1, 148, 13, "Ecg_Referral").Print("mmoDBEcgReferralPrint"),
-      Label(N("lblInter_Physician"), 152, 23.5, 40, 3.8, "Interpreting Physician:", "8B")
+      Shape(Named("shpEcgReferral"), 0, 27.6, 150, 14).Print("OnPrint_SetVisibleOnFirstPage"),
+      DBMemo(Named("mmoDBEcgReferral"), 1, 28.1, 148, 13, "Ecg_Referral").Print("mmoDBEcgReferralPrint"),
+      Label(Named("lblInter_Physician"), 152, 23.5, 40, 3.8, "Interpreting Physician:", "8B")
           .Get("InterpretingPhysicianLabel_GetText"),
-      DBText(N("lblDBInter_Physician_Code"), 152, 28, 22, 4.5, "Inter_Physician_Code", "9"),
-      DBText(N("lblDBInter_Physician_First_Name"), 175, 28, 24, 4.5, "Inter_Physician_First_Name", "9"),
-      DBText(N("lblDBInter_Physician_Last_Name"), 200, 28, 25, 4.5, "Inter_Physician_Last_Name", "9"),
-      Label(N("lblAddress"), 152, 33, 14, 4, "Address:")
+      DBText(Named("lblDBInter_Physician_Code"), 152, 28, 22, 4.5, "Inter_Physician_Code", "9"),
+      DBText(Named("lblDBInter_Physician_First_Name"), 175, 28, 24, 4.5, "Inter_Physician_First_Name", "9"),
+      DBText(Named("lblDBInter_Physician_Last_Name"), 200, 28, 25, 4.5, "Inter_Physician_Last_Name", "9"),
+      Label(Named("lblAddress"), 152, 33, 14, 4, "Address:")
           .F(fHidden)
           .Get("lblAddressComGetText")
           .Print("lblAddressPrint"),
-      DBText(N("lblDBAddress"), 166, 33, 59, 4, "Address1")
+      DBText(Named("lblDBAddress"), 166, 33, 59, 4, "Address1")
           .F(fHidden)
           .Get("lblDBAddressGetText")
           .Print("lblDBAddressPrint"),
-      Label(N("lblMedicalInformation"), 152, 37.5, 40, 4, "Medical Information:")
+      Label(Named("lblMedicalInformation"), 152, 37.5, 40, 4, "Medical Information:")
           .F(fHidden)
           .Get("lblMedicalInformationComGetText")
           .Print("lblMedicalInformationPrint"),
@@ -135,7 +123,7 @@ std::vector<TRow> FooterRows()
 // The standard summary: the measurements, then framed memos one below the other, then the medical history.
 std::vector<TRow> SummaryRows(TTexts& T, const std::string& Suffix, bool SymptomsAndDiagnosis = true)
 {
-  const auto N = [&](const char* Base) { return T(Base + Suffix); };
+  const TSuffixedNames Named(T, Suffix);
   struct TValue
   {
     const char* Caption;
@@ -164,7 +152,7 @@ std::vector<TRow> SummaryRows(TTexts& T, const std::string& Suffix, bool Symptom
       const TValue& V = Columns[C][I];
       const double Y = 1 + 6.0 * static_cast<double>(I);
       const std::string Base = V.Caption;
-      Rows.push_back(Label(N(V.Caption), X, Y, 24, 4.5, V.Text, "10B").Get(V.Handler));
+      Rows.push_back(Label(Named(V.Caption), X, Y, 24, 4.5, V.Text, "10B").Get(V.Handler));
       Rows.push_back(DBText(T("lblDB" + Base.substr(3) + Suffix), X + 25, Y, 20, 4.5, V.Field, "10"));
       Rows.push_back(
           Label(T(Base + "Unit" + Suffix), X + (V.Field == std::string("BP") ? 62 : 46), Y, 16, 4.5, V.Unit, "10")
@@ -172,91 +160,91 @@ std::vector<TRow> SummaryRows(TTexts& T, const std::string& Suffix, bool Symptom
     }
   }
   const std::vector<TRow> Fixed = {
-      Label(N("lblSys_Dia"), 46, 19, 15, 4.5, "Sys / Dia", "10").Get("lblSys_DiaComGetText"),
-      Label(N("lblEmergency"), 180, 1, 40, 4.5, "Emergency:", "10B")
+      Label(Named("lblSys_Dia"), 46, 19, 15, 4.5, "Sys / Dia", "10").Get("lblSys_DiaComGetText"),
+      Label(Named("lblEmergency"), 180, 1, 40, 4.5, "Emergency:", "10B")
           .Get("lblEmergencyComGetText")
           .Print("lblEmergencyPrint"),
-      DBText(N("lblDBEmergency"), 222, 1, 30, 4.5, "Emergency", "10").Get("lblDBEmergencyComGetText"),
-      Label(N("lblAmbulance_Ordered"), 180, 7, 40, 4.5, "Ambulance Ordered:", "10B")
+      DBText(Named("lblDBEmergency"), 222, 1, 30, 4.5, "Emergency", "10").Get("lblDBEmergencyComGetText"),
+      Label(Named("lblAmbulance_Ordered"), 180, 7, 40, 4.5, "Ambulance Ordered:", "10B")
           .Get("lblAmbulance_OrderedComGetText")
           .Print("lblAmbulance_OrderedPrint"),
-      DBText(N("lblDBAmbulance_Ordered"), 222, 7, 30, 4.5, "Ambulance_Ordered", "10").Get("lblDBEmergencyComGetText"),
-      Label(N("lblNotify_Physician"), 180, 13, 40, 4.5, "Notify Physician:", "10B")
+      DBText(Named("lblDBAmbulance_Ordered"), 222, 7, 30, 4.5, "Ambulance_Ordered", "10")
+          .Get("lblDBEmergencyComGetText"),
+      Label(Named("lblNotify_Physician"), 180, 13, 40, 4.5, "Notify Physician:", "10B")
           .Get("lblNotify_PhysicianComGetText")
           .Print("lblNotify_PhysicianPrint"),
-      DBText(N("lblDBNotify_Physician"), 222, 13, 30, 4.5, "Notify_Physician", "10").Get("lblDBEmergencyComGetText"),
+      DBText(Named("lblDBNotify_Physician"), 222, 13, 30, 4.5, "Notify_Physician", "10")
+          .Get("lblDBEmergencyComGetText"),
   };
   Rows.insert(Rows.end(), Fixed.begin(), Fixed.end());
 
   // Framed memos, each pushed down by the one above it.
-  struct TMemoBox
-  {
-    const char* Region;
-    const char* Title;
-    const char* Text;
-    const char* Handler;
-    const char* Memo;
-    const char* Field;
+  std::vector<TMemoItem> Memos = {
+      {Named("rgnEcgReferral"), Named("lblEcgReferralTitle"), "Ecg Referral:", "OnEcg_Referral_GetText",
+       Named("mmoEcgReferral"), "Ecg_Referral"},
+      {Named("rgnMedicines"), Named("lblMedicinesTitle"), "Medications:", "OnMedicines_GetText", Named("mmoMedicines"),
+       "Medicines"},
+      {Named("rgnSymptoms"), Named("lblSymptomsTitle"), "Symptoms:", "OnSymptoms_GetText", Named("mmoSymptoms"),
+       "Symptoms"},
+      {Named("rgnDiagnosis"), Named("lblDiagnosisTitle"), "Diagnosis:", "OnDiagnosis_GetText", Named("mmoDiagnosis"),
+       "Diagnosis"},
+      {Named("rgnRemarks"), Named("lblRemarksTitle"), "Remarks:", "OnRemarks_GetText", Named("mmoRemarks"), "Remarks"},
   };
-  const TMemoBox Memos[] = {
-      {"rgnEcgReferral", "lblEcgReferralTitle", "Ecg Referral:", "OnEcg_Referral_GetText", "mmoEcgReferral",
-       "Ecg_Referral"},
-      {"rgnMedicines", "lblMedicinesTitle", "Medications:", "OnMedicines_GetText", "mmoMedicines", "Medicines"},
-      {"rgnSymptoms", "lblSymptomsTitle", "Symptoms:", "OnSymptoms_GetText", "mmoSymptoms", "Symptoms"},
-      {"rgnDiagnosis", "lblDiagnosisTitle", "Diagnosis:", "OnDiagnosis_GetText", "mmoDiagnosis", "Diagnosis"},
-      {"rgnRemarks", "lblRemarksTitle", "Remarks:", "OnRemarks_GetText", "mmoRemarks", "Remarks"},
-  };
-  const char* Previous = "";
-  double Top = 38;
-  for (const TMemoBox& M : Memos) {
-    if (!SymptomsAndDiagnosis && (M.Field == std::string_view("Symptoms") || M.Field == std::string_view("Diagnosis")))
-      continue;
-    const char* Frame = N(M.Region);
-    TRow Box = Region(Frame, 0, Top, 284, 13).F(fStretch).Gap(2);
-    if (*Previous != '\0')
-      Box = Box.After(Previous);
-    Rows.push_back(Box);
-    Rows.push_back(Label(N(M.Title), 1.5, Top + 1, 60, 4.5, M.Text, "10B").Get(M.Handler).In(Frame));
-    Rows.push_back(DBMemo(N(M.Memo), 1.5, Top + 6.5, 281, 5, M.Field, "10").F(fStretch).In(Frame));
-    Previous = Frame;
-    Top += 15;
-  }
+  if (!SymptomsAndDiagnosis)
+    std::erase_if(Memos, [](const TMemoItem& M) {
+      return M.Field == std::string_view("Symptoms") || M.Field == std::string_view("Diagnosis");
+    });
+  constexpr double MemosTop = 38;
+  const TMemoChainLayout MemoBoxes{.Left = 0,
+                                   .Width = 284,
+                                   .Height = 13,
+                                   .Pitch = 15,
+                                   .Gap = 2,
+                                   .FrameFlags = fStretch,
+                                   .InRegion = "",
+                                   .TitleLeft = 1.5,
+                                   .TitleTop = 1,
+                                   .TitleWidth = 60,
+                                   .TitleFont = "10B",
+                                   .AutoSizeTitle = true,
+                                   .MemoLeft = 1.5,
+                                   .MemoTop = 6.5,
+                                   .MemoWidth = 281,
+                                   .MemoFont = "10"};
+  const char* LastMemo = AddMemoChain(Rows, Memos, MemosTop, "", MemoBoxes);
+  const double Top = MemosTop + MemoBoxes.Pitch * static_cast<double>(Memos.size());
   // The medical history box, hidden for Category 2: a row per history memo, each at least a line high and pushed
   // down by the row above it.
-  const char* History = N("rgnMedicalHistory");
-  Rows.push_back(Region(History, 0, Top, 284, 26).F(fStretch).After(Previous).Print("shpMedicalHistoryPrint"));
-  Rows.push_back(Label(N("lblMedicalHistory"), 1.5, Top + 1, 60, 4.5, "Medical History:", "10B")
+  const char* History = Named("rgnMedicalHistory");
+  Rows.push_back(Region(History, 0, Top, 284, 26).F(fStretch).After(LastMemo).Print("shpMedicalHistoryPrint"));
+  Rows.push_back(Label(Named("lblMedicalHistory"), 1.5, Top + 1, 60, 4.5, "Medical History:", "10B")
                      .Get("lblMedicalHistoryComGetText")
                      .In(History));
-  struct THistoryRow
-  {
-    const char* Row;
-    const char* Caption;
-    const char* Text;
-    const char* Handler;
-    const char* Memo;
-    const char* Field;
+  const TMemoItem HistoryRows[] = {
+      {Named("rgnAllergies_Hist"), Named("lblAllergies"), "Allergies:", "lblAllergiesComGetText",
+       Named("mmoAllergies_Hist"), "Allergies_Hist"},
+      {Named("rgnDiseases_Hist"), Named("lblDiseases"), "Diseases:", "lblDiseasesComGetText", Named("mmoDiseases_Hist"),
+       "Diseases_Hist"},
+      {Named("rgnMedicines_Hist"), Named("lblMedicines_Hist"), "Medications:", "OnMedicines_GetText",
+       Named("mmoMedicines_Hist"), "Medicines_Hist"},
   };
-  const THistoryRow HistoryRows[] = {
-      {"rgnAllergies_Hist", "lblAllergies", "Allergies:", "lblAllergiesComGetText", "mmoAllergies_Hist",
-       "Allergies_Hist"},
-      {"rgnDiseases_Hist", "lblDiseases", "Diseases:", "lblDiseasesComGetText", "mmoDiseases_Hist", "Diseases_Hist"},
-      {"rgnMedicines_Hist", "lblMedicines_Hist", "Medications:", "OnMedicines_GetText", "mmoMedicines_Hist",
-       "Medicines_Hist"},
-  };
-  const char* Above = "";
-  double RowTop = Top + 7;
-  for (const THistoryRow& H : HistoryRows) {
-    const char* RowRegion = N(H.Row);
-    TRow R = Region(RowRegion, 1, RowTop, 282, 5.5).F(fStretch | fNoFrame).In(History).Gap(0.5);
-    if (*Above != '\0')
-      R = R.After(Above);
-    Rows.push_back(R);
-    Rows.push_back(Label(N(H.Caption), 1.5, RowTop, 25, 4.5, H.Text, "10").Get(H.Handler).In(RowRegion));
-    Rows.push_back(DBMemo(N(H.Memo), 28, RowTop, 254, 5, H.Field, "10").F(fStretch).In(RowRegion));
-    Above = RowRegion;
-    RowTop += 6;
-  }
+  AddMemoChain(Rows, HistoryRows, Top + 7, "",
+               {.Left = 1,
+                .Width = 282,
+                .Height = 5.5,
+                .Pitch = 6,
+                .Gap = 0.5,
+                .FrameFlags = fStretch | fNoFrame,
+                .InRegion = History,
+                .TitleLeft = 1.5,
+                .TitleTop = 0,
+                .TitleWidth = 25,
+                .TitleFont = "10",
+                .AutoSizeTitle = true,
+                .MemoLeft = 28,
+                .MemoTop = 0,
+                .MemoWidth = 254,
+                .MemoFont = "10"});
   return Rows;
 }
 

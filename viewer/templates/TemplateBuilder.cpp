@@ -201,8 +201,51 @@ TppBand* TBuilder::AddBand(const char* Report, TppBandKind Kind, const char* ANa
 
 void TBuilder::AddRows(TppBand& Band, std::span<const TRow> Rows, const char* Pipeline)
 {
-  for (const TRow& Row : Rows)
-    Make(Row, Band, Pipeline);
+  for (size_t I = 0; I < Rows.size(); ++I) {
+    try {
+      Make(Rows[I], Band, Pipeline);
+    } catch (EComponentError& E) {
+      const TppCustomReport* Report = Band.Report();
+      E.SetMessage(E.Message() + " (template " + (Report != nullptr ? Report->Name() : std::string("none")) +
+                   ", band " + Band.Name() + ", row " + std::to_string(I + 1) + " \"" + Rows[I].Name + "\")");
+      throw;
+    }
+  }
+}
+
+void AddCaptionedBoxes(std::vector<TRow>& Rows, std::span<const TCaptionedBox> Boxes, double Top, bool AutoSizeCaption)
+{
+  for (const TCaptionedBox& B : Boxes) {
+    Rows.push_back(Shape(B.Shape, B.Left, Top, B.Width, 10.5));
+    TRow Caption = Row(TKind::Label, B.Caption, B.Left + 1, Top + 0.4, B.Width - 2, 3.5, B.Text, "7").Get(B.Handler);
+    Rows.push_back(AutoSizeCaption ? Caption.F(fAutoSize) : Caption);
+    Rows.push_back(DBText(B.Value, B.Left + 1, Top + 4.6, B.Width - 2, 4.8, B.Field, "10B"));
+  }
+}
+
+const char* AddMemoChain(std::vector<TRow>& Rows, std::span<const TMemoItem> Items, double Top, const char* After,
+                         const TMemoChainLayout& Layout)
+{
+  const char* Previous = After;
+  for (const TMemoItem& M : Items) {
+    TRow Frame = Region(M.Frame, Layout.Left, Top, Layout.Width, Layout.Height).F(Layout.FrameFlags).Gap(Layout.Gap);
+    if (!Empty(Layout.InRegion))
+      Frame = Frame.In(Layout.InRegion);
+    if (!Empty(Previous))
+      Frame = Frame.After(Previous);
+    Rows.push_back(Frame);
+    TRow Title = Row(TKind::Label, M.Title, Layout.TitleLeft, Top + Layout.TitleTop, Layout.TitleWidth, 4.5, M.Text,
+                     Layout.TitleFont)
+                     .Get(M.Handler)
+                     .In(M.Frame);
+    Rows.push_back(Layout.AutoSizeTitle ? Title.F(fAutoSize) : Title);
+    Rows.push_back(DBMemo(M.Memo, Layout.MemoLeft, Top + Layout.MemoTop, Layout.MemoWidth, 5, M.Field, Layout.MemoFont)
+                       .F(fStretch)
+                       .In(M.Frame));
+    Previous = M.Frame;
+    Top += Layout.Pitch;
+  }
+  return Previous;
 }
 
 TppComponent* TBuilder::Make(const TRow& Row, TppBand& Band, const char* Pipeline)

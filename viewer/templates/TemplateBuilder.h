@@ -5,7 +5,8 @@
 //
 // Handlers are wired by name through a handler table that the module fills; a row that names a handler the table
 // lacks, a pipeline, region or component that does not exist, or a name used twice raises EComponentError while the
-// module is built, so a template can never run with a handler missing.
+// module is built, so a template can never run with a handler missing. The error names the template, the band and
+// the row.
 //
 // Ownership: every report, band and component made here is owned by the builder's owner (the module).
 
@@ -21,6 +22,8 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tpl {
 
@@ -253,6 +256,63 @@ public:
 
 private:
   std::deque<std::string> FTexts;
+};
+
+// A framed box with a caption above its value: the frame 10.5 mm high from Top, the caption 0.4 mm and the value
+// 4.6 mm below it, both 1 mm inside the frame.
+struct TCaptionedBox
+{
+  const char* Shape;
+  const char* Caption;
+  const char* Value;
+  const char* Text;
+  const char* Field;
+  const char* Handler; // the caption's OnGetText
+  double Left, Width;
+};
+// The boxes side by side at Top; AutoSizeCaption makes captions that size themselves to their text.
+void AddCaptionedBoxes(std::vector<TRow>& Rows, std::span<const TCaptionedBox> Boxes, double Top, bool AutoSizeCaption);
+
+// A titled memo in a frame of its own.
+struct TMemoItem
+{
+  const char* Frame;
+  const char* Title;
+  const char* Text;
+  const char* Handler; // the title's OnGetText
+  const char* Memo;
+  const char* Field;
+};
+
+// The places of titled memos chained down a band; lengths in millimetres.
+struct TMemoChainLayout
+{
+  double Left, Width, Height;             // of each frame as designed
+  double Pitch;                           // between the designed tops of the frames
+  double Gap;                             // below each frame before the next one
+  uint16_t FrameFlags;                    // fStretch and more
+  const char* InRegion;                   // the region that holds the frames; "" for none
+  double TitleLeft, TitleTop, TitleWidth; // TitleTop and MemoTop below the frame's top
+  const char* TitleFont;
+  bool AutoSizeTitle;
+  double MemoLeft, MemoTop, MemoWidth;
+  const char* MemoFont;
+};
+// Frames of Items one below the other from Top, each pushed down by the frame above it (the first by After, when
+// given); answers the name of the last frame (After when there are no items).
+const char* AddMemoChain(std::vector<TRow>& Rows, std::span<const TMemoItem> Items, double Top, const char* After,
+                         const TMemoChainLayout& Layout);
+
+// Component names made of a base and a family's suffix, kept in Texts.
+class TSuffixedNames
+{
+public:
+  TSuffixedNames(TTexts& Texts, std::string Suffix) : FTexts(Texts), FSuffix(std::move(Suffix)) {}
+  const char* operator()(std::string_view Base) const { return FTexts(std::string(Base) + FSuffix); }
+
+private:
+  TTexts& FTexts;
+  std::string FSuffix;
 };
 
 // The rulers of every template, by component name.

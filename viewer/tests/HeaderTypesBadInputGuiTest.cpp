@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,26 @@ namespace {
 
 class BadInput : public headerrun::THeaderRun
 {
+protected:
+  // The pages of a run of the loaded report; After sees the report and its pages before the run ends.
+  std::vector<TppPagePtr>
+  PrintPages(const std::function<void(TppReport&, const std::vector<TppPagePtr>&)>& After = nullptr)
+  {
+    std::vector<TppPagePtr> Pages;
+    M->InitReport(
+        "", "",
+        [&](TppReport* Report, TReportAttributes*) {
+          TObjectPtr<TppCallbackDevice> Device = TComponent::Create<TppCallbackDevice>();
+          Device->OnReceivePage = [&](TppCallbackDevice&, const TppPagePtr& Page) { Pages.push_back(Page); };
+          Device->SetPublisher(&Report->Publisher());
+          Report->PrintToDevices();
+          Device->SetPublisher(nullptr);
+          if (After)
+            After(*Report, Pages);
+        },
+        false, &A);
+    return Pages;
+  }
 };
 
 // Where the bands of a page may draw, micrometres: the header at the top, the footer at the bottom, the rest between,
@@ -109,22 +131,51 @@ TEST_F(BadInput, EmptyNullOrHugeTextsAndNonsenseSummaryOrdersStillOpenAndStayInT
       }
       M->TblRptDetail_->Post();
       samplereport::SetDetailFields(*M, Fields);
-      std::vector<TppPagePtr> Pages;
       std::vector<std::string> Outside;
-      M->InitReport(
-          "", "",
-          [&](TppReport* Report, TReportAttributes*) {
-            TObjectPtr<TppCallbackDevice> Device = TComponent::Create<TppCallbackDevice>();
-            Device->OnReceivePage = [&](TppCallbackDevice&, const TppPagePtr& Page) { Pages.push_back(Page); };
-            Device->SetPublisher(&Report->Publisher());
-            Report->PrintToDevices();
-            Device->SetPublisher(nullptr);
-            Outside = DrawnOutsideTheirBands(*M, *Report, Pages);
-          },
-          false, &A);
+      const std::vector<TppPagePtr> Pages = PrintPages([&](TppReport& Report, const std::vector<TppPagePtr>& Printed) {
+        Outside = DrawnOutsideTheirBands(*M, Report, Printed);
+      });
       EXPECT_GE(Pages.size(), 1U) << Case;
       EXPECT_TRUE(Outside.empty()) << Case << ": " << Outside.size() << " commands, the first " << Outside.front();
     }
+  }
+}
+
+// Failed: patient fields of 1 MB (name, ID, title) took the preview and the PDF past two minutes: every page laid out
+// and drew the whole text, of which its box shows a few words. Each box now gets the part it shows.
+TEST_F(BadInput, FieldsOfAMegabyteAreLaidOutAsFarAsTheirBoxesShow)
+{
+  std::string Mega;
+  while (Mega.size() < (1U << 20))
+    Mega += "Kardiologie ";
+  for (const char* Header :
+       {"ReportHeaderType=0", "ReportHeaderType=1", "ReportHeaderType=2", "ReportHeaderType=3", "ReportHeaderType=4"}) {
+    Load({Header, "FullCombinedName=true"});
+    M->TblRptDetail_->Edit();
+    for (TField* F : {M->TblRptDetail_Last_Name, M->TblRptDetail_First_Name, M->TblRptDetail_PatientID,
+                      M->TblRptDetail_ReportTitle})
+      F->SetAsString(Mega);
+    M->TblRptDetail_->Post();
+    const std::vector<TppPagePtr> Pages = PrintPages();
+    ASSERT_GE(Pages.size(), 1U) << Header;
+    size_t Longest = 0;
+    size_t MostLines = 0;
+    bool Shown = false;
+    for (const TppPagePtr& Page : Pages)
+      for (int32_t I = 0; I < Page->DrawCommandCount(); ++I)
+        if (const auto* T = dynamic_cast<const TppDrawText*>(Page->DrawCommands(I))) {
+          const std::vector<std::string> Lines = T->ShownLines();
+          size_t Bytes = 0;
+          for (const std::string& L : Lines)
+            Bytes += L.size();
+          Longest = std::max(Longest, Bytes);
+          MostLines = std::max(MostLines, Lines.size());
+          Shown = Shown || (!Lines.empty() && Lines[0].find("Kardiologie Kardiologie") != std::string::npos);
+        }
+    EXPECT_TRUE(Shown) << Header;
+    // A page is about 300 mm wide: a box shows a few thousand characters of it, in a few dozen lines at most.
+    EXPECT_LT(Longest, 16384U) << Header;
+    EXPECT_LT(MostLines, 100U) << Header;
   }
 }
 
@@ -145,25 +196,16 @@ TEST_F(BadInput, SummaryOrdersThatMakeNoSensePrintWhatTheyCan)
                          {"2147483648", 0}};
   for (const TCase& C : Cases) {
     Load({"ReportHeaderType=4", std::string("ExpandingReportSummaryFields=") + C.Order, "Diseases_Hist=Asthma"});
-    int32_t Pages = 0;
     int32_t Shown = 0;
-    M->InitReport(
-        "", "",
-        [&](TppReport* Report, TReportAttributes*) {
-          TObjectPtr<TppCallbackDevice> Device = TComponent::Create<TppCallbackDevice>();
-          Device->OnReceivePage = [&](TppCallbackDevice&, const TppPagePtr&) { ++Pages; };
-          Device->SetPublisher(&Report->Publisher());
-          Report->PrintToDevices();
-          Device->SetPublisher(nullptr);
-          const TppBand& Summary = M->Need<TppBand>("ExpandingSummaryBand_");
-          for (int32_t I = 0; I < Summary.ObjectCount(); ++I)
-            if (const auto* R = dynamic_cast<const TppRegion*>(Summary.Objects(I));
-                R != nullptr && R->Visible() && R->Name() != "SignatureRegion")
-              ++Shown;
-        },
-        false, &A);
+    const size_t Pages = PrintPages([&](TppReport&, const std::vector<TppPagePtr>&) {
+                           const TppBand& Summary = M->Need<TppBand>("ExpandingSummaryBand_");
+                           for (int32_t I = 0; I < Summary.ObjectCount(); ++I)
+                             if (const auto* R = dynamic_cast<const TppRegion*>(Summary.Objects(I));
+                                 R != nullptr && R->Visible() && R->Name() != "SignatureRegion")
+                               ++Shown;
+                         }).size();
     EXPECT_EQ(Shown, C.Items) << C.Order;
-    EXPECT_EQ(Pages, C.Items > 0 ? 2 : 1) << C.Order;
+    EXPECT_EQ(Pages, C.Items > 0 ? 2U : 1U) << C.Order;
   }
 }
 

@@ -58,6 +58,12 @@ TEST_F(ImageOutput, ThePagesAreZippedWithThePasswordAndLeaveNoFileBehind)
     const auto [Listing, Encrypted] = Entries(Archive);
     EXPECT_EQ(Listing, Bare + "_1." + C.Ext + "\n" + Bare + "_2." + C.Ext + "\n");
     EXPECT_EQ(Encrypted, C.Password[0] == 0 ? 0 : 2) << C.Name;
+    // Failed: the pages were stored readable and writable by everyone (0666).
+    std::vector<std::string> Modes;
+    const std::string Long = "\n" + RunTool("zipinfo " + Quoted(Archive)).Output;
+    for (size_t At = Long.find("\n-"); At != std::string::npos; At = Long.find("\n-", At + 1))
+      Modes.push_back(Long.substr(At + 1, 10));
+    EXPECT_EQ(Modes, (std::vector<std::string>{"-rw-------", "-rw-------"})) << C.Name;
     const std::string Key = " -P " + Quoted(C.Password);
     EXPECT_EQ(RunTool("unzip" + Key + " -t " + Quoted(Archive)).ExitCode, 0) << C.Name;
     if (C.Password[0] != 0) {

@@ -2,7 +2,9 @@
 // opened from a run, and the messages of files that do not load.
 
 #include "ReportFixtures.h"
+#include "SampleReport.h"
 #include "dmRptTable.h"
+#include "tests/BlobFixtures.h"
 #include "utExceptions.h"
 
 #include "controls/Forms.h"
@@ -317,6 +319,65 @@ TEST_F(LoadReportTest, FilesThatDoNotLoadEndWithTheirMessages)
   } catch (const Exception& E) {
     EXPECT_EQ(E.Message(), "Cannot open archive \"" + Missing + "\": No such file" + Loaders +
                                " \r\nAt: TdtmRptTable.ExecCmdLineParams()");
+  }
+}
+
+// Failed: a lead whose blob declares 2,000,000,000 samples (or -1), or whose archive or body header size is out of
+// range, was drawn as a flat line and the run reported success.
+TEST_F(LoadReportTest, ALeadWhoseSamplesAreDamagedRefusesTheReportByName)
+{
+  using blobfixtures::TCraft;
+  struct TCase
+  {
+    const char* Name;
+    std::function<void(TCraft&)> Change;
+    std::string Reason;
+  };
+  const TCase Cases[] = {
+      {"two billion samples", [](TCraft& C) { C.Body.bhCount = 2000000000; }, "2000000000 samples"},
+      {"two billion samples, no overflow call",
+       [](TCraft& C) {
+         C.Body.bhCount = 2000000000;
+         C.Body.bhOverflowCall = 0;
+       },
+       "2000000000 samples"},
+      {"minus one sample", [](TCraft& C) { C.Body.bhCount = -1; }, "-1 samples"},
+      {"a body header beyond every layout", [](TCraft& C) { C.BodySize = 120; }, "a body header of 120 bytes"},
+      {"an archive beyond the blob", [](TCraft& C) { C.CompressedSize = 1000000; },
+       "an archive of 1000000 bytes, but <archive> bytes follow"},
+  };
+  const TBytes Good = samplereport::MakeLeadDataBlob({1, 2, 3});
+  for (const TCase& C : Cases) {
+    TCraft Craft;
+    Craft.Body = blobfixtures::SmallIntHeader(3);
+    Craft.Samples = blobfixtures::SmallIntBytes({1, 2, 3});
+    C.Change(Craft);
+    const auto Empty = EncodeBlobPrefix(TBlobPrefixHeader{});
+    TBytes Damaged(Empty.begin(), Empty.end());
+    const std::vector<uint8_t> Y = blobfixtures::CraftBlob(Craft);
+    Damaged.insert(Damaged.end(), Y.begin(), Y.end());
+    const std::string File = WriteReport("damaged.tuq", [&](TdtmRptTable& R) {
+      AddDetail(R, [](TdtmRptTable& D) { D.TblRptDetail_ReportType->SetAsInteger(2); });
+      // The module's curves read no row while the file is made.
+      R.TblRptLeads_->DisableControls();
+      for (const auto& [Name, Blob] : {std::pair<std::string, TBytes>{"I", Good}, {"II", Damaged}}) {
+        R.TblRptLeads_->Append();
+        R.TblRptLeads_LeadName->SetAsString(Name);
+        R.TblRptLeads_Lead_Data->SetAsBytes(Blob);
+        R.TblRptLeads_->Post();
+      }
+    });
+    Runs.clear();
+    const std::string Message = LoadMessage(File);
+    std::string Reason = C.Reason;
+    if (const size_t At = Reason.find("<archive>"); At != std::string::npos)
+      Reason.replace(At, 9, std::to_string(Y.size() - 16));
+    EXPECT_EQ(Message, "EBufferException: The lead \"II\" in row 2 of the Leads table cannot be read: "
+                       "Damaged sample blob: it declares " +
+                           Reason +
+                           " \r\nAt: TdtmRptTable.LoadMemTablesFromTuqFile() \r\nAt: TdtmRptTable.LoadFromFile()")
+        << C.Name;
+    EXPECT_TRUE(Runs.empty()) << C.Name;
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -287,8 +288,25 @@ TEST(ReportFileTest, DamagedFilesFailWithTheirMessages)
     std::string FileName;
     std::string Message;
   };
+  // Failed: a file holding the document twice was refused with the archive library's "File already exists".
+  const std::string Twice = TempFile("twice.tuq");
+  {
+    const std::string Folder = TempFile("twice");
+    ForceDirectories(Folder);
+    WriteFileBytes(Folder + "/OrvanReport.xml", Bytes("<Tables/>"));
+    WriteFileBytes(Folder + "/OrvanReport.xmX", Bytes("<Tables/>"));
+    ZipFilesToArchive({Folder + "/OrvanReport.xml", Folder + "/OrvanReport.xmX"}, Twice);
+    std::vector<uint8_t> Archive = ReadFileBytes(Twice);
+    const std::string Other = "OrvanReport.xmX";
+    for (auto At = std::search(Archive.begin(), Archive.end(), Other.begin(), Other.end()); At != Archive.end();
+         At = std::search(At, Archive.end(), Other.begin(), Other.end()))
+      At[Other.size() - 1] = 'l';
+    WriteFileBytes(Twice, Archive);
+  }
   const TCase Cases[] = {
       {Missing, "EZipArchiveError: Cannot open archive \"" + Missing + "\": No such file"},
+      {Twice,
+       "EZipDuplicateEntryError: The report file \"" + Twice + "\" holds its document \"OrvanReport.xml\" twice"},
       {NoZip, "EZipArchiveError: Cannot open archive \"" + NoZip + "\": Not a zip archive"},
       {NoEntry, "EDOMParseError: No document element found (line 1, position 1)"},
       {BadXml, "EDOMParseError: Start-end tags mismatch (line 1, position 34)"},
@@ -304,6 +322,39 @@ TEST(ReportFileTest, DamagedFilesFailWithTheirMessages)
   LoadMessage(BadValue, *M);
   EXPECT_EQ(M->TblRptDetail_->RecordCount(), 1);
   EXPECT_EQ(M->TblRptDetail_ReportType->AsInteger(), 2);
+}
+
+// Failed: a small file whose document inflated to nearly 1 GiB of blanks was read whole, at 4.5 GB. The document has
+// a limit of its own: one at the limit loads, one a byte longer is refused before it is read.
+TEST(ReportFileTest, TheDocumentIsReadUpToItsLimit)
+{
+  const std::string Head = "<Tables><Table TableName=\"Detail\"><Record><Field FieldName=\"ReportType\" "
+                           "FieldValue=\"2\"/></Record></Table>";
+  const std::string Tail = "</Tables>";
+  struct TCase
+  {
+    const char* Name;
+    uint64_t Size;
+    std::string Message;
+  };
+  const std::string File = TempFile("blanks.tuq");
+  const TCase Cases[] = {
+      {"at the limit", TuqXmlSizeLimit, ""},
+      {"past it", TuqXmlSizeLimit + 1,
+       "EZipSizeLimitError: Entry \"OrvanReport.xml\" of archive \"" + File +
+           "\" is larger than the limit of 67108864 bytes"},
+  };
+  for (const TCase& C : Cases) {
+    {
+      std::vector<uint8_t> Document(C.Size, ' ');
+      std::copy(Head.begin(), Head.end(), Document.begin());
+      std::copy(Tail.begin(), Tail.end(), Document.end() - static_cast<std::ptrdiff_t>(Tail.size()));
+      WriteFileBytes(File, ZipBytesAsEntry(Document, TuqXmlEntryName));
+    }
+    TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
+    EXPECT_EQ(LoadMessage(File, *M), C.Message) << C.Name;
+    EXPECT_EQ(M->TblRptDetail_->RecordCount(), C.Message.empty() ? 1 : 0) << C.Name;
+  }
 }
 
 TEST(ReportFileTest, AFailedWriteLeavesTheOldFileAsItWas)

@@ -408,6 +408,15 @@ TEST_F(ReportRun, AbsurdDivisionsFailClearlyAndLeaveTheLeadsAsTheyWere)
       {1000000, 25,
        "A lead cannot be divided into 1000000 pieces \r\nAt: TdtmRptTable.MultipleCurrentLeedBy(1000000) \r\nAt: "
        "TdtmRptTable.DivideLeads() \r\nAt: TdtmRptTable.InitReport(SingleLeadReport)"},
+      // Failed: more pieces than samples made a row (and a blob) of every empty piece, for minutes.
+      {100000, 25,
+       "The lead \"L1\" holds 5000 samples and cannot be divided into 100000 pieces \r\nAt: "
+       "TdtmRptTable.MultipleCurrentLeedBy(100000) \r\nAt: TdtmRptTable.DivideLeads() \r\nAt: "
+       "TdtmRptTable.InitReport(SingleLeadReport)"},
+      {5001, 25,
+       "The lead \"L1\" holds 5000 samples and cannot be divided into 5001 pieces \r\nAt: "
+       "TdtmRptTable.MultipleCurrentLeedBy(5001) \r\nAt: TdtmRptTable.DivideLeads() \r\nAt: "
+       "TdtmRptTable.InitReport(SingleLeadReport)"},
   };
   for (const TCase& C : Cases) {
     Load(10, [](TdtmRptTable& R) { R.TblRptDetail_LinesPerPage->SetAsInteger(2); });

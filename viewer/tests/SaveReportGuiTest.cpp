@@ -281,6 +281,23 @@ TEST_F(SaveReport, AFailedWriteLeavesTheOldFileAndTheModuleAsTheyWere)
   }
 }
 
+// Failed: a save killed mid-write left its hidden temporary file (part of a report) beside the target for ever. The
+// next save of that target removes it, and nothing else.
+TEST_F(SaveReport, ASaveRemovesWhatAKilledSaveOfItsTargetLeft)
+{
+  for (const auto& [Format, Name, Target] : {std::tuple{rffTuq, "r.tuq", "r.tuq"}, std::tuple{rffPdf, "r.pdf", "r.pdf"},
+                                             std::tuple{rffPNG, "r.png", "r.zip"}}) {
+    const std::string Leftover = "." + std::string(Target) + ".k3j4h5g6f7.tmp";
+    const std::string Other = ".other.tuq.k3j4h5g6f7.tmp";
+    WriteFileBytes(Path(Leftover), std::vector<uint8_t>{'P', 'K'});
+    WriteFileBytes(Path(Other), std::vector<uint8_t>{'P', 'K'});
+    ASSERT_EQ(Save(Format, Path(Name)), "") << Name;
+    EXPECT_EQ(FindFiles(Folder, "*"), (std::vector<std::string>{Other, Target})) << Name;
+    DeleteFile(Path(Target));
+    DeleteFile(Path(Other));
+  }
+}
+
 TEST_F(SaveReport, TargetsThatCannotBeWrittenAreReportedAndOddNamesAreKept)
 {
   // A folder that is a file.

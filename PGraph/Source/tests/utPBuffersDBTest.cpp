@@ -87,6 +87,17 @@ TEST(TDBBufferTest, ShortAlignedBodyAndRefusedBodySize)
   Craft.BodySize = 120;
   EXPECT_EQ(ReadBytes(B, CraftBlob(Craft)), 0);
   EXPECT_EQ(B.Count(), 0);
+
+  // Asked to refuse damage, the reader says what the blob declares.
+  B.SetRefuseDamage(true);
+  try {
+    ReadBytes(B, CraftBlob(Craft));
+    ADD_FAILURE() << "a body header beyond every layout was read";
+  } catch (const EBufferException& E) {
+    EXPECT_EQ(E.Message(), "Damaged sample blob: it declares a body header of 120 bytes");
+  }
+  Craft.BodySize = 40;
+  EXPECT_EQ(ReadBytes(B, CraftBlob(Craft)), 44);
 }
 
 TEST(TDBBufferTest, ZipFailuresNameTheExtraction)

@@ -91,6 +91,26 @@ TEST(Object, CheckedCastAcceptsDescendantsAndRejectsOthers)
   }
 }
 
+TEST(Object, IfIsGivesTheObjectOnlyForItsClassChain)
+{
+  TCircle Circle;
+  TLabelPart Part;
+  TObject* CircleObj = &Circle;
+  TObject* PartObj = &Part;
+  struct Case
+  {
+    TObject* Obj;
+    const TShape* Expected;
+  };
+  const Case Cases[] = {{CircleObj, &Circle}, {PartObj, nullptr}, {nullptr, nullptr}};
+  for (const Case& C : Cases) {
+    EXPECT_EQ(IfIs<TShape>(C.Obj), C.Expected);
+    EXPECT_EQ(IfIs<TShape>(static_cast<const TObject*>(C.Obj)), C.Expected);
+  }
+  EXPECT_EQ(IfIs<TCircle>(CircleObj), &Circle);
+  EXPECT_EQ(IfIs<other::TCircle>(CircleObj), nullptr);
+}
+
 TEST(Object, AssignBetweenUnrelatedClassesNamesBoth)
 {
   TShape Shape;

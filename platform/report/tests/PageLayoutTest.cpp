@@ -190,6 +190,63 @@ TEST(LineBreaking, ALongParagraphTakesAFewMeasurementsALine)
   EXPECT_LT(Calls, 102 * 16);
 }
 
+// Failed: a 1 MB patient field took minutes to lay out: every line measured and copied the whole rest of the text.
+// Laying out a long text now costs in proportion to what its box shows.
+TEST(LineBreaking, ALongTextCostsWhatItsBoxShows)
+{
+  size_t Measured = 0;
+  const TppMeasureFunc Counted = [&Measured](const std::string& S) {
+    Measured += S.size();
+    return static_cast<int32_t>(S.size());
+  };
+  std::string Text;
+  while (Text.size() < 1000000)
+    Text += "cardiology ";
+  const std::vector<std::string> All = ppBreakParagraph(Text, 100, false, Counted);
+  EXPECT_EQ(All.size(), 10102U); // nine words a line
+  EXPECT_EQ(All[0], Text.substr(0, 98));
+  EXPECT_LT(Measured, 16 * Text.size());
+
+  Measured = 0;
+  const std::vector<std::string> Three = ppBreakParagraph(Text, 100, false, Counted, 3);
+  EXPECT_EQ(Three, std::vector<std::string>(All.begin(), All.begin() + 3));
+  EXPECT_LT(Measured, 3U * 16 * 100);
+
+  // A box of three lines shows them and two more of a long text; a text that is not long is broken whole.
+  EXPECT_EQ(ppShownLineCount(Text.size(), 3000, 1000), 5U);
+  EXPECT_EQ(ppShownLineCount(ppLongTextBytes, 3000, 1000), SIZE_MAX);
+}
+
+TEST(LineBreaking, AOneLineTextKeepsThePartItsBoxShows)
+{
+  const TppMeasureFunc Bytes = [](const std::string& S) { return static_cast<int32_t>(S.size()); };
+  std::string Text;
+  for (int I = 0; Text.size() < 1000000; ++I)
+    Text += std::to_string(I) + " ";
+  const size_t Middle = (Text.size() - 1024) / 2;
+  struct Case
+  {
+    const char* Name;
+    std::string Text;
+    TppTextAlignment Alignment;
+    std::string Shown;
+  };
+  const std::vector<Case> Cases = {
+      {"left: the start", Text, taLeftJustified, Text.substr(0, 1024)},
+      {"centred: the middle", Text, taCentered, Text.substr(Middle, 1024)},
+      {"right: the end", Text, taRightJustified, Text.substr(Text.size() - 1024)},
+      {"not long: whole", Text.substr(0, ppLongTextBytes), taCentered, Text.substr(0, ppLongTextBytes)},
+      // The middle falls inside the first two-byte character, the window's end inside the second.
+      {"characters stay whole",
+       std::string(5000, 'b') + "\xC3\xA9" + std::string(1023, 'c') + "\xC3\xA9" + std::string(5000, 'c'), taCentered,
+       std::string(1023, 'c') + "\xC3\xA9"},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(ppShownText(C.Text, 300, C.Alignment, Bytes), C.Shown) << C.Name;
+  // Characters of no width: the box may show them all.
+  EXPECT_EQ(ppShownText(Text, 300, taLeftJustified, [](const std::string&) { return 0; }), Text);
+}
+
 TEST(Units, ConvertMicrometres)
 {
   struct Case

@@ -2,9 +2,12 @@
 #include "rtl/Exceptions.h"
 #include "testing/TestEnvironment.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -190,6 +193,42 @@ TEST(FileUtils, AtomicWriteThatFailsMidwayKeepsTheOldFile)
   EXPECT_TRUE(Raised);
   EXPECT_EQ(ReadFileBytes(Name), Bytes("old content"));
   EXPECT_EQ(FindFiles(Dir, "*"), std::vector<std::string>{"report.bin"});
+}
+
+// Failed: a save killed mid-write left its hidden temporary file beside the target for ever.
+TEST(FileUtils, ASaveRemovesTheTemporariesThatKilledSavesOfItsFileLeft)
+{
+  const std::string Dir = orvantest::MakeTempFolder();
+  const std::string Name = Dir + "/r.tuq";
+  const std::vector<std::string> Leftovers = {".r.tuq.k3j4h5g6f7.tmp", ".r.tuq.0123456789.tmp"};
+  // Not ours, or held by a save still writing: they stay.
+  const std::vector<std::string> Others = {
+      ".r.tuq.ABCDEFGHIJ.tmp",     ".r.tuq.012345678.tmp",  ".r.tuq.01234567890.tmp",
+      ".r.tuqx.0123456789.tmp",    ".s.tuq.0123456789.tmp", "r.tuq.0123456789.tmp",
+      ".r.tuq.0123456789.tmp.bak", ".r.tuq.0123456789.tmq", ".r.tuq.held000000.tmp"};
+  for (const std::string& N : Leftovers)
+    WriteFileBytes(Dir + "/" + N, Bytes("part of a report"));
+  for (const std::string& N : Others)
+    WriteFileBytes(Dir + "/" + N, Bytes("kept"));
+  ASSERT_EQ(::symlink((Dir + "/r.tuq.0123456789.tmp").c_str(), (Dir + "/.r.tuq.link000000.tmp").c_str()), 0);
+  const int Held = ::open((Dir + "/.r.tuq.held000000.tmp").c_str(), O_RDONLY);
+  ASSERT_GE(Held, 0);
+  ASSERT_EQ(::flock(Held, LOCK_EX), 0);
+
+  WriteFileAtomically(Name, Bytes("report"));
+  std::vector<std::string> Expected = Others;
+  Expected.push_back(".r.tuq.link000000.tmp");
+  Expected.push_back("r.tuq");
+  std::sort(Expected.begin(), Expected.end());
+  EXPECT_EQ(FindFiles(Dir, "*"), Expected);
+  EXPECT_EQ(ReadFileBytes(Dir + "/r.tuq.0123456789.tmp"), Bytes("kept"));
+
+  // A copy onto the file clears them as well.
+  WriteFileBytes(Dir + "/.r.tuq.zzzzzzzzzz.tmp", Bytes("part of a report"));
+  ASSERT_TRUE(CopyFile(Dir + "/r.tuq.0123456789.tmp", Name, false));
+  EXPECT_EQ(FindFiles(Dir, "*"), Expected);
+  EXPECT_EQ(ReadFileBytes(Name), Bytes("kept"));
+  ::close(Held);
 }
 
 TEST(FileUtils, FoldersFromTheEnvironment)

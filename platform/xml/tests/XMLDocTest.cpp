@@ -124,6 +124,37 @@ TEST(XMLDoc, LoadsBytesInTheirEncoding)
   EXPECT_EQ(Doc.DocumentElement().NodeName(), "T");
 }
 
+// Failed: a NUL in a value ("A&#0;B") ended the value there ("A").
+TEST(XMLDoc, ANulInLoadedTextIsLeftOutAndTheRestStays)
+{
+  struct TCase
+  {
+    std::string Value; // as the document holds it, between quotes and as an element's text
+    std::string Loaded;
+  };
+  const std::vector<TCase> Cases = {
+      {"A&#0;B", "AB"},
+      {"A&#00000;B&#x0;C&#x00;D", "ABCD"},
+      {"A&#4294967296;B&#x100000000;C", "ABC"}, // wrap to 0 in 32 bits
+      {std::string("A\0B", 3), "AB"},
+      {"A&#48;B&#x41;C", "A0BAC"},
+  };
+  for (const TCase& C : Cases) {
+    TXMLDocument Doc;
+    const std::string Text = "<T a=\"" + C.Value + "\"><X>" + C.Value + "</X></T>";
+    Doc.LoadFromBytes(std::vector<uint8_t>(Text.begin(), Text.end()));
+    EXPECT_EQ(Doc.DocumentElement().GetAttribute("a"), C.Loaded) << C.Value;
+    EXPECT_EQ(Doc.DocumentElement().ChildNodes()[0].Text(), C.Loaded) << C.Value;
+  }
+  // Inside comments, CDATA sections and processing instructions the references are text.
+  TXMLDocument Doc;
+  Doc.LoadFromXML(std::string("<T><!-- &#0; --><?pi &#0;?><![CDATA[A&#0;B]]></T>"));
+  EXPECT_EQ(Doc.DocumentElement().Text(), "A&#0;B");
+  // What is no complete reference is left to the parser, which keeps it as text.
+  Doc.LoadFromXML(std::string("<T a=\"&#0B&#x;\"/>"));
+  EXPECT_EQ(Doc.DocumentElement().GetAttribute("a"), "&#0B&#x;");
+}
+
 struct TParseCase
 {
   const char* Text;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 
 using namespace ziptest;
 namespace fs = std::filesystem;
@@ -228,4 +230,58 @@ TEST(ZipFileArchive, FailuresNameTheArchive)
             }).rfind("Cannot write archive \"" + Dir + "/no/such/folder/x.zip\": ", 0),
             0u);
   EXPECT_EQ(FolderListing(Dir), (std::vector<std::string>{"a.txt", "b"}));
+}
+
+// Failed: the entries of a file archive were stored readable and writable by everyone (0666).
+TEST(ZipFileArchive, EntriesOfAFileArchiveAreForTheirOwnerOnly)
+{
+  const std::string Dir = orvantest::MakeTempFolder();
+  WriteFile(Dir + "/page1.png", "first page");
+  WriteFile(Dir + "/page2.png", "second page");
+  ASSERT_EQ(ZipFilesToArchive({Dir + "/page1.png", Dir + "/page2.png"}, Dir + "/pages.zip", "pw"), 2);
+  FILE* Pipe = ::popen(("zipinfo " + Quote(Dir + "/pages.zip") + " 2>&1").c_str(), "r");
+  ASSERT_NE(Pipe, nullptr);
+  std::vector<std::string> Modes;
+  char Line[512];
+  while (std::fgets(Line, sizeof Line, Pipe) != nullptr)
+    if (std::string(Line).find("page") != std::string::npos && Line[0] == '-')
+      Modes.push_back(std::string(Line).substr(0, 10));
+  EXPECT_EQ(::pclose(Pipe), 0);
+  EXPECT_EQ(Modes, (std::vector<std::string>{"-rw-------", "-rw-------"}));
+  EXPECT_EQ(FolderListing(Dir), (std::vector<std::string>{"page1.png", "page2.png", "pages.zip"}));
+}
+
+// Failed: an archive that holds one name twice was refused with the archive library's "File already exists".
+TEST(ZipFileArchive, ANameHeldTwiceIsNamed)
+{
+  const std::string Dir = orvantest::MakeTempFolder();
+  WriteFile(Dir + "/AAAA.txt", "first");
+  WriteFile(Dir + "/BBBB.txt", "second");
+  ASSERT_EQ(ZipFilesToArchive({Dir + "/AAAA.txt", Dir + "/BBBB.txt"}, Dir + "/two.zip"), 2);
+  std::string Archive = ReadFileText(Dir + "/two.zip");
+  for (size_t At = Archive.find("BBBB.txt"); At != std::string::npos; At = Archive.find("BBBB.txt", At))
+    Archive.replace(At, 4, "AAAA");
+  WriteFile(Dir + "/two.zip", Archive);
+  const std::vector<std::uint8_t> Bytes(Archive.begin(), Archive.end());
+  struct TCase
+  {
+    const char* Name;
+    std::function<void()> Open;
+    std::string Message;
+  };
+  const TCase Cases[] = {
+      {"file", [&] { TZipReader Reader(Dir + "/two.zip"); },
+       "Archive \"" + Dir + "/two.zip\" holds two entries named \"AAAA.txt\""},
+      {"memory", [&] { TZipReader Reader(Bytes, "two.tuq"); },
+       "Archive \"two.tuq\" holds two entries named \"AAAA.txt\""},
+  };
+  for (const TCase& C : Cases) {
+    try {
+      C.Open();
+      ADD_FAILURE() << C.Name << ": opened";
+    } catch (const EZipDuplicateEntryError& E) {
+      EXPECT_EQ(E.Message(), C.Message) << C.Name;
+      EXPECT_EQ(E.EntryName(), "AAAA.txt") << C.Name;
+    }
+  }
 }
