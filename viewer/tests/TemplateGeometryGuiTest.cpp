@@ -173,8 +173,9 @@ TEST(TemplateGeometry, EveryGraphRulerAndLeadNameStandsWhereTheLayoutPutsIt)
   }
   for (int32_t I = 0; I < M->ComponentCount(); ++I) {
     const TComponent* C = M->Components(I);
-    if (Is<TppPGraph>(C) || Is<TppVGraph>(C))
+    if (Is<TppPGraph>(C) || Is<TppVGraph>(C)) {
       EXPECT_EQ(Listed.count(C->Name()), 1U) << C->Name() << " has no place in the table";
+    }
   }
 }
 
