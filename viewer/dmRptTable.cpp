@@ -5,6 +5,8 @@
 #include "VGraph.h"
 #include "ppVGraph.h"
 
+#include <iostream>
+
 TdtmRptTable::TdtmRptTable(TComponent* AOwner) : TDataModule(AOwner) {}
 
 TdtmRptTable::~TdtmRptTable() = default;
@@ -119,7 +121,15 @@ void TdtmRptTable::DataModule_Destroy(TObject* /*Sender*/)
 void TdtmRptTable::InitializeModule(const std::string& AApplicationExeName)
 {
   rgfOrvanSettings->SetStoreLocation(slIniFile);
-  rgfOrvanSettings->SetFileName(GetIniFileName(AApplicationExeName));
+  // Where the data folder cannot be made (a home that cannot be written) the settings read as their defaults and are
+  // not kept: the viewer still opens reports.
+  std::string IniFileName;
+  try {
+    IniFileName = GetIniFileName(AApplicationExeName);
+  } catch (const EInOutError& E) {
+    std::cerr << GetProgramKey() << ": the settings are not kept: " << E.Message() << "\n";
+  }
+  rgfOrvanSettings->SetFileName(IniFileName);
   rgfOrvanSettings->SetActive(true);
   OpenAnotherReport = false;
   AnotherReportFileName.clear();

@@ -6,6 +6,7 @@
 
 #include "rtl/FileUtils.h"
 #include "rtl/IniFiles.h"
+#include "testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,25 @@ TEST(RptTableModuleTest, InitializingPutsTheSettingsOnTheProgramsIniFileAndOpens
   EXPECT_FALSE(M->TblScp_->Active()) << "Scp is not in the table list";
   EXPECT_EQ(M->StickersKindPrinted, spNone);
   EXPECT_EQ(M->ReportFormat, rffTuq);
+}
+
+// A home that cannot be written stopped the viewer: the data folder for the settings file could not be made.
+TEST(RptTableModuleTest, AHomeThatCannotBeWrittenLeavesTheSettingsAtTheirDefaultsUnkept)
+{
+  const std::string Blocker = GetTempFolder() + "settings-blocker";
+  DeleteFile(Blocker);
+  {
+    OpenIniFileCreating(Blocker)->WriteString("x", "y", "z");
+  } // a file where a folder would have to be
+  const orvantest::TScopedEnv Data("XDG_DATA_HOME", Blocker + "/share");
+  TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
+  M->InitializeModule(ProgramFile);
+  EXPECT_FALSE(M->rgfOrvanSettings->Active());
+  EXPECT_EQ(M->rgsOrvanEMailPort->AsInteger(), 25);
+  EXPECT_TRUE(M->ShowPasswordDialog());
+  for (TDataSet* T : M->MemoryTables())
+    EXPECT_TRUE(T->Active()) << T->Name();
+  DeleteFile(Blocker);
 }
 
 TEST(RptTableModuleTest, TheEMailPortReadsBackAs25WhenItIsZeroMissingOrNoNumber)
