@@ -249,12 +249,8 @@ TEST(OnAnXServer, TheViewerShowsTheSampleOnMillimetrePaperAndClosesByItsKey)
   const QString Window = ShowSample(X, Viewer);
   ASSERT_FALSE(Window.isEmpty()) << "no preview window";
   // The pages show once they are generated and painted.
-  TColours Seen;
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (std::chrono::steady_clock::now() < Deadline && (Seen.Grid < 5000 || Seen.Trace < 5000)) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Seen = CountColours(X.Screenshot());
-  }
+  const TColours Seen = CountColours(WaitForScreen(
+      X, [](const TColours& C) { return C.Grid >= 5000 && C.Trace >= 5000; }, 60));
   EXPECT_GE(Seen.Grid, 5000);
   EXPECT_GE(Seen.Trace, 5000);
   ASSERT_TRUE(CloseByItsKey(X, Viewer, Window)) << "the viewer did not end after its close key";
