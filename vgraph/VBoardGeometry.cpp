@@ -269,3 +269,72 @@ bool LabelFits(int32_t Left, int32_t Width, bool Forward, bool HasPrev, int32_t 
     return true;
   return static_cast<int64_t>(Left) + 2 * static_cast<int64_t>(Width) < Far && Left > 2 * static_cast<int64_t>(Near);
 }
+
+// --- painting on a device
+
+namespace {
+long double ToCentimetres(long double V, TMeasureUnit Unit)
+{
+  switch (Unit) {
+  case muMm:
+    return V / 10;
+  case muInch:
+    return V * 2.54L;
+  default:
+    return V;
+  }
+}
+
+long double PerUnitToPerCm(int32_t V, TMeasureUnit Unit)
+{
+  switch (Unit) {
+  case muMm:
+    return static_cast<long double>(V) * 10;
+  case muInch:
+    return static_cast<long double>(V) / 2.54L;
+  default:
+    return V;
+  }
+}
+
+bool NearValue(long double A, long double B) { return std::fabs(A - B) < 0.00001L; }
+} // namespace
+
+long double DevicePxlPerSm(int32_t PerUnit, TMeasureUnit Unit, long double S0, long double T)
+{
+  if (PerUnit == -1)
+    return S0;
+  if (PerUnit > 0)
+    return PerUnitToPerCm(PerUnit, Unit);
+  return T;
+}
+
+int32_t DeviceDrawOffset(int32_t Offset, int32_t ScreenDpi, long double TargetPxlPerSm)
+{
+  const long double ScreenPerCm = ScreenDpi / 2.54L;
+  return RoundClamped(Offset / ScreenPerCm * TargetPxlPerSm);
+}
+
+TDeviceExtent DeviceExtent(bool InPixels, long double U, TMeasureUnit Unit, long double OwnSm, long double Zoom,
+                           long double PxlPerSm)
+{
+  TDeviceExtent E;
+  if (InPixels) {
+    E.Sm = U / PxlPerSm;
+    E.Pixels = RoundClamped(U);
+    return E;
+  }
+  if (NearValue(U, -1))
+    E.Sm = OwnSm * Zoom;
+  else if (NearValue(U, 0) || U < 0)
+    E.Sm = OwnSm;
+  else
+    E.Sm = ToCentimetres(U, Unit);
+  E.Pixels = RoundClamped(PxlPerSm * E.Sm);
+  return E;
+}
+
+int32_t DeviceBevelWidth(int32_t Bevel, long double PxlPerSm, long double S0)
+{
+  return std::max(1, RoundClamped(Bevel * PxlPerSm / S0));
+}

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+enum TMeasureUnit : uint8_t; // DclUtils.h
+
 // --- pixel units of one axis
 
 // Pixels of one notch of Len tenths of a centimetre: Round(PxlPerSm * Len / 10) halved toward 0; a non-zero Len that
@@ -100,3 +102,24 @@ std::vector<TLabelSlot> LabelTicks(int32_t Axis, int32_t Step, int32_t Near, int
 // Overlapping, Left + 2 * Width before Far and Left beyond 2 * Near.
 bool LabelFits(int32_t Left, int32_t Width, bool Forward, bool HasPrev, int32_t PrevLeft, int32_t PrevRight,
                bool Overlapping, int32_t Near, int32_t Far);
+
+// --- painting on a device
+
+// The pixels per centimetre a board paints with on a device: S0 (the canvas drawn on) when PerUnit is -1, PerUnit
+// pixels per Unit converted to pixels per centimetre when above 0, else T (the target canvas).
+long double DevicePxlPerSm(int32_t PerUnit, TMeasureUnit Unit, long double S0, long double T);
+// A draw offset of screen pixels (ScreenDpi pixels per inch) in pixels of a target of TargetPxlPerSm pixels per
+// centimetre, rounded and clamped.
+int32_t DeviceDrawOffset(int32_t Offset, int32_t ScreenDpi, long double TargetPxlPerSm);
+// One side of the size a board paints at on a device.
+struct TDeviceExtent
+{
+  int32_t Pixels = 0; // at the board's device scale
+  long double Sm = 0; // centimetres
+};
+// With InPixels, U pixels (U / PxlPerSm centimetres). Otherwise OwnSm * Zoom centimetres when U is -1, OwnSm when U
+// is 0 or negative (both within 0.00001), U in Unit when positive; Round(PxlPerSm * centimetres) pixels.
+TDeviceExtent DeviceExtent(bool InPixels, long double U, TMeasureUnit Unit, long double OwnSm, long double Zoom,
+                           long double PxlPerSm);
+// A bevel of Bevel screen pixels (S0 pixels per centimetre) at PxlPerSm pixels per centimetre, at least 1.
+int32_t DeviceBevelWidth(int32_t Bevel, long double PxlPerSm, long double S0);

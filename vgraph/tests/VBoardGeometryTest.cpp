@@ -1,5 +1,7 @@
 #include "../VBoardGeometry.h"
 
+#include "../DclUtils.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -192,6 +194,70 @@ TEST(VBoardGeometry, LabelTicksAndFits)
   // Backward: its right edge more than one pixel left of the previous label's left edge.
   EXPECT_TRUE(LabelFits(10, 5, false, true, 17, 30, true, 0, 100));
   EXPECT_FALSE(LabelFits(10, 5, false, true, 16, 30, true, 0, 100));
+}
+
+TEST(VBoardGeometry, DeviceScaleFollowsTheSetup)
+{
+  struct TCase
+  {
+    int32_t PerUnit;
+    TMeasureUnit Unit;
+    long double Want;
+  };
+  const TCase Cases[] = {
+      {-1, muSm, Px96},       // the canvas drawn on
+      {0, muMm, Px600},       // the target
+      {-5, muSm, Px600},      // any other negative value: the target
+      {5, muSm, 5},           // pixels per centimetre as they are
+      {5, muMm, 50},          // per millimetre
+      {5, muInch, 5 / 2.54L}, // per inch
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.PerUnit) + " per unit " + std::to_string(C.Unit));
+    EXPECT_EQ(DevicePxlPerSm(C.PerUnit, C.Unit, Px96, Px600), C.Want);
+  }
+}
+
+TEST(VBoardGeometry, DrawOffsetsAndBevelsScaleToTheTarget)
+{
+  EXPECT_EQ(DeviceDrawOffset(96, 96, Px600), 600); // an inch
+  EXPECT_EQ(DeviceDrawOffset(19, 96, Px600), 119); // 118.75
+  EXPECT_EQ(DeviceDrawOffset(-19, 96, Px600), -119);
+  EXPECT_EQ(DeviceDrawOffset(0, 96, Px600), 0);
+  EXPECT_EQ(DeviceDrawOffset(10, 96, 1e30L), INT_MAX); // clamped
+
+  EXPECT_EQ(DeviceBevelWidth(3, 50, 10), 15);
+  EXPECT_EQ(DeviceBevelWidth(1, 10, 40), 1); // 0.25 pixel: at least 1
+  EXPECT_EQ(DeviceBevelWidth(0, 50, 10), 1);
+}
+
+TEST(VBoardGeometry, DeviceExtentInPixelsOrCentimetres)
+{
+  struct TCase
+  {
+    bool InPixels;
+    long double U;
+    TMeasureUnit Unit;
+    int32_t Pixels;
+    long double Sm;
+  };
+  // Own size 4 cm, zoom 2, 100 pixels per centimetre.
+  const TCase Cases[] = {
+      {true, 500, muMm, 500, 5},          // pixels: the unit does not count
+      {true, 500.6L, muSm, 501, 5.006L},  // rounded pixels, exact centimetres
+      {false, -1, muSm, 800, 8},          // own size zoomed
+      {false, -1.000001L, muSm, 800, 8},  // -1 within 0.00001
+      {false, 0, muSm, 400, 4},           // own size
+      {false, 0.000001L, muInch, 400, 4}, // 0 within 0.00001
+      {false, -3, muSm, 400, 4},          // negative: own size
+      {false, 25, muMm, 250, 2.5L},       {false, 2, muInch, 508, 5.08L}, {false, 1.5L, muSm, 150, 1.5L},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(static_cast<double>(C.U)) + (C.InPixels ? " pixels" : " units"));
+    const TDeviceExtent E = DeviceExtent(C.InPixels, C.U, C.Unit, 4, 2, 100);
+    EXPECT_EQ(E.Pixels, C.Pixels);
+    EXPECT_NEAR(static_cast<double>(E.Sm), static_cast<double>(C.Sm), 1e-12);
+  }
 }
 
 } // namespace
