@@ -270,6 +270,53 @@ bool LabelFits(int32_t Left, int32_t Width, bool Forward, bool HasPrev, int32_t 
   return static_cast<int64_t>(Left) + 2 * static_cast<int64_t>(Width) < Far && Left > 2 * static_cast<int64_t>(Near);
 }
 
+long double ScaleLabelValue(long double AxisValue, int32_t Count, bool Forward, long double Reality, bool Downward)
+{
+  const long double Step = (Forward ? 1 : -1) * static_cast<long double>(Count) * Reality;
+  return Downward ? AxisValue - Step : AxisValue + Step;
+}
+
+int32_t InsideNotchBand(int32_t MajorLen, int32_t MajorPixels, int32_t MinorLen, int32_t MinorPixels)
+{
+  int32_t Band = 0;
+  if (MajorLen < 0)
+    Band = std::max(Band, std::abs(MajorPixels));
+  if (MinorLen < 0)
+    Band = std::max(Band, std::abs(MinorPixels));
+  return Band;
+}
+
+TRowRange ClearOfNotchBands(int32_t Far, int32_t Band, bool Overlapping, bool BandAtNear, bool BandAtFar)
+{
+  TRowRange R{0, Far};
+  if (!Overlapping) {
+    if (BandAtNear)
+      R.Near = Band;
+    if (BandAtFar)
+      R.Far -= Band;
+  }
+  return R;
+}
+
+int32_t LabelRowAcross(TLabelRowKind Kind, bool Inside, const TLabelFrame& F, int32_t Extent)
+{
+  switch (Kind) {
+  case TLabelRowKind::Left:
+    return Inside ? F.SideThick + F.Gap : F.Left - F.SideThick - F.Gap - Extent;
+  case TLabelRowKind::Right:
+    return Inside ? F.BitmapWidth - F.SideThick - F.Gap - Extent : F.Left + F.BitmapWidth - F.SideThick + F.Gap;
+  case TLabelRowKind::AxisY:
+    return F.NotchesInside ? F.PxlOfX0 - F.SideThick - F.Gap - Extent : F.PxlOfX0 + F.Gap;
+  case TLabelRowKind::Up:
+    return Inside ? F.SideThick + F.Gap : F.Top - F.SideThick - F.Gap - Extent;
+  case TLabelRowKind::Down:
+    return Inside ? F.BitmapHeight - F.Gap - Extent : F.Top + F.BitmapHeight - F.SideThick + F.Gap;
+  case TLabelRowKind::AxisX:
+    return F.NotchesInside ? F.PxlOfY0 + F.Gap : F.PxlOfY0 - F.Gap - Extent;
+  }
+  return 0;
+}
+
 // --- painting on a device
 
 namespace {

@@ -102,6 +102,48 @@ std::vector<TLabelSlot> LabelTicks(int32_t Axis, int32_t Step, int32_t Near, int
 // Overlapping, Left + 2 * Width before Far and Left beyond 2 * Near.
 bool LabelFits(int32_t Left, int32_t Width, bool Forward, bool HasPrev, int32_t PrevLeft, int32_t PrevRight,
                bool Overlapping, int32_t Near, int32_t Far);
+// The value of the label Count divisions from the axis: AxisValue plus Count * Reality forward and minus it
+// backward; Downward (Y labels, counted down the board) the other way round.
+long double ScaleLabelValue(long double AxisValue, int32_t Count, bool Forward, long double Reality, bool Downward);
+
+// The width of the inside notch bands: the longest notches drawn inward (negative Len), in pixels; 0 when none is.
+int32_t InsideNotchBand(int32_t MajorLen, int32_t MajorPixels, int32_t MinorLen, int32_t MinorPixels);
+// The stretch of a row of notches or labels along an axis, both ends included.
+struct TRowRange
+{
+  int32_t Near = 0;
+  int32_t Far = 0;
+};
+// From 0 to Far; unless Overlapping, clear of an inside notch band of Band pixels at the near end (BandAtNear) and
+// at the far end (BandAtFar).
+TRowRange ClearOfNotchBands(int32_t Far, int32_t Band, bool Overlapping, bool BandAtNear, bool BandAtFar);
+
+// A row of scale labels: Y labels left, right and on the axis; X labels above, below and on the axis.
+enum class TLabelRowKind : uint8_t
+{
+  Left,
+  Right,
+  AxisY,
+  Up,
+  Down,
+  AxisX
+};
+// What places the rows across their axis.
+struct TLabelFrame
+{
+  int32_t Left = 0;         // the board on its graph panel
+  int32_t Top = 0;          //
+  int32_t BitmapWidth = 0;  // the board's drawing bitmap
+  int32_t BitmapHeight = 0; //
+  int32_t SideThick = 0;    // the graph panel's side
+  int32_t Gap = 0;          // between label and edge
+  int32_t PxlOfX0 = 0;      // the axes in the drawing area
+  int32_t PxlOfY0 = 0;      //
+  bool NotchesInside = false;
+};
+// Where a label of Extent pixels across its row (its width for Y labels, height for X labels) starts across it: on
+// the drawing canvas when Inside, else on the graph panel's canvas. Rows on the axes are inside only.
+int32_t LabelRowAcross(TLabelRowKind Kind, bool Inside, const TLabelFrame& F, int32_t Extent);
 
 // --- painting on a device
 

@@ -260,4 +260,81 @@ TEST(VBoardGeometry, DeviceExtentInPixelsOrCentimetres)
   }
 }
 
+TEST(VBoardGeometry, LabelValuesCountOutwardFromTheAxis)
+{
+  struct TCase
+  {
+    int32_t Count;
+    bool Forward, Downward;
+    long double Want;
+  };
+  const TCase Cases[] = {
+      {0, true, false, 5},     // the axis label
+      {3, true, false, 6.5L},  // X forward: to the right, up in value
+      {3, false, false, 3.5L}, // X backward
+      {3, true, true, 3.5L},   // Y forward: down the board, down in value
+      {3, false, true, 6.5L},  // Y backward
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Count) + (C.Forward ? " forward" : " backward") + (C.Downward ? " Y" : " X"));
+    EXPECT_EQ(ScaleLabelValue(5, C.Count, C.Forward, 0.5L, C.Downward), C.Want);
+  }
+}
+
+TEST(VBoardGeometry, RowsKeepClearOfInsideNotchBands)
+{
+  EXPECT_EQ(InsideNotchBand(-5, -7, -2, -3), 7); // both inward: the longer
+  EXPECT_EQ(InsideNotchBand(-5, -7, 2, 30), 7);  // the minor notches point outward
+  EXPECT_EQ(InsideNotchBand(5, 7, -2, -3), 3);
+  EXPECT_EQ(InsideNotchBand(0, 0, 5, 4), 0); // none inward
+
+  struct TCase
+  {
+    bool Overlapping, AtNear, AtFar;
+    int32_t Near, Far;
+  };
+  const TCase Cases[] = {
+      {false, true, true, 7, 93},    {false, true, false, 7, 100}, {false, false, true, 0, 93},
+      {false, false, false, 0, 100}, {true, true, true, 0, 100}, // overlapping labels ignore the bands
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Near) + ".." + std::to_string(C.Far));
+    const TRowRange R = ClearOfNotchBands(100, 7, C.Overlapping, C.AtNear, C.AtFar);
+    EXPECT_EQ(R.Near, C.Near);
+    EXPECT_EQ(R.Far, C.Far);
+  }
+}
+
+TEST(VBoardGeometry, LabelRowsSitBesideTheirEdgeOrAxis)
+{
+  // A board at (50, 40) on its panel, a 300 x 200 bitmap, sides of 3, a gap of 4, axes at x 100 and y 80; labels of
+  // 20 pixels across their row.
+  TLabelFrame F{50, 40, 300, 200, 3, 4, 100, 80, true};
+  struct TCase
+  {
+    TLabelRowKind Kind;
+    bool Inside, NotchesInside;
+    int32_t Want;
+  };
+  const TCase Cases[] = {
+      {TLabelRowKind::Left, true, true, 7},     // right of the left edge
+      {TLabelRowKind::Left, false, true, 23},   // ending 4 left of the board
+      {TLabelRowKind::Right, true, true, 273},  // ending 4 left of the right edge
+      {TLabelRowKind::Right, false, true, 351}, // 4 right of the board
+      {TLabelRowKind::Up, true, true, 7},       // under the top edge
+      {TLabelRowKind::Up, false, true, 13},     // ending 4 above the board
+      {TLabelRowKind::Down, true, true, 176},   // ending 4 above the bottom edge
+      {TLabelRowKind::Down, false, true, 241},  // 4 under the board
+      {TLabelRowKind::AxisY, true, true, 73},   // left of the axis with the notches inside
+      {TLabelRowKind::AxisY, true, false, 104}, // right of it with the notches outside
+      {TLabelRowKind::AxisX, true, true, 84},   // under the axis with the notches inside
+      {TLabelRowKind::AxisX, true, false, 56},  // above it with the notches outside
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(C.Kind)) + (C.Inside ? " inside" : " outside"));
+    F.NotchesInside = C.NotchesInside;
+    EXPECT_EQ(LabelRowAcross(C.Kind, C.Inside, F, 20), C.Want);
+  }
+}
+
 } // namespace
