@@ -8,6 +8,7 @@
 #include "rtl/SysUtils.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace tpl {
 
@@ -102,23 +103,16 @@ template <class T> void SetTextLook(T& C, const TRow& Row)
 
 // Makers of the components of one kind, with the look their rows give them.
 
-TppComponent* MakeLabel(TComponent& Owner, const TRow& Row)
+// A label with the row's caption, or a data text.
+template <class T> TppComponent* MakeText(TComponent& Owner, const TRow& Row)
 {
-  auto* L = TComponent::Create<TppLabel>(Owner);
-  L->SetCaption(Row.Text);
-  SetTextLook(*L, Row);
-  L->SetAutoSize((Row.Flags & fAutoSize) != 0);
-  L->SetWordWrap((Row.Flags & fWordWrap) != 0);
-  return L;
-}
-
-TppComponent* MakeDBText(TComponent& Owner, const TRow& Row)
-{
-  auto* T = TComponent::Create<TppDBText>(Owner);
-  SetTextLook(*T, Row);
-  T->SetAutoSize((Row.Flags & fAutoSize) != 0);
-  T->SetWordWrap((Row.Flags & fWordWrap) != 0);
-  return T;
+  auto* C = TComponent::Create<T>(Owner);
+  if constexpr (std::is_same_v<T, TppLabel>)
+    C->SetCaption(Row.Text);
+  SetTextLook(*C, Row);
+  C->SetAutoSize((Row.Flags & fAutoSize) != 0);
+  C->SetWordWrap((Row.Flags & fWordWrap) != 0);
+  return C;
 }
 
 TppComponent* MakeSysVar(TComponent& Owner, const TRow& Row)
@@ -321,9 +315,9 @@ TppComponent* TBuilder::MakeOfKind(const TRow& Row, const char* Pipeline)
 {
   switch (Row.Kind) {
   case TKind::Label:
-    return MakeLabel(FOwner, Row);
+    return MakeText<TppLabel>(FOwner, Row);
   case TKind::DBText:
-    return MakeDBText(FOwner, Row);
+    return MakeText<TppDBText>(FOwner, Row);
   case TKind::SysVar:
     return MakeSysVar(FOwner, Row);
   case TKind::Memo:
