@@ -77,8 +77,9 @@ struct TLoaded
     TStringList Names;
     Names.Add(Folder + "/" + Name);
     std::string Dest;
-    Module->SaveReport(raSaveToFile, nullptr, &Names, "pw", false, nullptr, Format, false, "", 100, false, Dest, false,
-                       &Attributes, Module->TblRptDetail_DetailDataSetVersion->AsInteger());
+    Module->SaveReport(raSaveToFile, rpt::NoStream, &Names, "pw", rpt::NoPasswordDialog, rpt::RunReportForSave, Format,
+                       rpt::NoSaveDialog, rpt::NoAttachment, rpt::BestJpegQuality, rpt::NoScp, Dest,
+                       rpt::NoForcedFileName, &Attributes, Module->TblRptDetail_DetailDataSetVersion->AsInteger());
     return static_cast<int64_t>(Pages.size());
   }
 };

@@ -1,7 +1,8 @@
 // Opening a report the way the viewer does, until its preview shows with its pages generated, beside the floors of the
 // same work: loading the report file's tables alone; unzipping the file's entry and parsing its XML alone; and the
 // same with every lead blob inflated, done with libzip, pugixml and zlib alone (no code of ours). Prints the ratios of
-// the opening to each (CPU time). Long recordings (one lead of 1, 3 and 10 minutes on the one-lead template, three
+// the opening to each (CPU time). The preview window alone, made and shown with no report, is compared with a window of
+// the same widgets made with Qt alone. Long recordings (one lead of 1, 3 and 10 minutes on the one-lead template, three
 // rows a page) show what a page costs as the recording grows: the marginal cost of a page prints after the run.
 //
 // Arguments: the report file (default: the bundled 13-lead sample).
@@ -18,6 +19,13 @@
 #include "zip/ZipReader.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QToolButton>
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 #include <sys/resource.h>
@@ -59,6 +67,77 @@ void BM_OpenToPreview(benchmark::State& State)
   }
   State.counters["pages"] = static_cast<double>(Pages) / static_cast<double>(State.iterations());
   State.counters["peak_MiB"] = PeakMemoryMiB();
+}
+
+// The preview window alone: the previewer form made and shown with no report, until it shows. Closing it is not
+// timed.
+void BM_PreviewFormAlone(benchmark::State& State)
+{
+  const TClass FormClass = ppGetFormClass(TppCustomPreviewer::ClassInfo());
+  for (auto _ : State) {
+    TObjectPtr<TppCustomPreviewer> Form(static_cast<TppCustomPreviewer*>(FormClass->Factory(nullptr)));
+    Form->Init();
+    TModalScript Script;
+    Script.Run([&](TForm& Shown) {
+      State.PauseTiming();
+      Shown.Close();
+    });
+    Form->ShowModal();
+    Form.reset();
+    State.ResumeTiming();
+  }
+}
+
+// Its floor: a window of the same widgets made with Qt alone (a menu bar of four menus and 30 items, a tool bar of 16
+// buttons, 7 separators, three line edits and an editable combo box of eight items, a page area, a status line),
+// until it shows.
+void BM_PreviewWindowBareQt(benchmark::State& State)
+{
+  for (auto _ : State) {
+    auto* Window = new QWidget;
+    Window->resize(931, 754);
+    auto* Bar = new QMenuBar(Window);
+    const std::vector<std::pair<const char*, int>> Menus = {
+        {"&File", 13}, {"&View", 12}, {"Navigate", 4}, {"&Help", 1}};
+    for (const auto& [Caption, Items] : Menus) {
+      QMenu* Menu = Bar->addMenu(Caption);
+      for (int I = 0; I < Items; ++I)
+        Menu->addAction(QString("Item %1").arg(I));
+    }
+    auto* Tools = new QWidget(Window);
+    Tools->setGeometry(0, Bar->sizeHint().height(), 931, 29);
+    int X = 0;
+    for (int I = 0; I < 16; ++I) {
+      auto* B = new QToolButton(Tools);
+      B->setAutoRaise(true);
+      B->setText(QString("B%1").arg(I));
+      B->setToolTip("Hint");
+      B->setGeometry(X, 0, 40, 29);
+      X += 40;
+    }
+    for (int I = 0; I < 7; ++I)
+      new QFrame(Tools);
+    for (int I = 0; I < 3; ++I) {
+      auto* E = new QLineEdit(Tools);
+      E->setMaxLength(5);
+      E->setGeometry(X, 0, 45, 29);
+      X += 45;
+    }
+    auto* Zoom = new QComboBox(Tools);
+    Zoom->setEditable(true);
+    Zoom->addItems({"250%", "200%", "150%", "100%", "75%", "50%", "25%", "10%"});
+    Zoom->setGeometry(X, 0, 70, 29);
+    auto* Pages = new QScrollArea(Window);
+    Pages->setGeometry(0, 60, 931, 670);
+    auto* Status = new QLabel(Window);
+    Status->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Status->setGeometry(0, 734, 931, 20);
+    Window->show();
+    State.PauseTiming();
+    Window->close();
+    delete Window;
+    State.ResumeTiming();
+  }
 }
 
 // A one-lead report of Seconds on the one-lead-a-page template, written once.
@@ -221,6 +300,12 @@ BENCHMARK(BM_UnzipParseInflate)
     ->Repetitions(9)
     ->MinTime(0.3)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PreviewFormAlone)->Unit(benchmark::kMillisecond)->Repetitions(9)->MinTime(0.3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PreviewWindowBareQt)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->MinTime(0.3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenLongRecording)->Arg(60)->Arg(180)->Arg(600)->Unit(benchmark::kMillisecond);
 
 // The marginal cost of a page between the shortest and the longest recording.
@@ -247,6 +332,7 @@ int main(int argc, char** argv)
   return RunReportBenchmarks(argc, argv,
                              {{"BM_OpenToPreview", "BM_LoadTables", {}},
                               {"BM_OpenToPreview", "BM_UnzipAndParse", {}},
-                              {"BM_OpenToPreview", "BM_UnzipParseInflate", {}}},
+                              {"BM_OpenToPreview", "BM_UnzipParseInflate", {}},
+                              {"BM_PreviewFormAlone", "BM_PreviewWindowBareQt", {}}},
                              nullptr, nullptr, PrintPageCost);
 }

@@ -88,8 +88,9 @@ std::vector<std::string> ExportReport(const std::string& ReportFile, TExportForm
                                          : Format == TExportFormat::Pdf ? rffPdf
                                          : Format == TExportFormat::Png ? rffPNG
                                                                         : rffJPEG;
-    M.SaveReport(raSaveToFile, nullptr, &Names, Password, false, nullptr, FileFormat, false, "", 100, false,
-                 DestFileName, false, &RepAttr, M.TblRptDetail_DetailDataSetVersion->AsInteger());
+    M.SaveReport(raSaveToFile, rpt::NoStream, &Names, Password, rpt::NoPasswordDialog, rpt::RunReportForSave,
+                 FileFormat, rpt::NoSaveDialog, rpt::NoAttachment, rpt::BestJpegQuality, rpt::NoScp, DestFileName,
+                 rpt::NoForcedFileName, &RepAttr, M.TblRptDetail_DetailDataSetVersion->AsInteger());
     for (int32_t I = 0; I < Names.Count(); ++I)
       Written.push_back(Names[I]);
   };

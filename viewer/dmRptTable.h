@@ -17,6 +17,7 @@
 // components.
 
 #include "RegIniFiles.h"
+#include "dmRptTableArgs.h"
 #include "dmRptTableAttributes.h"
 #include "dmRptTableTypes.h"
 #include "dmZip.h"
@@ -234,6 +235,7 @@ class TdtmRptTable : public TDataModule
   std::string WinFaxPrinterName;
 
   // --- printing and preview
+  // The literal arguments of both are named in dmRptTableArgs.h.
   TppReport* PrintStandardReport(const TPGraphsDaynamicArray& Graphs, const TDeviceCallback& DeviceCallback,
                                  bool ExportRun, TReportAttributes& RepAttr, int32_t ReportType, int32_t HeaderType,
                                  bool HideEmpty, const std::string& TextFileName, const std::string& PrinterName,
@@ -268,7 +270,11 @@ class TdtmRptTable : public TDataModule
   // PDF and images; without one the report is run for the export. Returns the PDF's report, else nullptr; nullptr
   // without writing when the dialog is cancelled. Every file is written whole under a temporary name and then renamed
   // over the target, so a failure leaves an existing target as it was. Errors get "At: SaveReport(<action>, <format>)";
-  // a save that cannot proceed raises rather than ending without a file.
+  // a save that cannot proceed raises rather than ending without a file. Its literal arguments are named in
+  // dmRptTableArgs.h.
+  // In: ppReport. Out: AMemoryStream's content; DestFileName (the PDF's name with ForceFileName, the JPEG archive's
+  // name). In and out: AFileNames' names; RepAttr (an export run of the save keeps its run values in it, as every run
+  // does).
   TppReport* SaveReport(TReportAction ReportAction, TMemoryStream* AMemoryStream, TStrings* AFileNames,
                         std::string Password, bool AskForPassword, TppReport* ppReport, TReportFileFormat AFileFormat,
                         bool AOpenFileDialogBox, const std::string& AttachmentFileName, int32_t Quality, bool EnableSCP,
@@ -291,18 +297,27 @@ class TdtmRptTable : public TDataModule
 
 private:
   void CreateSavingComponents();
+  // Out: ALocalFileNames' names (the chosen one when the dialog is shown). In and out: Format.
   bool OpenFileDialogBox(TReportAction ReportAction, bool AOpenFileDialogBox, bool ForceFileName, bool EnableSCP,
                          TStrings* ALocalFileNames, TReportFileFormat& Format);
   void StampReportVersions(int32_t Version);
+  // In: ALocalFileNames. Out: AMemoryStream's content.
   void SaveReportFile(TReportAction ReportAction, TStrings* ALocalFileNames, TMemoryStream* AMemoryStream);
+  // The pointers passed by reference, for the roads below as well:
+  // Report: in and out (the report given, else on return the one the export run made).
+  // AMemoryStream: in only (read, never reset); the PDF road writes a stream save's document into it, the image roads
+  // do not use it.
+  // ALocalFileNames: in only as a pointer; its first name is in and out (on return the name written).
   void SavePdfReport(TReportAction ReportAction, const std::string& Password, TReportAttributes* RepAttr,
                      TppReport*& Report, TMemoryStream*& AMemoryStream, TStrings*& ALocalFileNames);
+  // DestFileName: out, the archive's name (set by a save to a file only).
   void SaveJpegReport(TReportAction ReportAction, const std::string& Password, TReportAttributes* RepAttr,
                       std::string& DestFileName, TppReport*& Report, TMemoryStream*& AMemoryStream,
                       TStrings*& ALocalFileNames, int32_t Quality);
   void SavePngReport(TReportAction ReportAction, const std::string& Password, TReportAttributes* RepAttr,
                      TppReport*& Report, TMemoryStream*& AMemoryStream, TStrings*& ALocalFileNames);
-  // The image roads in one: Format rffJPEG or rffPNG.
+  // The image roads in one: Format rffJPEG or rffPNG. DestFileName: out when not nullptr. Report and
+  // ALocalFileNames: in and out as for the roads above.
   void SaveImageReport(TReportFileFormat Format, TReportAction ReportAction, const std::string& Password,
                        TReportAttributes* RepAttr, std::string* DestFileName, TppReport*& Report,
                        TStrings& ALocalFileNames);

@@ -229,9 +229,9 @@ TppReport* TdtmRptTable::RunTwelveLeadBoard(TppReport* Report, const TPGraphsDay
     Graphs[0]->PGraph()->AbsoluteHeight = true;
   return RunFinally(
       [&] {
-        return PrintReportEx(Graphs, DeviceCallback, ExportRun, true, RepAttr, rtTwelveLeadsOnOneBoard, HeaderType,
-                             false, TextFileName, PrinterName, Report, TblRptDetail_IsoelectricLinePosition, false,
-                             Series);
+        return PrintReportEx(Graphs, DeviceCallback, ExportRun, rpt::ColourOn, RepAttr, rtTwelveLeadsOnOneBoard,
+                             HeaderType, rpt::ShowAllLeadSlots, TextFileName, PrinterName, Report,
+                             TblRptDetail_IsoelectricLinePosition, rpt::WrappingOff, Series);
       },
       [&] {
         for (TPDBLineYSeries* L : Series) {

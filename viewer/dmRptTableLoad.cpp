@@ -170,6 +170,8 @@ void CheckLeadSamples(TdtmRptTable& M)
 void TdtmRptTable::LoadMemTablesFromTuqFile(const std::string& FileName)
 {
   const TBlobBodiesKept Bodies;
+  // The file is opened once: the layout check and the reading share its archive.
+  const TReportArchiveKept Archive;
   try {
     // The curves on the Leads table read no lead while it fills: each lead is read once when it is full. The Detail
     // row's calculated names are made when its record is read, not again for each field set.

@@ -25,7 +25,7 @@ TppReport* TdtmRptTable::PrintStandardReport(const TPGraphsDaynamicArray& Graphs
       RaiseErrorIfMessage("Series not exists");
     List.push_back(S);
   }
-  return PrintReportEx(Graphs, DeviceCallback, ExportRun, true, RepAttr, ReportType, HeaderType, HideEmpty,
+  return PrintReportEx(Graphs, DeviceCallback, ExportRun, rpt::ColourOn, RepAttr, ReportType, HeaderType, HideEmpty,
                        TextFileName, PrinterName, Report, Centring, Wrapping, List);
 }
 

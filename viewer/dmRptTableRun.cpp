@@ -138,9 +138,9 @@ TppReport* TdtmRptTable::RunTemplate(int32_t ReportType, int32_t HeaderType, con
           Series1.TopOffsetMM = 2.0;
           Series2.TopOffsetMM = 7.0;
           Series1.RowSpaceMM = -5;
-          return PrintReportEx(Graphs, DeviceCallback, ExportRun, true, RepAttr, ReportType, HeaderType, false,
-                               TextFileName, PrinterName, Report, TblRptDetail_IsoelectricLinePosition, true,
-                               {&Series1, &Series2});
+          return PrintReportEx(Graphs, DeviceCallback, ExportRun, rpt::ColourOn, RepAttr, ReportType, HeaderType,
+                               rpt::ShowAllLeadSlots, TextFileName, PrinterName, Report,
+                               TblRptDetail_IsoelectricLinePosition, rpt::WrappingOn, {&Series1, &Series2});
         },
         [&] {
           Series1.TopOffsetMM = 0;

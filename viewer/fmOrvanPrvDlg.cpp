@@ -32,8 +32,9 @@ void SaveModuleReport(TdtmRptTable& Module, TppReport& Report)
 {
   TReportAttributes Attributes;
   std::string DestFileName;
-  Module.SaveReport(raSaveToFile, nullptr, nullptr, Module.DefaultPassword(), Module.ShowPasswordDialog(), &Report,
-                    rffTuq, true, "", 100, false, DestFileName, false, &Attributes,
+  Module.SaveReport(raSaveToFile, rpt::NoStream, rpt::NoFileNames, Module.DefaultPassword(),
+                    Module.ShowPasswordDialog(), &Report, rffTuq, rpt::ShowSaveDialog, rpt::NoAttachment,
+                    rpt::BestJpegQuality, rpt::NoScp, DestFileName, rpt::NoForcedFileName, &Attributes,
                     Module.TblRptDetail_DetailDataSetVersion->AsInteger());
 }
 

@@ -10,6 +10,13 @@
 #include <span>
 #include <vector>
 
+// The archive kept open by the innermost TReportArchiveKept of this thread, and its file's name.
+struct TKeptArchive
+{
+  std::string FileName;
+  std::shared_ptr<const TZipReader> Reader;
+};
+
 namespace {
 
 // Index of the first entry whose file-name part equals EntryName without regard to ASCII case; -1 when none does.
@@ -22,11 +29,25 @@ int64_t FindEntryByFileName(const TZipReader& Reader, const std::string& EntryNa
   return -1;
 }
 
-// The report file FileName as an archive. A document held twice is said in the report's terms.
-std::unique_ptr<TZipReader> OpenReportArchive(const std::string& FileName)
+TKeptArchive*& KeptArchive()
 {
+  thread_local TKeptArchive* Kept = nullptr;
+  return Kept;
+}
+
+// The report file FileName as an archive. A document held twice is said in the report's terms.
+std::shared_ptr<const TZipReader> OpenReportArchive(const std::string& FileName)
+{
+  TKeptArchive* Kept = KeptArchive();
+  if (Kept != nullptr && Kept->Reader != nullptr && Kept->FileName == FileName)
+    return Kept->Reader;
   try {
-    return std::make_unique<TZipReader>(FileName);
+    std::shared_ptr<const TZipReader> Reader = std::make_shared<TZipReader>(FileName);
+    if (Kept != nullptr) {
+      Kept->FileName = FileName;
+      Kept->Reader = Reader;
+    }
+    return Reader;
   } catch (EZipDuplicateEntryError& E) {
     if (SameText(ZipBareFileName(E.EntryName()), TuqXmlEntryName))
       E.SetMessage("The report file \"" + FileName + "\" holds its document \"" + TuqXmlEntryName + "\" twice");
@@ -35,6 +56,13 @@ std::unique_ptr<TZipReader> OpenReportArchive(const std::string& FileName)
 }
 
 } // namespace
+
+TReportArchiveKept::TReportArchiveKept() : FOuter(KeptArchive()), FKept(std::make_unique<TKeptArchive>())
+{
+  KeptArchive() = FKept.get();
+}
+
+TReportArchiveKept::~TReportArchiveKept() { KeptArchive() = FOuter; }
 
 bool IsObsoleteTuqFile(const std::string& FileName) { return ZipHasEntry(FileName, ObsoleteTuqEntryName); }
 
@@ -56,7 +84,7 @@ void ZipStreamAsEntry(TMemoryStream& Source, TStream& Archive, const std::string
 
 void UnZipEntryToStream(const std::string& ZipFileName, const std::string& EntryName, TMemoryStream& Dest)
 {
-  const std::unique_ptr<TZipReader> Reader = OpenReportArchive(ZipFileName);
+  const std::shared_ptr<const TZipReader> Reader = OpenReportArchive(ZipFileName);
   Dest.Clear();
   const int64_t Index = FindEntryByFileName(*Reader, EntryName);
   if (Index >= 0)

@@ -11,6 +11,7 @@
 #include "xml/XMLDoc.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The marker entry of the obsolete layout.
@@ -21,6 +22,22 @@ inline constexpr char TuqXmlEntryName[] = "OrvanReport.xml";
 // text), so that the longest recordings fit with room to spare, while a document at the limit still loads in a few
 // hundred megabytes.
 inline constexpr uint64_t TuqXmlSizeLimit = uint64_t{64} << 20;
+
+struct TKeptArchive;
+// While one lives, the report files read on this thread stay open: a file opened again by name is read from the same
+// archive, as it was when first opened.
+class TReportArchiveKept
+{
+public:
+  TReportArchiveKept();
+  ~TReportArchiveKept();
+  TReportArchiveKept(const TReportArchiveKept&) = delete;
+  TReportArchiveKept& operator=(const TReportArchiveKept&) = delete;
+
+private:
+  TKeptArchive* FOuter;
+  std::unique_ptr<TKeptArchive> FKept;
+};
 
 // ZipHasEntry(FileName, "OrvanRpt~^.tmp"): a file holding the marker is of the obsolete layout, whatever else it holds.
 bool IsObsoleteTuqFile(const std::string& FileName);

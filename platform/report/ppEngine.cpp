@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 void FreeCommand(TppDrawCommand* C) { TObjectDeleter()(C); }
@@ -385,6 +386,21 @@ void TppEngine::PrintSection(TppSubReport& SubReport)
   StartPage();
 }
 
+// The components of a band under layout, by the band's object index, and what the steps learn of them.
+struct TppEngine::TBandItems
+{
+  std::vector<TppComponent*> Components;
+  std::map<const TppComponent*, int32_t> Index;
+  std::vector<TppShiftItem> Shifts;
+  std::vector<std::vector<TBlock>> Children; // blocks of child subreports until they join the band's output
+
+  int32_t IndexOf(const TppComponent* C) const
+  {
+    const auto It = Index.find(C);
+    return It != Index.end() ? It->second : -1;
+  }
+};
+
 TppEngine::TBandOutput TppEngine::LayoutBand(TppBand& Band, int32_t X0, int32_t Y0)
 {
   TBandOutput O;
@@ -395,130 +411,170 @@ TppEngine::TBandOutput TppEngine::LayoutBand(TppBand& Band, int32_t X0, int32_t 
     O.Skipped = true;
     return O;
   }
-  const int32_t N = Band.ObjectCount();
-  std::vector<TppComponent*> Comps;
-  std::map<const TppComponent*, int32_t> Index;
-  for (int32_t I = 0; I < N; ++I) {
-    Comps.push_back(Band.Objects(I));
-    Index[Comps.back()] = I;
-  }
-  for (TppComponent* C : Comps)
+  TBandItems Items;
+  CollectComponents(Band, Items);
+  for (TppComponent* C : Items.Components)
     C->DoOnPrint();
-  auto IndexOf = [&](const TppComponent* C) {
-    const auto It = Index.find(C);
-    return It != Index.end() ? It->second : -1;
-  };
-  std::vector<TppShiftItem> Items(Comps.size());
-  std::vector<std::vector<TBlock>> Children(Comps.size());
-  try {
-    for (size_t I = 0; I < Comps.size(); ++I) {
-      TppComponent& C = *Comps[I];
-      TppShiftItem& It = Items[I];
-      It.DesignTop = C.mmTop();
-      It.DesignHeight = C.mmHeight();
-      It.BottomOffset = C.mmBottomOffset();
-      It.ShiftRelativeTo = IndexOf(C.ShiftRelativeTo());
-      It.Region = IndexOf(C.Region());
-      It.IsRegion = Is<TppRegion>(&C);
-      It.Stretch = C.Stretch();
-      It.Printed = PrintsWithRegions(C);
-      if (!It.Printed)
-        continue;
-      const TppSubReport* Sub = ChildSubReport(&C);
-      if (Sub != nullptr && Sub->PrintBehavior() == pbSection) {
-        It.Height = 0;
-      } else if (Sub != nullptr) {
-        const int32_t H = LayoutChild(*const_cast<TppSubReport*>(Sub), X0 + C.mmLeft(), Children[I]);
-        It.Height = C.Stretch() ? H : C.mmHeight();
-      } else if (It.IsRegion) {
-        It.Height = C.mmHeight();
-      } else {
-        It.Height = C.CalcPrintHeight(C.mmWidth());
-      }
-    }
-  } catch (...) {
-    for (auto& Blocks : Children)
-      for (TBlock& B : Blocks)
-        for (TppDrawCommand* Cmd : B.Commands)
-          FreeCommand(Cmd);
-    throw;
-  }
-  const std::vector<TppShiftResult> Results = ppResolveShifts(Items);
-  try {
-    // Regions first, so that their frames lie under their children.
-    for (int Round = 0; Round < 2; ++Round) {
-      for (size_t I = 0; I < Comps.size(); ++I) {
-        if (!Items[I].Printed || Items[I].IsRegion != (Round == 0))
-          continue;
-        TppComponent& C = *Comps[I];
-        const int32_t Top = Results[I].Top;
-        if (const TppSubReport* Sub = ChildSubReport(&C)) {
-          if (Sub->PrintBehavior() == pbChild) {
-            TBandOutput Part;
-            Part.Blocks = std::move(Children[I]);
-            Offset(Part, 0, Y0 + Top);
-            for (TBlock& B : Part.Blocks) {
-              B.Top += Top;
-              B.Bottom += Top;
-              for (int32_t& Br : B.Breaks)
-                Br += Top;
-              O.Blocks.push_back(std::move(B));
-            }
-          }
-          continue;
-        }
-        C.SetPrintPosRect(Bounds(X0 + C.mmLeft(), Y0 + Top, C.mmWidth(), Results[I].Height));
-        TClass Class = C.DrawCommandClass();
-        if (Class == nullptr || Class->Factory == nullptr || !Class->InheritsFrom(TppDrawCommand::ClassInfo()))
-          throw EReportError("Component " + C.Name() + " has no draw command class that can be created");
-        auto* Cmd = static_cast<TppDrawCommand*>(Class->Factory(FPage.get()));
-        O.Blocks.push_back(MakeBlock(C, Top, Results[I].Height));
-        O.Blocks.back().Commands.push_back(Cmd);
-        C.PropertiesToDrawCommand(Cmd);
-        // The counting pass sends no page, so nothing of it is drawn.
-        if (auto* Image = IfIs<TppDrawImage>(Cmd); Image != nullptr && Image->DirectDraw() && FResolver && FSending)
-          Resolve(*Image);
-        if (auto* T = IfIs<TppDrawText>(Cmd); T != nullptr && T->IsMemo() && C.Stretch()) {
-          TBlock& B = O.Blocks.back();
-          const auto Lines = static_cast<int32_t>(T->Lines().size());
-          if (Lines > 1 && T->LineHeight() > 0) {
-            B.Break = bbLines;
-            for (int32_t K = 1; K < Lines; ++K)
-              B.Breaks.push_back(Top + K * T->LineHeight());
-          }
-        }
-      }
-    }
-  } catch (...) {
-    Discard(O);
-    for (auto& Blocks : Children)
-      for (TBlock& B : Blocks)
-        for (TppDrawCommand* Cmd : B.Commands)
-          FreeCommand(Cmd);
-    throw;
-  }
-  int32_t ContentBottom = 0;
-  for (const TBlock& B : O.Blocks)
-    ContentBottom = std::max(ContentBottom, B.Bottom);
-  if (Band.PrintHeight() == phDynamic) {
-    O.Height = std::max(Band.mmHeight(), ContentBottom > 0 ? ContentBottom + Band.mmBottomOffset() : 0);
-  } else {
-    O.Height = Band.mmHeight();
-    // A static band keeps its height: memo lines below it are dropped.
-    for (TBlock& B : O.Blocks)
-      for (TppDrawCommand* Cmd : B.Commands)
-        if (auto* T = IfIs<TppDrawText>(Cmd);
-            T != nullptr && T->IsMemo() && T->LineHeight() > 0 && Cmd->Top() + Cmd->Height() > Y0 + O.Height) {
-          const int32_t Room = std::max(0, Y0 + O.Height - Cmd->Top());
-          const auto Keep = static_cast<size_t>(Room / T->LineHeight());
-          if (T->Lines().size() > Keep)
-            T->Lines().resize(Keep);
-          Cmd->SetHeight(std::min(Cmd->Height(), Room));
-        }
-  }
+  MeasureComponents(Items, X0);
+  const std::vector<TppShiftResult> Results = ppResolveShifts(Items.Shifts);
+  MakeDrawCommands(Items, Results, X0, Y0, O);
+  const bool Dynamic = Band.PrintHeight() == phDynamic;
+  O.Height = ppBandHeight(Dynamic, Band.mmHeight(), Band.mmBottomOffset(), ContentBottom(O));
+  // A static band keeps its height: memo lines below it are dropped.
+  if (!Dynamic)
+    DropLinesBelow(O, Y0 + O.Height);
   if (Band.AfterPrint)
     Band.AfterPrint(&Band);
   return O;
+}
+
+void TppEngine::CollectComponents(TppBand& Band, TBandItems& Items)
+{
+  const int32_t N = Band.ObjectCount();
+  for (int32_t I = 0; I < N; ++I) {
+    Items.Components.push_back(Band.Objects(I));
+    Items.Index[Items.Components.back()] = I;
+  }
+}
+
+void TppEngine::MeasureComponents(TBandItems& Items, int32_t X0)
+{
+  Items.Shifts.resize(Items.Components.size());
+  Items.Children.resize(Items.Components.size());
+  try {
+    for (size_t I = 0; I < Items.Components.size(); ++I) {
+      TppComponent& C = *Items.Components[I];
+      TppShiftItem& It = Items.Shifts[I];
+      It.DesignTop = C.mmTop();
+      It.DesignHeight = C.mmHeight();
+      It.BottomOffset = C.mmBottomOffset();
+      It.ShiftRelativeTo = Items.IndexOf(C.ShiftRelativeTo());
+      It.Region = Items.IndexOf(C.Region());
+      It.IsRegion = Is<TppRegion>(&C);
+      It.Stretch = C.Stretch();
+      It.Printed = PrintsWithRegions(C);
+      if (It.Printed)
+        It.Height = MeasureComponent(C, It.IsRegion, X0, Items.Children[I]);
+    }
+  } catch (...) {
+    FreeBlocks(Items.Children);
+    throw;
+  }
+}
+
+int32_t TppEngine::MeasureComponent(TppComponent& Component, bool IsRegion, int32_t X0,
+                                    std::vector<TBlock>& ChildBlocks)
+{
+  const TppSubReport* Sub = ChildSubReport(&Component);
+  if (Sub != nullptr && Sub->PrintBehavior() == pbSection)
+    return 0;
+  if (Sub != nullptr) {
+    const int32_t H = LayoutChild(*const_cast<TppSubReport*>(Sub), X0 + Component.mmLeft(), ChildBlocks);
+    return Component.Stretch() ? H : Component.mmHeight();
+  }
+  if (IsRegion)
+    return Component.mmHeight();
+  return Component.CalcPrintHeight(Component.mmWidth());
+}
+
+void TppEngine::MakeDrawCommands(TBandItems& Items, const std::vector<TppShiftResult>& Results, int32_t X0, int32_t Y0,
+                                 TBandOutput& Output)
+{
+  try {
+    // Regions first, so that their frames lie under their children.
+    for (int Round = 0; Round < 2; ++Round) {
+      for (size_t I = 0; I < Items.Components.size(); ++I) {
+        if (!Items.Shifts[I].Printed || Items.Shifts[I].IsRegion != (Round == 0))
+          continue;
+        TppComponent& C = *Items.Components[I];
+        if (const TppSubReport* Sub = ChildSubReport(&C)) {
+          if (Sub->PrintBehavior() == pbChild)
+            AddChildBlocks(Items.Children[I], Results[I].Top, Y0, Output);
+          continue;
+        }
+        AddDrawCommand(C, X0, Y0, Results[I], Output);
+      }
+    }
+  } catch (...) {
+    Discard(Output);
+    FreeBlocks(Items.Children);
+    throw;
+  }
+}
+
+void TppEngine::AddChildBlocks(std::vector<TBlock>& Blocks, int32_t Top, int32_t Y0, TBandOutput& Output)
+{
+  TBandOutput Part;
+  Part.Blocks = std::move(Blocks);
+  Offset(Part, 0, Y0 + Top);
+  AppendBlocks(Part.Blocks, Top, Output.Blocks);
+}
+
+void TppEngine::AddDrawCommand(TppComponent& Component, int32_t X0, int32_t Y0, const TppShiftResult& Where,
+                               TBandOutput& Output)
+{
+  const int32_t Top = Where.Top;
+  Component.SetPrintPosRect(Bounds(X0 + Component.mmLeft(), Y0 + Top, Component.mmWidth(), Where.Height));
+  TClass Class = Component.DrawCommandClass();
+  if (Class == nullptr || Class->Factory == nullptr || !Class->InheritsFrom(TppDrawCommand::ClassInfo()))
+    throw EReportError("Component " + Component.Name() + " has no draw command class that can be created");
+  auto* Cmd = static_cast<TppDrawCommand*>(Class->Factory(FPage.get()));
+  Output.Blocks.push_back(MakeBlock(Component, Top, Where.Height));
+  Output.Blocks.back().Commands.push_back(Cmd);
+  Component.PropertiesToDrawCommand(Cmd);
+  // The counting pass sends no page, so nothing of it is drawn.
+  if (auto* Image = IfIs<TppDrawImage>(Cmd); Image != nullptr && Image->DirectDraw() && FResolver && FSending)
+    Resolve(*Image);
+  if (auto* T = IfIs<TppDrawText>(Cmd); T != nullptr && T->IsMemo() && Component.Stretch()) {
+    TBlock& B = Output.Blocks.back();
+    B.Breaks = ppLineBreaks(Top, static_cast<int32_t>(T->Lines().size()), T->LineHeight());
+    if (!B.Breaks.empty())
+      B.Break = bbLines;
+  }
+}
+
+void TppEngine::AppendBlocks(std::vector<TBlock>& From, int32_t DY, std::vector<TBlock>& To)
+{
+  for (TBlock& B : From) {
+    B.Top += DY;
+    B.Bottom += DY;
+    for (int32_t& Br : B.Breaks)
+      Br += DY;
+    To.push_back(std::move(B));
+  }
+}
+
+void TppEngine::FreeBlocks(std::vector<std::vector<TBlock>>& Blocks)
+{
+  for (auto& List : Blocks)
+    for (TBlock& B : List)
+      for (TppDrawCommand* Cmd : B.Commands)
+        FreeCommand(Cmd);
+}
+
+int32_t TppEngine::ContentBottom(const TBandOutput& Output)
+{
+  int32_t Bottom = 0;
+  for (const TBlock& B : Output.Blocks)
+    Bottom = std::max(Bottom, B.Bottom);
+  return Bottom;
+}
+
+void TppEngine::DropLinesBelow(TBandOutput& Output, int32_t Bottom)
+{
+  for (TBlock& B : Output.Blocks)
+    for (TppDrawCommand* Cmd : B.Commands) {
+      auto* T = IfIs<TppDrawText>(Cmd);
+      if (T == nullptr || !T->IsMemo())
+        continue;
+      const std::optional<TppLineCut> Cut = ppCutLines(Cmd->Top(), Cmd->Height(), T->LineHeight(), Bottom);
+      if (!Cut)
+        continue;
+      const auto Keep = static_cast<size_t>(Cut->Lines);
+      if (T->Lines().size() > Keep)
+        T->Lines().resize(Keep);
+      Cmd->SetHeight(Cut->Height);
+    }
 }
 
 TppEngine::TBlock TppEngine::MakeBlock(TppComponent& Component, int32_t Top, int32_t Height)
@@ -540,13 +596,7 @@ int32_t TppEngine::LayoutChild(TppSubReport& SubReport, int32_t X0, std::vector<
     TBandOutput O = LayoutBand(*Band, X0, Y);
     if (O.Skipped)
       return;
-    for (TBlock& B : O.Blocks) {
-      B.Top += Y;
-      B.Bottom += Y;
-      for (int32_t& Br : B.Breaks)
-        Br += Y;
-      Blocks.push_back(std::move(B));
-    }
+    AppendBlocks(O.Blocks, Y, Blocks);
     Y += O.Height;
   };
   Add(Child.TitleBand());

@@ -73,7 +73,28 @@ private:
   void PrintSections(TppBand& Band);
   void PrintSection(TppSubReport& SubReport);
 
+  struct TBandItems;
+
+  // A band's components measured, shifted and made into draw commands at (X0, Y0), with the band's height; a band
+  // that does not print comes back Skipped.
   TBandOutput LayoutBand(TppBand& Band, int32_t X0, int32_t Y0);
+  static void CollectComponents(TppBand& Band, TBandItems& Items);
+  // The shift items of the components with the heights they print at; child subreports are laid out on the way.
+  void MeasureComponents(TBandItems& Items, int32_t X0);
+  int32_t MeasureComponent(TppComponent& Component, bool IsRegion, int32_t X0, std::vector<TBlock>& ChildBlocks);
+  // The blocks of the printing components at their resolved places, regions first.
+  void MakeDrawCommands(TBandItems& Items, const std::vector<TppShiftResult>& Results, int32_t X0, int32_t Y0,
+                        TBandOutput& Output);
+  void AddDrawCommand(TppComponent& Component, int32_t X0, int32_t Y0, const TppShiftResult& Where,
+                      TBandOutput& Output);
+  // A child subreport's blocks joining the band's at the subreport's top.
+  static void AddChildBlocks(std::vector<TBlock>& Blocks, int32_t Top, int32_t Y0, TBandOutput& Output);
+  // Moves the blocks of From to the end of To, DY lower.
+  static void AppendBlocks(std::vector<TBlock>& From, int32_t DY, std::vector<TBlock>& To);
+  static void FreeBlocks(std::vector<std::vector<TBlock>>& Blocks);
+  static int32_t ContentBottom(const TBandOutput& Output);
+  // Memo lines below Bottom (page position) are dropped and the memos end there.
+  static void DropLinesBelow(TBandOutput& Output, int32_t Bottom);
   int32_t LayoutChild(TppSubReport& SubReport, int32_t X0, std::vector<TBlock>& Blocks);
   TBlock MakeBlock(TppComponent& Component, int32_t Top, int32_t Height);
   void Resolve(TppDrawImage& Command);

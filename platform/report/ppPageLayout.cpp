@@ -144,3 +144,29 @@ std::vector<TppBandPlacement> ppPaginate(int32_t BodyHeight, int32_t Columns, co
   }
   return Result;
 }
+
+int32_t ppBandHeight(bool Dynamic, int32_t DesignHeight, int32_t BottomOffset, int32_t ContentBottom)
+{
+  if (!Dynamic)
+    return DesignHeight;
+  return std::max(DesignHeight, ContentBottom > 0 ? ContentBottom + BottomOffset : 0);
+}
+
+std::vector<int32_t> ppLineBreaks(int32_t Top, int32_t Lines, int32_t LineHeight)
+{
+  std::vector<int32_t> Breaks;
+  if (Lines <= 1 || LineHeight <= 0)
+    return Breaks;
+  Breaks.reserve(static_cast<size_t>(Lines - 1));
+  for (int32_t K = 1; K < Lines; ++K)
+    Breaks.push_back(Top + K * LineHeight);
+  return Breaks;
+}
+
+std::optional<TppLineCut> ppCutLines(int32_t Top, int32_t Height, int32_t LineHeight, int32_t Bottom)
+{
+  if (LineHeight <= 0 || Top + Height <= Bottom)
+    return std::nullopt;
+  const int32_t Room = std::max(0, Bottom - Top);
+  return TppLineCut{Room / LineHeight, std::min(Height, Room)};
+}

@@ -4,6 +4,7 @@
 // fixed heights fall onto pages and columns. No errors.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // One component of a band for the shift arithmetic.
@@ -63,3 +64,20 @@ struct TppBandPlacement
 // Bands of the given heights flowing down Columns columns of BodyHeight per page; a band that does not fit where the
 // flow stands moves to the next column or page, and one taller than the body takes a column of its own.
 std::vector<TppBandPlacement> ppPaginate(int32_t BodyHeight, int32_t Columns, const std::vector<int32_t>& Heights);
+
+// The height of a band whose components reach down to ContentBottom (0 for nothing printed): a dynamic band is at least
+// its design height and grows to hold its content and BottomOffset below it; a static band keeps its design height.
+int32_t ppBandHeight(bool Dynamic, int32_t DesignHeight, int32_t BottomOffset, int32_t ContentBottom);
+
+// The positions between the lines of a text at Top, LineHeight apart; none for one line or no line height.
+std::vector<int32_t> ppLineBreaks(int32_t Top, int32_t Lines, int32_t LineHeight);
+
+// What stays of a text of lines LineHeight apart above a cut.
+struct TppLineCut
+{
+  int32_t Lines = 0;  // whole lines above the cut
+  int32_t Height = 0; // the text's height down to the cut
+};
+
+// A text at Top, Height high, cut at Bottom: nothing when it ends at or above Bottom or has no line height.
+std::optional<TppLineCut> ppCutLines(int32_t Top, int32_t Height, int32_t LineHeight, int32_t Bottom);

@@ -8,6 +8,7 @@
 #include "rtl/SysUtils.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace tpl {
 
@@ -98,6 +99,60 @@ template <class T> void SetTextLook(T& C, const TRow& Row)
   C.SetAlignment(AlignmentOf(Row.Flags));
   C.SetTransparent((Row.Flags & fOpaque) == 0);
   C.SetColor(Row.Color);
+}
+
+// Makers of the components of one kind, with the look their rows give them.
+
+// A label with the row's caption, or a data text.
+template <class T> TppComponent* MakeText(TComponent& Owner, const TRow& Row)
+{
+  auto* C = TComponent::Create<T>(Owner);
+  if constexpr (std::is_same_v<T, TppLabel>)
+    C->SetCaption(Row.Text);
+  SetTextLook(*C, Row);
+  C->SetAutoSize((Row.Flags & fAutoSize) != 0);
+  C->SetWordWrap((Row.Flags & fWordWrap) != 0);
+  return C;
+}
+
+TppComponent* MakeSysVar(TComponent& Owner, const TRow& Row)
+{
+  auto* V = TComponent::Create<TppSystemVariable>(Owner);
+  V->SetVarType(VarTypeOf(Row.Text));
+  SetTextLook(*V, Row);
+  V->SetAutoSize((Row.Flags & fAutoSize) != 0);
+  return V;
+}
+
+// A memo with the row's lines, or a data memo.
+TppComponent* MakeMemo(TComponent& Owner, const TRow& Row)
+{
+  TppCustomMemo* M = nullptr;
+  if (Row.Kind == TKind::Memo) {
+    auto* Plain = TComponent::Create<TppMemo>(Owner);
+    Plain->Lines().SetText(Row.Text);
+    M = Plain;
+  } else {
+    M = TComponent::Create<TppDBMemo>(Owner);
+  }
+  SetTextLook(*M, Row);
+  M->SetCharWrap((Row.Flags & fCharWrap) != 0);
+  return M;
+}
+
+// A shape or a region.
+template <class T> TppComponent* MakeFramed(TComponent& Owner, const TRow& Row)
+{
+  auto* C = TComponent::Create<T>(Owner);
+  SetFrameLook(*C, Row);
+  return C;
+}
+
+TppComponent* MakeLine(TComponent& Owner, const TRow& Row)
+{
+  auto* L = TComponent::Create<TppLine>(Owner);
+  L->Pen().SetWidth(Row.PenWidth);
+  return L;
 }
 
 } // namespace
@@ -250,123 +305,93 @@ const char* AddMemoChain(std::vector<TRow>& Rows, std::span<const TMemoItem> Ite
 
 TppComponent* TBuilder::Make(const TRow& Row, TppBand& Band, const char* Pipeline)
 {
-  TppComponent* C = nullptr;
+  TppComponent* C = MakeOfKind(Row, Pipeline);
+  PlaceInBand(*C, Row, Band, Pipeline);
+  WireHandlers(*C, Row);
+  return C;
+}
+
+TppComponent* TBuilder::MakeOfKind(const TRow& Row, const char* Pipeline)
+{
   switch (Row.Kind) {
-  case TKind::Label: {
-    auto* L = TComponent::Create<TppLabel>(FOwner);
-    L->SetCaption(Row.Text);
-    SetTextLook(*L, Row);
-    L->SetAutoSize((Row.Flags & fAutoSize) != 0);
-    L->SetWordWrap((Row.Flags & fWordWrap) != 0);
-    C = L;
-    break;
-  }
-  case TKind::DBText: {
-    auto* T = TComponent::Create<TppDBText>(FOwner);
-    SetTextLook(*T, Row);
-    T->SetAutoSize((Row.Flags & fAutoSize) != 0);
-    T->SetWordWrap((Row.Flags & fWordWrap) != 0);
-    C = T;
-    break;
-  }
-  case TKind::SysVar: {
-    auto* V = TComponent::Create<TppSystemVariable>(FOwner);
-    V->SetVarType(VarTypeOf(Row.Text));
-    SetTextLook(*V, Row);
-    V->SetAutoSize((Row.Flags & fAutoSize) != 0);
-    C = V;
-    break;
-  }
+  case TKind::Label:
+    return MakeText<TppLabel>(FOwner, Row);
+  case TKind::DBText:
+    return MakeText<TppDBText>(FOwner, Row);
+  case TKind::SysVar:
+    return MakeSysVar(FOwner, Row);
   case TKind::Memo:
-  case TKind::DBMemo: {
-    TppCustomMemo* M = nullptr;
-    if (Row.Kind == TKind::Memo) {
-      auto* Plain = TComponent::Create<TppMemo>(FOwner);
-      Plain->Lines().SetText(Row.Text);
-      M = Plain;
-    } else {
-      M = TComponent::Create<TppDBMemo>(FOwner);
-    }
-    SetTextLook(*M, Row);
-    M->SetCharWrap((Row.Flags & fCharWrap) != 0);
-    C = M;
-    break;
-  }
-  case TKind::Shape: {
-    auto* S = TComponent::Create<TppShape>(FOwner);
-    SetFrameLook(*S, Row);
-    C = S;
-    break;
-  }
-  case TKind::Line: {
-    auto* L = TComponent::Create<TppLine>(FOwner);
-    L->Pen().SetWidth(Row.PenWidth);
-    C = L;
-    break;
-  }
+  case TKind::DBMemo:
+    return MakeMemo(FOwner, Row);
+  case TKind::Shape:
+    return MakeFramed<TppShape>(FOwner, Row);
+  case TKind::Line:
+    return MakeLine(FOwner, Row);
   case TKind::Image:
-    C = TComponent::Create<TppImage>(FOwner);
-    break;
+    return TComponent::Create<TppImage>(FOwner);
   case TKind::DBImage:
-    C = TComponent::Create<TppDBImage>(FOwner);
-    break;
+    return TComponent::Create<TppDBImage>(FOwner);
   case TKind::DBCheckBox:
-    C = TComponent::Create<TppDBCheckBox>(FOwner);
-    break;
-  case TKind::Region: {
-    auto* R = TComponent::Create<TppRegion>(FOwner);
-    SetFrameLook(*R, Row);
-    C = R;
-    break;
-  }
+    return TComponent::Create<TppDBCheckBox>(FOwner);
+  case TKind::Region:
+    return MakeFramed<TppRegion>(FOwner, Row);
   case TKind::PGraph:
-    C = TComponent::Create<TppPGraph>(FOwner);
-    break;
+    return TComponent::Create<TppPGraph>(FOwner);
   case TKind::VGraph:
-    C = MakeRuler(Row);
-    break;
-  case TKind::SubReport: {
-    auto* S = TComponent::Create<TppSubReport>(FOwner);
-    TppChildReport* Child = S->CreateChildReport();
-    Name(*Child, Row.Text);
-    Child->SetUnits(utMillimeters);
-    Child->SetDataPipeline(&Find<TppDataPipeline>(Empty(Row.Pipeline) ? Pipeline : Row.Pipeline));
-    C = S;
-    break;
+    return MakeRuler(Row);
+  case TKind::SubReport:
+    return MakeSubReport(Row, Pipeline);
   }
-  }
-  Name(*C, Row.Name);
-  C->SetUserName(C->Name());
-  C->SetBand(&Band);
-  C->SetmmBounds(ppMM(Row.Left), ppMM(Row.Top), ppMM(Row.Width), ppMM(Row.Height));
+  throw EComponentError("Unknown template component kind " + std::to_string(static_cast<int>(Row.Kind)));
+}
+
+TppComponent* TBuilder::MakeSubReport(const TRow& Row, const char* Pipeline)
+{
+  auto* S = TComponent::Create<TppSubReport>(FOwner);
+  TppChildReport* Child = S->CreateChildReport();
+  Name(*Child, Row.Text);
+  Child->SetUnits(utMillimeters);
+  Child->SetDataPipeline(&Find<TppDataPipeline>(Empty(Row.Pipeline) ? Pipeline : Row.Pipeline));
+  return S;
+}
+
+void TBuilder::PlaceInBand(TppComponent& C, const TRow& Row, TppBand& Band, const char* Pipeline)
+{
+  Name(C, Row.Name);
+  C.SetUserName(C.Name());
+  C.SetBand(&Band);
+  C.SetmmBounds(ppMM(Row.Left), ppMM(Row.Top), ppMM(Row.Width), ppMM(Row.Height));
   if ((Row.Flags & fHidden) != 0)
-    C->SetVisible(false);
-  C->SetStretch((Row.Flags & fStretch) != 0);
-  if (C->IsDataAware()) {
-    C->SetDataPipeline(&Find<TppDataPipeline>(Empty(Row.Pipeline) ? Pipeline : Row.Pipeline));
-    C->SetDataField(Row.Text);
+    C.SetVisible(false);
+  C.SetStretch((Row.Flags & fStretch) != 0);
+  if (C.IsDataAware()) {
+    C.SetDataPipeline(&Find<TppDataPipeline>(Empty(Row.Pipeline) ? Pipeline : Row.Pipeline));
+    C.SetDataField(Row.Text);
   }
   if (!Empty(Row.InRegion))
-    C->SetRegion(&Find<TppRegion>(Row.InRegion));
+    C.SetRegion(&Find<TppRegion>(Row.InRegion));
   if (!Empty(Row.ShiftAfter))
-    C->SetShiftRelativeTo(&Find<TppComponent>(Row.ShiftAfter));
-  C->SetmmBottomOffset(ppMM(Row.BottomOffset));
-  C->OnPrint = Notify(Row.OnPrint);
+    C.SetShiftRelativeTo(&Find<TppComponent>(Row.ShiftAfter));
+  C.SetmmBottomOffset(ppMM(Row.BottomOffset));
+}
+
+void TBuilder::WireHandlers(TppComponent& C, const TRow& Row)
+{
+  C.OnPrint = Notify(Row.OnPrint);
   if (!Empty(Row.OnGet)) {
-    if (auto* T = dynamic_cast<TppCustomText*>(C))
+    if (auto* T = dynamic_cast<TppCustomText*>(&C))
       T->OnGetText = HandlerOf(FHandlers.GetText, Row.OnGet);
-    else if (auto* M = dynamic_cast<TppCustomMemo*>(C))
+    else if (auto* M = dynamic_cast<TppCustomMemo*>(&C))
       M->OnGetMemo = HandlerOf(FHandlers.GetMemo, Row.OnGet);
     else
-      throw EComponentError(std::string("The template component ") + C->Name() + " has no text to get");
+      throw EComponentError(std::string("The template component ") + C.Name() + " has no text to get");
   }
   if (!Empty(Row.OnFormat)) {
-    auto* T = dynamic_cast<TppDBText*>(C);
+    auto* T = dynamic_cast<TppDBText*>(&C);
     if (T == nullptr)
-      throw EComponentError(std::string("The template component ") + C->Name() + " formats no value");
+      throw EComponentError(std::string("The template component ") + C.Name() + " formats no value");
     T->OnFormat = HandlerOf(FHandlers.Format, Row.OnFormat);
   }
-  return C;
 }
 
 } // namespace tpl

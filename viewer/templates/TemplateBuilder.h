@@ -238,7 +238,15 @@ public:
 
 private:
   [[noreturn]] static void NotFound(std::string_view Name, const std::string& ClassName);
+  // The component of Row in Band: made as its kind asks, placed, and its handlers wired.
   TppComponent* Make(const TRow& Row, TppBand& Band, const char* Pipeline);
+  TppComponent* MakeOfKind(const TRow& Row, const char* Pipeline);
+  // A subreport with its child report over the row's pipeline.
+  TppComponent* MakeSubReport(const TRow& Row, const char* Pipeline);
+  // Name, band, bounds, visibility, stretching, data field, region and shifting of the row.
+  void PlaceInBand(TppComponent& C, const TRow& Row, TppBand& Band, const char* Pipeline);
+  // OnPrint, OnGetText or OnGetMemo, and OnFormat by the row's handler names.
+  void WireHandlers(TppComponent& C, const TRow& Row);
   // A ruler with its streamed board (RulerLayouts by the row's name).
   TppComponent* MakeRuler(const TRow& Row);
   void Name(TComponent& C, const char* Name);

@@ -224,21 +224,26 @@ TEST_F(ExpandingSummary, AnItemIsPlacedInsideItsFrameAtNinetySixDotsPerInch)
   auto& Title = M->Need<TppCustomText>("lblRemarksExpanding");
   auto& Memo = M->Need<TppCustomMemo>("mmoRemarksExpanding");
   auto& Extra = M->Need<TppCustomText>("lblLongExpandingRemark");
+  constexpr int32_t RemarksItem = 5;
+  constexpr TColor TitlesColour = 0xE0E0E0;
+  // Without the condensed header's parts the region keeps its own left and width.
+  TppComponent* const NoDateOfBirth = nullptr;
+  TppComponent* const NoMeasuredParameters = nullptr;
   for (const TCase& C : Cases) {
     Region.SetmmBounds(0, ppMM(10), ppMM(200), ppMM(13));
     Region.Pen().SetWidth(2);
     Region.SetShiftRelativeTo(&M->Need<TppRegion>("SymptomsExpandingRegion"));
     Region.SetVisible(true);
     TExpandingItem Item;
-    M->PlaceExpandingItem(Item, 5, &Title, C.Factor, C.Scaled, 0xE0E0E0, nullptr, nullptr, &Region, &Memo,
-                          C.Extra ? &Extra : nullptr);
-    EXPECT_EQ(Item.Index, 5);
+    M->PlaceExpandingItem(Item, RemarksItem, &Title, C.Factor, C.Scaled, TitlesColour, NoDateOfBirth,
+                          NoMeasuredParameters, &Region, &Memo, C.Extra ? &Extra : nullptr);
+    EXPECT_EQ(Item.Index, RemarksItem);
     EXPECT_EQ(Item.Region, &Region);
     EXPECT_EQ(Title.mmLeft(), 265);
     EXPECT_NEAR(Title.mmTop(), C.TitleTop, 1);
     EXPECT_NEAR(Title.mmWidth(), C.TitleWidth, 1);
     EXPECT_EQ(Title.mmHeight(), 5000);
-    EXPECT_EQ(Title.Color(), 0xE0E0E0);
+    EXPECT_EQ(Title.Color(), TitlesColour);
     EXPECT_EQ(Title.Font().Size(), 10);
     EXPECT_EQ(Memo.mmLeft(), 794);
     EXPECT_NEAR(Memo.mmTop(), C.MemoTop, 1);
@@ -248,7 +253,7 @@ TEST_F(ExpandingSummary, AnItemIsPlacedInsideItsFrameAtNinetySixDotsPerInch)
     if (C.Extra) {
       EXPECT_EQ(Extra.mmTop(), Title.mmTop() + 4000);
       EXPECT_EQ(Extra.mmWidth(), Title.mmWidth());
-      EXPECT_EQ(Extra.Color(), 0xE0E0E0);
+      EXPECT_EQ(Extra.Color(), TitlesColour);
     }
     EXPECT_FALSE(Region.Visible());
     EXPECT_EQ(Region.ShiftRelativeTo(), nullptr);

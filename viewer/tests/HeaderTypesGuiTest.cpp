@@ -233,8 +233,9 @@ TEST_F(HeaderTypes, ATwelveLeadRunFitsTheHeaderToItsGraphAndLeavesEveryComponent
           throw EReportError("The device went away");
       };
       try {
-        M->PrintReportEx(M->GetReportGraphs(16), During, false, true, A, 16, C.HeaderType, false, "", "", &Report,
-                         nullptr, false, {M->SlotSeries[0]});
+        M->PrintReportEx(M->GetReportGraphs(rtTwelveLeadsOnOneBoard), During, rpt::ForPreviewOrPrinter, rpt::ColourOn,
+                         A, rtTwelveLeadsOnOneBoard, C.HeaderType, rpt::ShowAllLeadSlots, rpt::NoTextFileName,
+                         rpt::NoPrinterName, &Report, rpt::NoCentringField, rpt::WrappingOff, {M->SlotSeries[0]});
         EXPECT_FALSE(Fails) << Case;
       } catch (const Exception& E) {
         EXPECT_TRUE(Fails) << Case << ": " << E.Message();

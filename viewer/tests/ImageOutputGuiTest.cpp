@@ -94,8 +94,9 @@ TEST_F(ImageOutput, TheShownReportIsRenderedWithOnePixelLeadsAtTheQualityGiven)
                 Names.Clear();
                 Names.Add(Path("shown.jpg"));
                 Error = Attempt([&] {
-                  M->SaveReport(raSaveToFile, nullptr, &Names, "", false, &Report, rffJPEG, false, "", Quality, false,
-                                DestFileName, false, &A, 7);
+                  M->SaveReport(raSaveToFile, rpt::NoStream, &Names, rpt::NoPassword, rpt::NoPasswordDialog, &Report,
+                                rffJPEG, rpt::NoSaveDialog, rpt::NoAttachment, Quality, rpt::NoScp, DestFileName,
+                                rpt::NoForcedFileName, &A, SavedVersion);
                 });
                 Report.OnStartPage = nullptr;
                 EXPECT_EQ(Report.DeviceType(), DeviceType);
@@ -159,14 +160,15 @@ TEST_F(ImageOutput, AnArchiveTheDialogDidNotAskAboutIsReplacedOnlyWhenAllowed)
         })
         .PressButton(Answer);
     const std::string Error = Attempt([&] {
-      Result = M->SaveReport(raSaveToFile, nullptr, nullptr, "", false, nullptr, rffTuq, true, "", 100, false,
-                             DestFileName, false, &A, 7);
+      Result = M->SaveReport(raSaveToFile, rpt::NoStream, rpt::NoFileNames, rpt::NoPassword, rpt::NoPasswordDialog,
+                             rpt::RunReportForSave, rffTuq, rpt::ShowSaveDialog, rpt::NoAttachment,
+                             rpt::BestJpegQuality, rpt::NoScp, DestFileName, rpt::NoForcedFileName, &A, SavedVersion);
     });
     EXPECT_EQ(Error, "") << Answer;
     ASSERT_EQ(Script.Shown().size(), 2u);
     EXPECT_EQ(Script.Shown()[1].Text, "\"" + Archive + "\" already exists.\r\nDo you want to replace it?\r\n");
     EXPECT_EQ(ReadFileBytes(Archive) == (std::vector<uint8_t>{'o', 'l', 'd'}), !Replaced) << Answer;
-    EXPECT_EQ(M->TblRptDetail_DetailDataSetVersion->AsInteger(), Replaced ? 7 : 1) << Answer;
+    EXPECT_EQ(M->TblRptDetail_DetailDataSetVersion->AsInteger(), Replaced ? SavedVersion : 1) << Answer;
   }
 }
 
@@ -177,8 +179,9 @@ TEST_F(ImageOutput, AStreamSaveNeedsTheStreamInTheRunsAttributes)
     Names.Clear();
     Names.Add(Path("stream.png"));
     return Attempt([&] {
-      M->SaveReport(raSaveToStream, &Stream, &Names, "", false, nullptr, rffPNG, false, "", 100, false, DestFileName,
-                    false, &A, 7);
+      M->SaveReport(raSaveToStream, &Stream, &Names, rpt::NoPassword, rpt::NoPasswordDialog, rpt::RunReportForSave,
+                    rffPNG, rpt::NoSaveDialog, rpt::NoAttachment, rpt::BestJpegQuality, rpt::NoScp, DestFileName,
+                    rpt::NoForcedFileName, &A, SavedVersion);
     });
   };
   EXPECT_EQ(StreamSave(), "Page images are saved into a stream only when the run's attributes carry the stream: the "

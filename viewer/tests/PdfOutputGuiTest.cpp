@@ -100,8 +100,9 @@ TEST_F(PdfOutput, AStreamSaveFillsTheStreamOnlyAndTheStreamIsNotKept)
   TMemoryStream Stream;
   Names.Add(Path("to-stream.x"));
   ASSERT_EQ(Attempt([&] {
-              M->SaveReport(raSaveToStream, &Stream, &Names, "abc", false, nullptr, rffPdf, false, "", 100, false,
-                            DestFileName, false, &A, 7);
+              M->SaveReport(raSaveToStream, &Stream, &Names, "abc", rpt::NoPasswordDialog, rpt::RunReportForSave,
+                            rffPdf, rpt::NoSaveDialog, rpt::NoAttachment, rpt::BestJpegQuality, rpt::NoScp,
+                            DestFileName, rpt::NoForcedFileName, &A, SavedVersion);
             }),
             "");
   ASSERT_GT(Stream.Size(), 1000);

@@ -255,6 +255,31 @@ TEST(ReportFileTest, ZipHelpersMoveOneEntryThroughStreams)
   EXPECT_EQ(Dest.Size(), 0) << "a missing entry gives an empty stream";
 }
 
+TEST(ReportFileTest, AReportFileIsReadAsItWasWhenFirstOpenedWhileItsArchiveIsKept)
+{
+  const std::string FileName = TempFile("kept.zip");
+  const auto Write = [&](uint8_t Byte) {
+    TMemoryStream Source;
+    Source.WriteBytes(std::vector<uint8_t>{Byte});
+    TMemoryStream Archive;
+    ZipStreamAsEntry(Source, Archive, "Entry.bin");
+    Archive.SaveToFile(FileName);
+  };
+  const auto Read = [&] {
+    TMemoryStream Dest;
+    UnZipEntryToStream(FileName, "Entry.bin", Dest);
+    return Dest.ReadBytes(Dest.Size());
+  };
+  Write('a');
+  {
+    const TReportArchiveKept Kept;
+    EXPECT_TRUE(ZipHasEntry(FileName, "Entry.bin"));
+    Write('b');
+    EXPECT_EQ(Read(), std::vector<uint8_t>{'a'}) << "opened once: the second reading shares the first archive";
+  }
+  EXPECT_EQ(Read(), std::vector<uint8_t>{'b'});
+}
+
 // The message of loading FileName as a report file, or "" when it loaded.
 std::string LoadMessage(const std::string& FileName, TdtmRptTable& M)
 {

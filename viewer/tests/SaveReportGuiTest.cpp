@@ -36,8 +36,9 @@ protected:
         Form.SetModalResult(mrOk);
       });
     return Attempt([&] {
-      Result = M->SaveReport(raSaveToFile, nullptr, nullptr, "", false, nullptr, rffTuq, true, "", 100, EnableSCP,
-                             DestFileName, ForceFileName, &A, 7);
+      Result = M->SaveReport(raSaveToFile, rpt::NoStream, rpt::NoFileNames, rpt::NoPassword, rpt::NoPasswordDialog,
+                             rpt::RunReportForSave, rffTuq, rpt::ShowSaveDialog, rpt::NoAttachment,
+                             rpt::BestJpegQuality, EnableSCP, DestFileName, ForceFileName, &A, SavedVersion);
     });
   }
 
@@ -81,7 +82,7 @@ TEST_F(SaveReport, TheChosenNamesExtensionPicksTheFormat)
               C.Written[0] == 0 ? std::vector<std::string>{} : std::vector<std::string>{C.Written})
         << C.Chosen;
     // A refused save stamps nothing.
-    EXPECT_EQ(StampedVersion(), C.Written[0] == 0 ? 1 : 7) << C.Chosen;
+    EXPECT_EQ(StampedVersion(), C.Written[0] == 0 ? 1 : SavedVersion) << C.Chosen;
     EXPECT_EQ(Seen.Filter, std::string("Adobe PDF Files|*.pdf|JPEG file|*.jpeg;*.jpg|PNG file|*.png") +
                                (C.EnableSCP ? "|SCP|*.scp" : ""));
     EXPECT_EQ(Seen.DefaultExt, ".tuq");
@@ -125,8 +126,9 @@ TEST_F(SaveReport, AnEmptyDetailTableHasNothingToSave)
   while (!M->TblRptDetail_->IsEmpty())
     M->TblRptDetail_->Delete();
   try {
-    M->SaveReport(raSaveToFile, nullptr, nullptr, "", false, nullptr, rffTuq, true, "", 100, false, DestFileName, false,
-                  &A, 7);
+    M->SaveReport(raSaveToFile, rpt::NoStream, rpt::NoFileNames, rpt::NoPassword, rpt::NoPasswordDialog,
+                  rpt::RunReportForSave, rffTuq, rpt::ShowSaveDialog, rpt::NoAttachment, rpt::BestJpegQuality,
+                  rpt::NoScp, DestFileName, rpt::NoForcedFileName, &A, SavedVersion);
     FAIL() << "no error";
   } catch (const OrvanReportException& E) {
     EXPECT_EQ(E.Message(), "No changes were made.\r\n \r\nAt: SaveReport(SaveToFile, tuq)");
@@ -189,8 +191,9 @@ TEST_F(SaveReport, ArgumentsThatCannotBeSavedAreRefusedWithTheirReason)
     for (const std::string& N : C.Names)
       Names.Add(N);
     EXPECT_EQ(Attempt([&] {
-                M->SaveReport(C.Action, &Stream, &Names, C.Password, false, nullptr, C.Format, false, "", 100, false,
-                              DestFileName, false, &A, 7);
+                M->SaveReport(C.Action, &Stream, &Names, C.Password, rpt::NoPasswordDialog, rpt::RunReportForSave,
+                              C.Format, rpt::NoSaveDialog, rpt::NoAttachment, rpt::BestJpegQuality, rpt::NoScp,
+                              DestFileName, rpt::NoForcedFileName, &A, SavedVersion);
               }),
               C.Error)
         << C.What;
@@ -201,8 +204,10 @@ TEST_F(SaveReport, ArgumentsThatCannotBeSavedAreRefusedWithTheirReason)
 
   // Without attributes the argument error gets no line of the save.
   EXPECT_EQ(Attempt([&] {
-              M->SaveReport(raSaveToFile, nullptr, &Names, "", false, nullptr, rffTuq, false, "", 100, false,
-                            DestFileName, false, nullptr, 7);
+              TReportAttributes* const NoAttributes = nullptr;
+              M->SaveReport(raSaveToFile, rpt::NoStream, &Names, rpt::NoPassword, rpt::NoPasswordDialog,
+                            rpt::RunReportForSave, rffTuq, rpt::NoSaveDialog, rpt::NoAttachment, rpt::BestJpegQuality,
+                            rpt::NoScp, DestFileName, rpt::NoForcedFileName, NoAttributes, SavedVersion);
             }),
             "The Argument RepAttr is null. At: TdtmRptTable.SaveReport().");
   EXPECT_THROW(CheckSaveFolder(raSaveToFile, nullptr), NullArgumentException);
@@ -234,15 +239,16 @@ TEST_F(SaveReport, EveryDetailRowIsStampedAndTheRowStaysCurrent)
   EXPECT_EQ(Detail.RecNo(), 2);
   for (Detail.First(); !Detail.Eof(); Detail.Next()) {
     EXPECT_EQ(M->TblRptDetail_ReportVersion->AsInteger(), 4);
-    EXPECT_EQ(M->TblRptDetail_DetailDataSetVersion->AsInteger(), 7);
+    EXPECT_EQ(M->TblRptDetail_DetailDataSetVersion->AsInteger(), SavedVersion);
   }
   EXPECT_EQ(RunTool("unzip -p " + Quoted(Path("two.tuq")) + " | xmllint --noout -").ExitCode, 0);
 
   // Into a stream: the same archive, and no file name needed.
   TMemoryStream Stream;
   ASSERT_EQ(Attempt([&] {
-              M->SaveReport(raSaveToStream, &Stream, nullptr, "", false, nullptr, rffTuq, true, "", 100, false,
-                            DestFileName, false, &A, 7);
+              M->SaveReport(raSaveToStream, &Stream, rpt::NoFileNames, rpt::NoPassword, rpt::NoPasswordDialog,
+                            rpt::RunReportForSave, rffTuq, rpt::ShowSaveDialog, rpt::NoAttachment, rpt::BestJpegQuality,
+                            rpt::NoScp, DestFileName, rpt::NoForcedFileName, &A, SavedVersion);
             }),
             "");
   Stream.SaveToFile(Path("stream.tuq"));

@@ -99,8 +99,9 @@ protected:
     Names.Clear();
     Names.Add(Name);
     return Attempt([&] {
-      Result = M->SaveReport(raSaveToFile, nullptr, &Names, Password, false, Report, Format, false, "", 100, false,
-                             DestFileName, false, &A, 7);
+      Result = M->SaveReport(raSaveToFile, rpt::NoStream, &Names, Password, rpt::NoPasswordDialog, Report, Format,
+                             rpt::NoSaveDialog, rpt::NoAttachment, rpt::BestJpegQuality, rpt::NoScp, DestFileName,
+                             rpt::NoForcedFileName, &A, SavedVersion);
     });
   }
 
@@ -126,6 +127,9 @@ protected:
   }
 
   std::string Path(const std::string& Name) const { return Folder + "/" + Name; }
+
+  // The DetailDataSetVersion the tests' saves stamp; the loaded sample holds 1.
+  static constexpr int32_t SavedVersion = 7;
 
   TObjectPtr<TdtmStrings> FStrings = TComponent::Create<TdtmStrings>();
   TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();

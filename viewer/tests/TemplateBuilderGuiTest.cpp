@@ -132,6 +132,12 @@ TEST(TemplateBuilder, TemplateErrorsNameTheTemplateTheBandAndTheRow)
        "The template name \"lblGood\" is used twice (template rptTest, band DetailTest, row 2 \"lblGood\")"},
       {Label("lblBad", 0, 0, 10, 4, "Bad").In("rgnMissing"),
        "The templates have no TppRegion \"rgnMissing\" (template rptTest, band DetailTest, row 2 \"lblBad\")"},
+      {SysVar("varBad", 0, 0, 10, 4, "Century"),
+       "Unknown system variable \"Century\" (template rptTest, band DetailTest, row 2 \"varBad\")"},
+      {Shape("shpBad", 0, 0, 10, 4).Get("OnText"),
+       "The template component shpBad has no text to get (template rptTest, band DetailTest, row 2 \"shpBad\")"},
+      {Label("lblBad", 0, 0, 10, 4, "Bad").Format("OnValue"),
+       "The template component lblBad formats no value (template rptTest, band DetailTest, row 2 \"lblBad\")"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Message);

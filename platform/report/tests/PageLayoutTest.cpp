@@ -1,4 +1,5 @@
-// The layout arithmetic of page generation: shifting, band breaking, pagination, line breaking and units.
+// The layout arithmetic of page generation: shifting, band breaking and heights, memo lines, pagination, line breaking
+// and units.
 
 #include "report/ppPageLayout.h"
 #include "report/ppTextLayout.h"
@@ -116,6 +117,77 @@ TEST(BandBreak, FindsTheLargestAllowedCut)
   };
   for (const Case& C : Cases)
     EXPECT_EQ(ppFindBandBreak(C.Blocks, C.Available), C.Expected) << C.Name;
+}
+
+TEST(BandHeight, DynamicBandsGrowWithTheirContent)
+{
+  struct Case
+  {
+    const char* Name;
+    bool Dynamic;
+    int32_t Design;
+    int32_t BottomOffset;
+    int32_t ContentBottom;
+    int32_t Expected;
+  };
+  const std::vector<Case> Cases = {
+      {"static keeps its design height", false, 100, 5, 150, 100},
+      {"dynamic grows to its content and the offset below", true, 100, 5, 150, 155},
+      {"dynamic is at least its design height", true, 100, 5, 60, 100},
+      {"dynamic content reaching just below the design", true, 100, 5, 96, 101},
+      {"nothing printed adds no offset", true, 0, 5, 0, 0},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(ppBandHeight(C.Dynamic, C.Design, C.BottomOffset, C.ContentBottom), C.Expected) << C.Name;
+}
+
+TEST(MemoLines, BreaksBetweenLines)
+{
+  struct Case
+  {
+    const char* Name;
+    int32_t Top;
+    int32_t Lines;
+    int32_t LineHeight;
+    std::vector<int32_t> Expected;
+  };
+  const std::vector<Case> Cases = {
+      {"four lines", 50, 4, 10, {60, 70, 80}},
+      {"one line", 50, 1, 10, {}},
+      {"no lines", 50, 0, 10, {}},
+      {"no line height", 50, 4, 0, {}},
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(ppLineBreaks(C.Top, C.Lines, C.LineHeight), C.Expected) << C.Name;
+}
+
+TEST(MemoLines, KeepsTheWholeLinesAboveACut)
+{
+  struct Case
+  {
+    const char* Name;
+    int32_t Top;
+    int32_t Height;
+    int32_t LineHeight;
+    int32_t Bottom;
+    std::optional<TppLineCut> Expected;
+  };
+  const std::vector<Case> Cases = {
+      {"ends above the cut", 50, 40, 10, 100, std::nullopt},
+      {"ends at the cut", 50, 50, 10, 100, std::nullopt},
+      {"cut between lines", 50, 60, 10, 100, TppLineCut{5, 50}},
+      {"cut inside a line", 50, 60, 10, 95, TppLineCut{4, 45}},
+      {"starts below the cut", 120, 30, 10, 100, TppLineCut{0, 0}},
+      {"no line height", 50, 60, 0, 100, std::nullopt},
+  };
+  for (const Case& C : Cases) {
+    const std::optional<TppLineCut> Cut = ppCutLines(C.Top, C.Height, C.LineHeight, C.Bottom);
+    ASSERT_EQ(Cut.has_value(), C.Expected.has_value()) << C.Name;
+    if (Cut) {
+      EXPECT_EQ(Cut->Lines, C.Expected->Lines) << C.Name;
+      EXPECT_EQ(Cut->Height, C.Expected->Height) << C.Name;
+    }
+  }
 }
 
 TEST(Pagination, FlowsBandsOverPagesAndColumns)
