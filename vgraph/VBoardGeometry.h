@@ -1,7 +1,8 @@
 #pragma once
 // The arithmetic of boards on plain values: pixel units of an axis division, real units to pixels and back, the
 // board's drawing rectangle and side thickness, axis positions in percent, and the positions of grid lines, notches,
-// millimetre divisions and scale labels along an axis. No state; nothing here draws.
+// millimetre divisions and scale labels along an axis and where label rows sit, and the scale and size of a board
+// painted on a device. No state; nothing here draws.
 //
 // Rounding is to nearest with halves to even. Results that leave the Integer range are clamped to
 // +-2,147,483,647. A step of 0 or less yields no positions (never an endless walk). No errors.
@@ -131,14 +132,16 @@ enum class TLabelRowKind : uint8_t
 // What places the rows across their axis.
 struct TLabelFrame
 {
-  int32_t Left = 0;         // the board on its graph panel
-  int32_t Top = 0;          //
-  int32_t BitmapWidth = 0;  // the board's drawing bitmap
-  int32_t BitmapHeight = 0; //
-  int32_t SideThick = 0;    // the graph panel's side
-  int32_t Gap = 0;          // between label and edge
-  int32_t PxlOfX0 = 0;      // the axes in the drawing area
-  int32_t PxlOfY0 = 0;      //
+  // The board's position on its graph panel and the size of its drawing bitmap.
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t BitmapWidth = 0;
+  int32_t BitmapHeight = 0;
+  int32_t SideThick = 0; // the graph panel's side
+  int32_t Gap = 0;       // between label and edge
+  // The axes in the drawing area, and whether the major notches point inward.
+  int32_t PxlOfX0 = 0;
+  int32_t PxlOfY0 = 0;
   bool NotchesInside = false;
 };
 // Where a label of Extent pixels across its row (its width for Y labels, height for X labels) starts across it: on

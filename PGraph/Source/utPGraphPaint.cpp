@@ -449,12 +449,12 @@ struct TPGraph::TSegmentWalk
   int32_t T = 0;                           // the series' top line
   int32_t XC = 0;                          // the column of the first sample
   int32_t XP = 0;                          // and of the one before it
-  int32_t HS = 0;                          // the scroll offsets
-  double VS = 0;                           //
+  int32_t HS = 0;                          // the horizontal scroll offset
+  double VS = 0;                           // the vertical one
   int32_t N = 1;                           // -1 for a series drawn negative
   int32_t W = 0;                           // the row width
-  int32_t First = -1;                      // the series' first and last logical rows
-  int32_t LastRow = -1;                    //
+  int32_t First = -1;                      // the series' first logical row
+  int32_t LastRow = -1;                    // and its last
   double TopOffset = 0;                    // the series' top offset
   int32_t M = 0;                           // the zero line below T
   TRect Clip;                              // the canvas's clip, read again whenever it is set

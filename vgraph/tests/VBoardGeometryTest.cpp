@@ -317,14 +317,14 @@ TEST(VBoardGeometry, LabelRowsSitBesideTheirEdgeOrAxis)
     int32_t Want;
   };
   const TCase Cases[] = {
-      {TLabelRowKind::Left, true, true, 7},     // right of the left edge
-      {TLabelRowKind::Left, false, true, 23},   // ending 4 left of the board
-      {TLabelRowKind::Right, true, true, 273},  // ending 4 left of the right edge
-      {TLabelRowKind::Right, false, true, 351}, // 4 right of the board
-      {TLabelRowKind::Up, true, true, 7},       // under the top edge
-      {TLabelRowKind::Up, false, true, 13},     // ending 4 above the board
-      {TLabelRowKind::Down, true, true, 176},   // ending 4 above the bottom edge
-      {TLabelRowKind::Down, false, true, 241},  // 4 under the board
+      {TLabelRowKind::Left, true, true, 7},     // the gap right of the side
+      {TLabelRowKind::Left, false, true, 23},   // ending the gap left of the side, on the panel
+      {TLabelRowKind::Right, true, true, 273},  // ending the gap left of the right side
+      {TLabelRowKind::Right, false, true, 351}, // the gap right of the right side, on the panel
+      {TLabelRowKind::Up, true, true, 7},       // the gap under the top side
+      {TLabelRowKind::Up, false, true, 13},     // ending the gap above the side, on the panel
+      {TLabelRowKind::Down, true, true, 176},   // ending the gap above the bitmap's bottom
+      {TLabelRowKind::Down, false, true, 241},  // the gap under the bottom side, on the panel
       {TLabelRowKind::AxisY, true, true, 73},   // left of the axis with the notches inside
       {TLabelRowKind::AxisY, true, false, 104}, // right of it with the notches outside
       {TLabelRowKind::AxisX, true, true, 84},   // under the axis with the notches inside
