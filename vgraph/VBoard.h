@@ -37,6 +37,8 @@
 
 ORVAN_EXCEPTION_CLASS(EVBoardException, Exception)
 
+struct TLabelSlot; // VBoardGeometry.h
+
 inline constexpr char VBoardLoadedFailText[] = "Board: Loaded fail ";
 inline constexpr char VBoardDrawClipFailText[] = "DrawBoardClip Fail";
 
@@ -674,7 +676,22 @@ private:
   void DragDistance(long double& mmWidth, long double& mmHeight) const;
   void InsideGrid();
   void InsideNotches(bool Inside);
+  // Scale labels, step by step (VBoardPaint.cpp).
   void ScaleLabels(bool Inside);
+  struct TLabelPass;
+  struct TLabelRow;
+  TLabelPass LabelPass(TCanvas& C, bool Inside);
+  // Y labels from each curve's own baseline, stepping by its clip range.
+  void CurveScaleLabels(const TLabelPass& Pass);
+  // The labels of one row that fit, each centred on its tick.
+  void ScaleLabelRow(const TLabelPass& Pass, const TLabelRow& Row);
+  // A label's value as text, as the OnScaleX or OnScaleY handler leaves it.
+  std::string ScaleLabelRowText(const TLabelRow& Row, bool AlongY, const TLabelSlot& L, long double XReality,
+                                long double YReality);
+  TSize MeasureScaleLabel(TCanvas& C, const std::string& Text);
+  // Whether notches drawn inward (negative length) stand along that side of the drawing area.
+  bool InsideNotchBandAt(TVisibleY Side);
+  bool InsideNotchBandAt(TVisibleX Side);
   void AxisLines();
   void AfterPaintSteps(TCanvas* aCanvas);
   void FillDrawingArea(TCanvas& aCanvas, const TRect& R, TColor Color);

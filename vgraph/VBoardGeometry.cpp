@@ -269,3 +269,119 @@ bool LabelFits(int32_t Left, int32_t Width, bool Forward, bool HasPrev, int32_t 
     return true;
   return static_cast<int64_t>(Left) + 2 * static_cast<int64_t>(Width) < Far && Left > 2 * static_cast<int64_t>(Near);
 }
+
+long double ScaleLabelValue(long double AxisValue, int32_t Count, bool Forward, long double Reality, bool Downward)
+{
+  const long double Step = (Forward ? 1 : -1) * static_cast<long double>(Count) * Reality;
+  return Downward ? AxisValue - Step : AxisValue + Step;
+}
+
+int32_t InsideNotchBand(int32_t MajorLen, int32_t MajorPixels, int32_t MinorLen, int32_t MinorPixels)
+{
+  int32_t Band = 0;
+  if (MajorLen < 0)
+    Band = std::max(Band, std::abs(MajorPixels));
+  if (MinorLen < 0)
+    Band = std::max(Band, std::abs(MinorPixels));
+  return Band;
+}
+
+TRowRange ClearOfNotchBands(int32_t Far, int32_t Band, bool Overlapping, bool BandAtNear, bool BandAtFar)
+{
+  TRowRange R{0, Far};
+  if (!Overlapping) {
+    if (BandAtNear)
+      R.Near = Band;
+    if (BandAtFar)
+      R.Far -= Band;
+  }
+  return R;
+}
+
+int32_t LabelRowAcross(TLabelRowKind Kind, bool Inside, const TLabelFrame& F, int32_t Extent)
+{
+  switch (Kind) {
+  case TLabelRowKind::Left:
+    return Inside ? F.SideThick + F.Gap : F.Left - F.SideThick - F.Gap - Extent;
+  case TLabelRowKind::Right:
+    return Inside ? F.BitmapWidth - F.SideThick - F.Gap - Extent : F.Left + F.BitmapWidth - F.SideThick + F.Gap;
+  case TLabelRowKind::AxisY:
+    return F.NotchesInside ? F.PxlOfX0 - F.SideThick - F.Gap - Extent : F.PxlOfX0 + F.Gap;
+  case TLabelRowKind::Up:
+    return Inside ? F.SideThick + F.Gap : F.Top - F.SideThick - F.Gap - Extent;
+  case TLabelRowKind::Down:
+    return Inside ? F.BitmapHeight - F.Gap - Extent : F.Top + F.BitmapHeight - F.SideThick + F.Gap;
+  case TLabelRowKind::AxisX:
+    return F.NotchesInside ? F.PxlOfY0 + F.Gap : F.PxlOfY0 - F.Gap - Extent;
+  }
+  return 0;
+}
+
+// --- painting on a device
+
+namespace {
+long double ToCentimetres(long double V, TMeasureUnit Unit)
+{
+  switch (Unit) {
+  case muMm:
+    return V / 10;
+  case muInch:
+    return V * 2.54L;
+  default:
+    return V;
+  }
+}
+
+long double PerUnitToPerCm(int32_t V, TMeasureUnit Unit)
+{
+  switch (Unit) {
+  case muMm:
+    return static_cast<long double>(V) * 10;
+  case muInch:
+    return static_cast<long double>(V) / 2.54L;
+  default:
+    return V;
+  }
+}
+
+bool NearValue(long double A, long double B) { return std::fabs(A - B) < 0.00001L; }
+} // namespace
+
+long double DevicePxlPerSm(int32_t PerUnit, TMeasureUnit Unit, long double S0, long double T)
+{
+  if (PerUnit == -1)
+    return S0;
+  if (PerUnit > 0)
+    return PerUnitToPerCm(PerUnit, Unit);
+  return T;
+}
+
+int32_t DeviceDrawOffset(int32_t Offset, int32_t ScreenDpi, long double TargetPxlPerSm)
+{
+  const long double ScreenPerCm = ScreenDpi / 2.54L;
+  return RoundClamped(Offset / ScreenPerCm * TargetPxlPerSm);
+}
+
+TDeviceExtent DeviceExtent(bool InPixels, long double U, TMeasureUnit Unit, long double OwnSm, long double Zoom,
+                           long double PxlPerSm)
+{
+  TDeviceExtent E;
+  if (InPixels) {
+    E.Sm = U / PxlPerSm;
+    E.Pixels = RoundClamped(U);
+    return E;
+  }
+  if (NearValue(U, -1))
+    E.Sm = OwnSm * Zoom;
+  else if (NearValue(U, 0) || U < 0)
+    E.Sm = OwnSm;
+  else
+    E.Sm = ToCentimetres(U, Unit);
+  E.Pixels = RoundClamped(PxlPerSm * E.Sm);
+  return E;
+}
+
+int32_t DeviceBevelWidth(int32_t Bevel, long double PxlPerSm, long double S0)
+{
+  return std::max(1, RoundClamped(Bevel * PxlPerSm / S0));
+}

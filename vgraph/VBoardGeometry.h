@@ -1,7 +1,8 @@
 #pragma once
 // The arithmetic of boards on plain values: pixel units of an axis division, real units to pixels and back, the
 // board's drawing rectangle and side thickness, axis positions in percent, and the positions of grid lines, notches,
-// millimetre divisions and scale labels along an axis. No state; nothing here draws.
+// millimetre divisions and scale labels along an axis and where label rows sit, and the scale and size of a board
+// painted on a device. No state; nothing here draws.
 //
 // Rounding is to nearest with halves to even. Results that leave the Integer range are clamped to
 // +-2,147,483,647. A step of 0 or less yields no positions (never an endless walk). No errors.
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+enum TMeasureUnit : uint8_t; // DclUtils.h
 
 // --- pixel units of one axis
 
@@ -100,3 +103,68 @@ std::vector<TLabelSlot> LabelTicks(int32_t Axis, int32_t Step, int32_t Near, int
 // Overlapping, Left + 2 * Width before Far and Left beyond 2 * Near.
 bool LabelFits(int32_t Left, int32_t Width, bool Forward, bool HasPrev, int32_t PrevLeft, int32_t PrevRight,
                bool Overlapping, int32_t Near, int32_t Far);
+// The value of the label Count divisions from the axis: AxisValue plus Count * Reality forward and minus it
+// backward; Downward (Y labels, counted down the board) the other way round.
+long double ScaleLabelValue(long double AxisValue, int32_t Count, bool Forward, long double Reality, bool Downward);
+
+// The width of the inside notch bands: the longest notches drawn inward (negative Len), in pixels; 0 when none is.
+int32_t InsideNotchBand(int32_t MajorLen, int32_t MajorPixels, int32_t MinorLen, int32_t MinorPixels);
+// The stretch of a row of notches or labels along an axis, both ends included.
+struct TRowRange
+{
+  int32_t Near = 0;
+  int32_t Far = 0;
+};
+// From 0 to Far; unless Overlapping, clear of an inside notch band of Band pixels at the near end (BandAtNear) and
+// at the far end (BandAtFar).
+TRowRange ClearOfNotchBands(int32_t Far, int32_t Band, bool Overlapping, bool BandAtNear, bool BandAtFar);
+
+// A row of scale labels: Y labels left, right and on the axis; X labels above, below and on the axis.
+enum class TLabelRowKind : uint8_t
+{
+  Left,
+  Right,
+  AxisY,
+  Up,
+  Down,
+  AxisX
+};
+// What places the rows across their axis.
+struct TLabelFrame
+{
+  // The board's position on its graph panel and the size of its drawing bitmap.
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t BitmapWidth = 0;
+  int32_t BitmapHeight = 0;
+  int32_t SideThick = 0; // the graph panel's side
+  int32_t Gap = 0;       // between label and edge
+  // The axes in the drawing area, and whether the major notches point inward.
+  int32_t PxlOfX0 = 0;
+  int32_t PxlOfY0 = 0;
+  bool NotchesInside = false;
+};
+// Where a label of Extent pixels across its row (its width for Y labels, height for X labels) starts across it: on
+// the drawing canvas when Inside, else on the graph panel's canvas. Rows on the axes are inside only.
+int32_t LabelRowAcross(TLabelRowKind Kind, bool Inside, const TLabelFrame& F, int32_t Extent);
+
+// --- painting on a device
+
+// The pixels per centimetre a board paints with on a device: S0 (the canvas drawn on) when PerUnit is -1, PerUnit
+// pixels per Unit converted to pixels per centimetre when above 0, else T (the target canvas).
+long double DevicePxlPerSm(int32_t PerUnit, TMeasureUnit Unit, long double S0, long double T);
+// A draw offset of screen pixels (ScreenDpi pixels per inch) in pixels of a target of TargetPxlPerSm pixels per
+// centimetre, rounded and clamped.
+int32_t DeviceDrawOffset(int32_t Offset, int32_t ScreenDpi, long double TargetPxlPerSm);
+// One side of the size a board paints at on a device.
+struct TDeviceExtent
+{
+  int32_t Pixels = 0; // at the board's device scale
+  long double Sm = 0; // centimetres
+};
+// With InPixels, U pixels (U / PxlPerSm centimetres). Otherwise OwnSm * Zoom centimetres when U is -1, OwnSm when U
+// is 0 or negative (both within 0.00001), U in Unit when positive; Round(PxlPerSm * centimetres) pixels.
+TDeviceExtent DeviceExtent(bool InPixels, long double U, TMeasureUnit Unit, long double OwnSm, long double Zoom,
+                           long double PxlPerSm);
+// A bevel of Bevel screen pixels (S0 pixels per centimetre) at PxlPerSm pixels per centimetre, at least 1.
+int32_t DeviceBevelWidth(int32_t Bevel, long double PxlPerSm, long double S0);

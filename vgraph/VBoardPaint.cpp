@@ -736,19 +736,7 @@ void TVCustomBoard::InsideNotches(bool Inside)
   const int32_t OutX = Left() + VBoardLSideThick + SingleBOffs - VGraphSideThick - NoneBOffs;
   const int32_t OutY = Top() + VBoardTSideThick + SingleBOffs - VGraphSideThick - NoneBOffs;
   // Width of the inside notch bands that side notches keep clear of without Overlapping.
-  int32_t Band = 0;
-  if (N.Major()->Len() < 0)
-    Band = std::max(Band, std::abs(PxlMajorNotchesLen));
-  if (N.Minor()->Len() < 0)
-    Band = std::max(Band, std::abs(PxlMinorNotchesLen));
-  auto InsideY = [&](TVisibleY Side) {
-    return (N.Major()->VisibleY().Has(Side) && N.Major()->Len() < 0) ||
-           (N.Minor()->VisibleY().Has(Side) && N.Minor()->Len() < 0);
-  };
-  auto InsideX = [&](TVisibleX Side) {
-    return (N.Major()->VisibleX().Has(Side) && N.Major()->Len() < 0) ||
-           (N.Minor()->VisibleX().Has(Side) && N.Minor()->Len() < 0);
-  };
+  const int32_t Band = InsideNotchBand(N.Major()->Len(), PxlMajorNotchesLen, N.Minor()->Len(), PxlMinorNotchesLen);
 
   for (const bool Major : {true, false}) {
     TNotchesMajor& S = Major ? *N.Major() : static_cast<TNotchesMajor&>(*N.Minor());
@@ -775,14 +763,8 @@ void TVCustomBoard::InsideNotches(bool Inside)
             BoardMoveTo(P, FPxlOfY0, true);
             BoardLineTo(P, FPxlOfY0 - Len, true);
           });
-        int32_t Near = 0;
-        int32_t Far = FarX;
-        if (!N.Overlapping()) {
-          if (InsideY(nyLeft))
-            Near = Band;
-          if (InsideY(nyRight))
-            Far -= Band;
-        }
+        const auto [Near, Far] =
+            ClearOfNotchBands(FarX, Band, N.Overlapping(), InsideNotchBandAt(nyLeft), InsideNotchBandAt(nyRight));
         if (S.VisibleX().Has(nxDown) && LenInside == Inside)
           Walk(Near, Far, [&](int32_t P) {
             if (Inside) {
@@ -825,14 +807,8 @@ void TVCustomBoard::InsideNotches(bool Inside)
             BoardMoveTo(FPxlOfX0, P, true);
             BoardLineTo(FPxlOfX0 - Len, P, true);
           });
-        int32_t Near = 0;
-        int32_t Far = FarY;
-        if (!N.Overlapping()) {
-          if (InsideX(nxUp))
-            Near = Band;
-          if (InsideX(nxDown))
-            Far -= Band;
-        }
+        const auto [Near, Far] =
+            ClearOfNotchBands(FarY, Band, N.Overlapping(), InsideNotchBandAt(nxUp), InsideNotchBandAt(nxDown));
         if (S.VisibleY().Has(nyLeft) && LenInside == Inside)
           Walk(Near, Far, [&](int32_t P) {
             if (Inside) {
@@ -862,13 +838,34 @@ void TVCustomBoard::InsideNotches(bool Inside)
 
 // --- scale labels
 
+// What every row of one pass of scale labels shares.
+struct TVCustomBoard::TLabelPass
+{
+  TCanvas& C;
+  bool Inside;
+  TLabelFrame Frame;
+  int32_t FarX, FarY; // far ends of the drawing area
+  int32_t OutX, OutY; // offsets of the drawing area on the margin canvas
+  int32_t Band;       // width of the inside notch bands
+  long double XReality, YReality;
+};
+
+// One row of scale labels: its ticks from Axis by Step; Curve for per-curve Y labels.
+struct TVCustomBoard::TLabelRow
+{
+  TLabelRowKind Kind;
+  bool FirstLabel;
+  int32_t Axis;
+  int32_t Step;
+  TVCurve* Curve;
+};
+
 void TVCustomBoard::ScaleLabels(bool Inside)
 {
   TCanvas* C = Inside ? FDrwInBoardCanvas : FDrwOutBoardCanvas;
   if (C == nullptr)
     return;
   TScale& S = *FGB->Scale();
-  TNotches& N = *FGB->Notches();
   TFont OldFont;
   OldFont.Assign(&C->Font());
   C->SetFont(*S.Font());
@@ -879,157 +876,140 @@ void TVCustomBoard::ScaleLabels(bool Inside)
     ~TRestoreFont() { C->SetFont(F); }
   } RestoreFont{C, OldFont};
 
-  const int32_t Gap = std::max(std::abs(PxlMajorNotchesLen), 2);
-  const int32_t FarX = BoardRect.Right - BoardRect.Left;
-  const int32_t FarY = BoardRect.Bottom - BoardRect.Top;
-  const int32_t OutX = Left() + VBoardLSideThick + SingleBOffs - VGraphSideThick - NoneBOffs;
-  const int32_t OutY = Top() + VBoardTSideThick + SingleBOffs - VGraphSideThick - NoneBOffs;
-  const bool NotchesInside = N.Major()->Len() <= 0;
-  int32_t Band = 0;
-  if (N.Major()->Len() < 0)
-    Band = std::max(Band, std::abs(PxlMajorNotchesLen));
-  if (N.Minor()->Len() < 0)
-    Band = std::max(Band, std::abs(PxlMinorNotchesLen));
-  auto NotchSideY = [&](TVisibleY Side) {
-    return (N.Major()->VisibleY().Has(Side) && N.Major()->Len() < 0) ||
-           (N.Minor()->VisibleY().Has(Side) && N.Minor()->Len() < 0);
-  };
-  auto NotchSideX = [&](TVisibleX Side) {
-    return (N.Major()->VisibleX().Has(Side) && N.Major()->Len() < 0) ||
-           (N.Minor()->VisibleX().Has(Side) && N.Minor()->Len() < 0);
-  };
-  auto Measure = [&](const std::string& Text) {
-    if (!C->IsMetafileCanvas() || Height() <= 0)
-      return C->TextExtent(Text);
-    const int32_t Old = C->Font().Size();
-    C->Font().SetSize(RoundClamped(static_cast<long double>(Old) * BitmapHeight / Height()));
-    const TSize E = C->TextExtent(Text);
-    C->Font().SetSize(Old);
-    return E;
-  };
-  const long double XReality = FGB->GetXZoomReality();
-  const long double YReality = FGB->GetYZoomReality();
-
-  // One row of X labels: Place gives the label's top for its height.
-  auto RowX = [&](bool FirstLabel, bool InBoard, auto&& TopOf) {
-    int32_t Near = 0;
-    int32_t Far = FarX;
-    if (!S.Overlapping()) {
-      if (NotchSideY(nyLeft))
-        Near = Band;
-      if (NotchSideY(nyRight))
-        Far -= Band;
-    }
-    bool HasPrev[2] = {false, false};
-    int32_t PrevLeft[2] = {0, 0};
-    int32_t PrevRight[2] = {0, 0};
-    for (const TLabelSlot& L : LabelTicks(FPxlOfX0, FPxlPerUnitX, Near, Far, S.JumpX(), FirstLabel)) {
-      const long double Value = GetAxisValueX() + (L.Forward ? 1 : -1) * static_cast<long double>(L.Count) * XReality;
-      std::string Text = ScaleLabelText(Value, S.AfterPointX());
-      if (OnScaleX)
-        OnScaleX(this, L.Count, Value, nullptr, Text);
-      const TSize E = Measure(Text);
-      const int32_t X = L.Tick - E.cx / 2;
-      const int W = L.Forward ? 0 : 1;
-      if (!LabelFits(X, E.cx, L.Forward, HasPrev[W], PrevLeft[W], PrevRight[W], S.Overlapping(), Near, Far))
-        continue;
-      HasPrev[W] = true;
-      PrevLeft[W] = X;
-      PrevRight[W] = X + E.cx;
-      if (InBoard)
-        BoardTextOut(X, TopOf(E.cy), true, Text);
-      else
-        BoardTextOut(X + OutX, TopOf(E.cy), false, Text);
-    }
-  };
-  // One row of Y labels: LeftOf gives the label's left for its width; Step and Axis may be a curve's.
-  auto RowY = [&](bool FirstLabel, bool InBoard, int32_t Axis, int32_t Step, TVCurve* Curve, auto&& LeftOf) {
-    int32_t Near = 0;
-    int32_t Far = FarY;
-    if (!S.Overlapping()) {
-      if (NotchSideX(nxUp))
-        Near = Band;
-      if (NotchSideX(nxDown))
-        Far -= Band;
-    }
-    bool HasPrev[2] = {false, false};
-    int32_t PrevTop[2] = {0, 0};
-    int32_t PrevBottom[2] = {0, 0};
-    for (const TLabelSlot& L : LabelTicks(Axis, Step, Near, Far, S.JumpY(), FirstLabel)) {
-      const long double Value = GetAxisValueY() - (L.Forward ? 1 : -1) * static_cast<long double>(L.Count) * YReality;
-      std::string Text = ScaleLabelText(Value, S.AfterPointY());
-      if (OnScaleY)
-        OnScaleY(this, L.Count, Value, Curve, Text);
-      const TSize E = Measure(Text);
-      const int32_t Y = L.Tick - E.cy / 2;
-      const int W = L.Forward ? 0 : 1;
-      if (!LabelFits(Y, E.cy, L.Forward, HasPrev[W], PrevTop[W], PrevBottom[W], S.Overlapping(), Near, Far))
-        continue;
-      HasPrev[W] = true;
-      PrevTop[W] = Y;
-      PrevBottom[W] = Y + E.cy;
-      if (InBoard)
-        BoardTextOut(LeftOf(E.cx), Y, true, Text);
-      else
-        BoardTextOut(LeftOf(E.cx), Y + OutY, false, Text);
-    }
-  };
-
+  const TLabelPass Pass = LabelPass(*C, Inside);
   // Y labels: per curve, or left and right.
   if (S.CurveBeginPointsY()) {
     if (S.VisibleY().Has(nyLeft) || S.VisibleY().Has(nyRight))
-      for (int32_t I = 0; I < FCurves.Count(); ++I) {
-        TVCurve* Curve = GetVCurve(I);
-        if (Curve == nullptr)
-          continue;
-        int32_t Axis = FPxlOfY0;
-        if (Curve->ClipOffset() != 0 && YReality > 0)
-          Axis -= RealToPxlY(Curve->ClipOffset());
-        const int32_t Range = RealToPxlY(Curve->ClipRange());
-        const int32_t Step = Curve->ClipRange() > 1 && Range > 0 ? Range : FPxlPerUnitY;
-        if (Inside)
-          RowY(false, true, Axis, Step, Curve, [&](int32_t) { return VGraphSideThick + Gap; });
-        else
-          RowY(false, false, Axis, Step, Curve, [&](int32_t W) { return Left() - VGraphSideThick - Gap - W; });
-      }
+      CurveScaleLabels(Pass);
   } else {
-    if (S.VisibleY().Has(nyLeft)) {
-      if (Inside)
-        RowY(true, true, FPxlOfY0, FPxlPerUnitY, nullptr, [&](int32_t) { return VGraphSideThick + Gap; });
-      else
-        RowY(true, false, FPxlOfY0, FPxlPerUnitY, nullptr,
-             [&](int32_t W) { return Left() - VGraphSideThick - Gap - W; });
-    }
-    if (S.VisibleY().Has(nyRight)) {
-      if (Inside)
-        RowY(true, true, FPxlOfY0, FPxlPerUnitY, nullptr,
-             [&](int32_t W) { return BitmapWidth - VGraphSideThick - Gap - W; });
-      else
-        RowY(true, false, FPxlOfY0, FPxlPerUnitY, nullptr,
-             [&](int32_t) { return Left() + BitmapWidth - VGraphSideThick + Gap; });
-    }
+    if (S.VisibleY().Has(nyLeft))
+      ScaleLabelRow(Pass, {TLabelRowKind::Left, true, FPxlOfY0, FPxlPerUnitY, nullptr});
+    if (S.VisibleY().Has(nyRight))
+      ScaleLabelRow(Pass, {TLabelRowKind::Right, true, FPxlOfY0, FPxlPerUnitY, nullptr});
   }
   // X labels above and below.
-  if (S.VisibleX().Has(nxUp)) {
-    if (Inside)
-      RowX(true, true, [&](int32_t) { return VGraphSideThick + Gap; });
-    else
-      RowX(true, false, [&](int32_t H) { return Top() - VGraphSideThick - Gap - H; });
-  }
-  if (S.VisibleX().Has(nxDown)) {
-    if (Inside)
-      RowX(true, true, [&](int32_t H) { return BitmapHeight - Gap - H; });
-    else
-      RowX(true, false, [&](int32_t) { return Top() + BitmapHeight - VGraphSideThick + Gap; });
-  }
+  if (S.VisibleX().Has(nxUp))
+    ScaleLabelRow(Pass, {TLabelRowKind::Up, true, FPxlOfX0, FPxlPerUnitX, nullptr});
+  if (S.VisibleX().Has(nxDown))
+    ScaleLabelRow(Pass, {TLabelRowKind::Down, true, FPxlOfX0, FPxlPerUnitX, nullptr});
   // Labels on the axes (inside pass only).
   if (Inside) {
     if (S.VisibleY().Has(nyAxis))
-      RowY(S.OnAxisX(), true, FPxlOfY0, FPxlPerUnitY, nullptr,
-           [&](int32_t W) { return NotchesInside ? FPxlOfX0 - VGraphSideThick - Gap - W : FPxlOfX0 + Gap; });
+      ScaleLabelRow(Pass, {TLabelRowKind::AxisY, S.OnAxisX(), FPxlOfY0, FPxlPerUnitY, nullptr});
     if (S.VisibleX().Has(nxAxis))
-      RowX(S.OnAxisY(), true, [&](int32_t H) { return NotchesInside ? FPxlOfY0 + Gap : FPxlOfY0 - Gap - H; });
+      ScaleLabelRow(Pass, {TLabelRowKind::AxisX, S.OnAxisY(), FPxlOfX0, FPxlPerUnitX, nullptr});
   }
+}
+
+TVCustomBoard::TLabelPass TVCustomBoard::LabelPass(TCanvas& C, bool Inside)
+{
+  TNotches& N = *FGB->Notches();
+  const int32_t Gap = std::max(std::abs(PxlMajorNotchesLen), 2);
+  const TLabelFrame Frame{Left(), Top(),    BitmapWidth, BitmapHeight,         VGraphSideThick,
+                          Gap,    FPxlOfX0, FPxlOfY0,    N.Major()->Len() <= 0};
+  return TLabelPass{C,
+                    Inside,
+                    Frame,
+                    BoardRect.Right - BoardRect.Left,
+                    BoardRect.Bottom - BoardRect.Top,
+                    Left() + VBoardLSideThick + SingleBOffs - VGraphSideThick - NoneBOffs,
+                    Top() + VBoardTSideThick + SingleBOffs - VGraphSideThick - NoneBOffs,
+                    InsideNotchBand(N.Major()->Len(), PxlMajorNotchesLen, N.Minor()->Len(), PxlMinorNotchesLen),
+                    FGB->GetXZoomReality(),
+                    FGB->GetYZoomReality()};
+}
+
+void TVCustomBoard::CurveScaleLabels(const TLabelPass& Pass)
+{
+  for (int32_t I = 0; I < FCurves.Count(); ++I) {
+    TVCurve* Curve = GetVCurve(I);
+    if (Curve == nullptr)
+      continue;
+    // The curve's own baseline, and its clip range as the step.
+    int32_t Axis = FPxlOfY0;
+    if (Curve->ClipOffset() != 0 && Pass.YReality > 0)
+      Axis -= RealToPxlY(Curve->ClipOffset());
+    const int32_t Range = RealToPxlY(Curve->ClipRange());
+    const int32_t Step = Curve->ClipRange() > 1 && Range > 0 ? Range : FPxlPerUnitY;
+    ScaleLabelRow(Pass, {TLabelRowKind::Left, false, Axis, Step, Curve});
+  }
+}
+
+void TVCustomBoard::ScaleLabelRow(const TLabelPass& Pass, const TLabelRow& Row)
+{
+  TScale& S = *FGB->Scale();
+  const bool AlongY =
+      Row.Kind == TLabelRowKind::Left || Row.Kind == TLabelRowKind::Right || Row.Kind == TLabelRowKind::AxisY;
+  const TRowRange Range = AlongY ? ClearOfNotchBands(Pass.FarY, Pass.Band, S.Overlapping(), InsideNotchBandAt(nxUp),
+                                                     InsideNotchBandAt(nxDown))
+                                 : ClearOfNotchBands(Pass.FarX, Pass.Band, S.Overlapping(), InsideNotchBandAt(nyLeft),
+                                                     InsideNotchBandAt(nyRight));
+  // The previous label of the forward [0] and the backward [1] walk, along the row.
+  bool HasPrev[2] = {false, false};
+  int32_t PrevLow[2] = {0, 0};
+  int32_t PrevHigh[2] = {0, 0};
+  for (const TLabelSlot& L :
+       LabelTicks(Row.Axis, Row.Step, Range.Near, Range.Far, AlongY ? S.JumpY() : S.JumpX(), Row.FirstLabel)) {
+    const std::string Text = ScaleLabelRowText(Row, AlongY, L, Pass.XReality, Pass.YReality);
+    const TSize E = MeasureScaleLabel(Pass.C, Text);
+    const int32_t Along = AlongY ? E.cy : E.cx;
+    const int32_t At = L.Tick - Along / 2;
+    const int W = L.Forward ? 0 : 1;
+    if (!LabelFits(At, Along, L.Forward, HasPrev[W], PrevLow[W], PrevHigh[W], S.Overlapping(), Range.Near, Range.Far))
+      continue;
+    HasPrev[W] = true;
+    PrevLow[W] = At;
+    PrevHigh[W] = At + Along;
+    const int32_t Across = LabelRowAcross(Row.Kind, Pass.Inside, Pass.Frame, AlongY ? E.cx : E.cy);
+    if (AlongY)
+      BoardTextOut(Across, Pass.Inside ? At : At + Pass.OutY, Pass.Inside, Text);
+    else
+      BoardTextOut(Pass.Inside ? At : At + Pass.OutX, Across, Pass.Inside, Text);
+  }
+}
+
+std::string TVCustomBoard::ScaleLabelRowText(const TLabelRow& Row, bool AlongY, const TLabelSlot& L,
+                                             long double XReality, long double YReality)
+{
+  TScale& S = *FGB->Scale();
+  if (AlongY) {
+    const long double Value = ScaleLabelValue(GetAxisValueY(), L.Count, L.Forward, YReality, true);
+    std::string Text = ScaleLabelText(Value, S.AfterPointY());
+    if (OnScaleY)
+      OnScaleY(this, L.Count, Value, Row.Curve, Text);
+    return Text;
+  }
+  const long double Value = ScaleLabelValue(GetAxisValueX(), L.Count, L.Forward, XReality, false);
+  std::string Text = ScaleLabelText(Value, S.AfterPointX());
+  if (OnScaleX)
+    OnScaleX(this, L.Count, Value, nullptr, Text);
+  return Text;
+}
+
+TSize TVCustomBoard::MeasureScaleLabel(TCanvas& C, const std::string& Text)
+{
+  // Label widths on a metafile canvas are measured with the font scaled as its text is drawn.
+  if (!C.IsMetafileCanvas() || Height() <= 0)
+    return C.TextExtent(Text);
+  const int32_t Old = C.Font().Size();
+  C.Font().SetSize(RoundClamped(static_cast<long double>(Old) * BitmapHeight / Height()));
+  const TSize E = C.TextExtent(Text);
+  C.Font().SetSize(Old);
+  return E;
+}
+
+bool TVCustomBoard::InsideNotchBandAt(TVisibleY Side)
+{
+  TNotches& N = *FGB->Notches();
+  return (N.Major()->VisibleY().Has(Side) && N.Major()->Len() < 0) ||
+         (N.Minor()->VisibleY().Has(Side) && N.Minor()->Len() < 0);
+}
+
+bool TVCustomBoard::InsideNotchBandAt(TVisibleX Side)
+{
+  TNotches& N = *FGB->Notches();
+  return (N.Major()->VisibleX().Has(Side) && N.Major()->Len() < 0) ||
+         (N.Minor()->VisibleX().Has(Side) && N.Minor()->Len() < 0);
 }
 
 // --- axis lines

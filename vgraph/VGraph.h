@@ -315,7 +315,29 @@ private:
   void CurveToCachedImage(TVCurve* Curve, int32_t I, bool MoveOnly);
   bool DrawSegment(long double X1, long double Y1, long double X2, long double Y2, bool MoveOnly, int32_t Roll,
                    TCurveDoStates DoStates, bool Continued);
+  // The steps of DevicePaint, in their order.
+  struct TDeviceSaved;
+  struct TDeviceScale;
+  struct TDeviceSize;
+  TDeviceSaved SaveDeviceState();
+  // Locks painting, puts the cached image aside, switches to direct drawing without a bitmap, hides the scroll bars.
+  void LockForDevice(TBitmap* aBitmap, std::unique_ptr<TBitmap>& SavedImage, bool& Locked);
+  void ZoomForDevice(TDeviceScale& Scale);
+  // With a draw offset: the screen's offset taken from (or kept in) its backup; whether there is one.
+  bool KeepScreenDrawOffset();
+  // The target's pixels per centimetre and the board's scale from the device setup; raises when one is 0.
+  void MeasureTargetScale(TCanvas* aCanvas, TDeviceScale& Scale);
+  void DrawOffsetToTarget(const TDeviceScale& Scale);
+  // Right and bottom pixels of the device setup give its width and height in pixels.
+  TSizesModes SizeModesFromCorners(TSizesModes aSizesModes);
+  // The painted size and bevel; fills the origin, device and screen rectangles of DeviceResult.
+  TDeviceSize SizeForDevice(TSizesModes Modes, bool IncludeSides, const TDeviceScale& Scale, const TDeviceSaved& Saved);
+  // The board at the target's size, its axes where they were, the device setup's scroll positions.
+  void PlaceBoardOnDevice(const TDeviceSize& Size, bool FrameShift, const TDeviceSaved& Saved);
   void DevicePaintDraw(TCanvas* Target, TBitmap* aBitmap, bool IncludeSides, int32_t OriginX, int32_t OriginY);
+  // Size, zoom, axes and scroll state first; then the flags, resize percentages, locks and change flags.
+  void RestoreDeviceLayout(const TDeviceSaved& Saved);
+  void RestoreDeviceFlags(const TDeviceSaved& Saved, const TBitmap* SavedImage, bool Locked);
 
   bool FAutoScrollOnAddPnt = true;
   bool FExtendedVerticalScrollBar = false;

@@ -194,6 +194,19 @@ private:
   void VisibleRange(TPLineYSeries& S, int32_t& Start, int32_t& End);
   void DrawSeriesRange(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t End, TPen& P);
   void DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t End, TPen& P);
+  // The steps of DrawSegments, in their order.
+  struct TSegmentWalk;
+  // The range, the trace's place on the area, the band clip; then the walk and the last run.
+  void DrawSeriesSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t End, TPen& P);
+  // Without wrapping: the clip around the zero line the series is drawn on.
+  void ClipToSeriesBand(const TSegmentWalk& K, int32_t Band);
+  // Each sample's segment from the one before: its row, the title where the zero line moves, the segment unless it
+  // repeats the last one.
+  void WalkSegments(TCanvas& C, TSegmentWalk& K, int32_t Start, int32_t End);
+  // With wrapping: the zero line and clip of logical row R, kept as the row's ZoneRect.
+  void EnterWrappedRow(TSegmentWalk& K, int32_t R);
+  // The clip reset and dragged markers of S hidden; the next series may draw.
+  void FinishSeriesSegments(TPLineYSeries& S);
   // Clip: the surface's clip rectangle. Joined (canvas mode): the run of joined segments the segment is added to
   // instead of being drawn.
   void DrawSegment(TPLineYSeries& S, const TRect& A, const TRect& Clip, int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,

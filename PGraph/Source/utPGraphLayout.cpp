@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 double ScalePxlToRealX(long double R, double UnitXFactor, int32_t PointsPerSecond)
 {
@@ -188,4 +189,39 @@ std::pair<int32_t, int32_t> WrappedVisibleRange(const TPLogicalRow* Rows, int32_
     End = Rows[I++].EndRange;
   } while (Sum < static_cast<int64_t>(StartLimit) + Height && I < RowCount);
   return {std::min(Start, Count - 1), std::min(End, Count - 1)};
+}
+
+// --- segments of a series
+
+std::pair<int32_t, int32_t> SeriesDrawRange(int32_t Start, int32_t End, int32_t Count)
+{
+  End = std::min(End, Count - 1);
+  if (Start < 0 || Start > Count)
+    Start = 0;
+  return {Start, End};
+}
+
+std::pair<int32_t, int32_t> SeriesBandClip(int32_t ZeroY, int32_t Band, const TRect& A, bool AbsoluteHeight)
+{
+  int32_t Top = ZeroY - Band + 1;
+  int32_t Bottom = ZeroY + Band + 1;
+  if (AbsoluteHeight) {
+    Top = std::min({Top, A.Top, A.Bottom});
+    Bottom = std::max({Bottom, A.Bottom, A.Top});
+  } else {
+    Top = std::clamp(Top, A.Top, std::max(A.Top, A.Bottom));
+    Bottom = std::clamp(Bottom, A.Top, std::max(A.Top, A.Bottom));
+  }
+  return {Top, Bottom};
+}
+
+int32_t DropIntoArea(int32_t ZeroY, int32_t Highest, int32_t AreaTop)
+{
+  const int32_t E = ZeroY - Highest - AreaTop;
+  return E < 0 ? std::abs(E) : 0;
+}
+
+TRect WrappedRowZone(int32_t Left, int32_t Right, int32_t ZeroY, int32_t FromPixel, int32_t ToPixel, const TRect& A)
+{
+  return Rect(Left, std::max(ZeroY - FromPixel - 1, A.Top), Right, std::min(ZeroY + ToPixel + 1, A.Bottom));
 }

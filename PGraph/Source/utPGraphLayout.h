@@ -99,3 +99,17 @@ int32_t StackSeriesRows(TPLogicalRow* Rows, int32_t RowCount, int32_t RowSpace, 
 // StartLimit is reached, then (From + RowSpace) until StartLimit + Height is. Both ends at most Count − 1.
 std::pair<int32_t, int32_t> WrappedVisibleRange(const TPLogicalRow* Rows, int32_t RowCount, int32_t RowSpace,
                                                 int32_t StartLimit, int32_t Height, int32_t Count);
+
+// --- segments of a series
+
+// The samples a series draws of Start..End: End at most Count − 1; Start 0 when negative or above Count.
+std::pair<int32_t, int32_t> SeriesDrawRange(int32_t Start, int32_t End, int32_t Count);
+// The clip (top, bottom) of a trace drawn in one band around its zero line ZeroY: from ZeroY − Band + 1 to
+// ZeroY + Band + 1, kept within A's top and bottom; with AbsoluteHeight widened to A's whole height instead.
+std::pair<int32_t, int32_t> SeriesBandClip(int32_t ZeroY, int32_t Band, const TRect& A, bool AbsoluteHeight);
+// How far a row with its zero line at ZeroY moves down so that its highest sample, Highest pixels above the zero
+// line, lies inside an area from AreaTop down; 0 when it does already.
+int32_t DropIntoArea(int32_t ZeroY, int32_t Highest, int32_t AreaTop);
+// The clip of a wrapped row from Left to Right: FromPixel + 1 above its zero line ZeroY to ToPixel + 1 below it, at
+// most from A's top to its bottom.
+TRect WrappedRowZone(int32_t Left, int32_t Right, int32_t ZeroY, int32_t FromPixel, int32_t ToPixel, const TRect& A);

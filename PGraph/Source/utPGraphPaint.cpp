@@ -437,157 +437,195 @@ std::shared_ptr<const TSampleColumns> SampleColumns(double UnitXFactor, int32_t 
 }
 } // namespace
 
+// One call of DrawSegments: the series, where its trace lies on the drawing area, and the run of joined segments.
+struct TPGraph::TSegmentWalk
+{
+  TSegmentWalk(TPLineYSeries& Series, TPen& Pen) : S(Series), P(Pen) {}
+  TPLineYSeries& S;
+  TPen& P;
+  TRect A;                                 // the drawing area
+  const TSampleColumns* Columns = nullptr; // the pixel columns of the samples
+  int32_t X0 = 0;                          // the left of the trace
+  int32_t T = 0;                           // the series' top line
+  int32_t XC = 0;                          // the column of the first sample
+  int32_t XP = 0;                          // and of the one before it
+  int32_t HS = 0;                          // the horizontal scroll offset
+  double VS = 0;                           // the vertical one
+  int32_t N = 1;                           // -1 for a series drawn negative
+  int32_t W = 0;                           // the row width
+  int32_t First = -1;                      // the series' first logical row
+  int32_t LastRow = -1;                    // and its last
+  double TopOffset = 0;                    // the series' top offset
+  int32_t M = 0;                           // the zero line below T
+  TRect Clip;                              // the canvas's clip, read again whenever it is set
+  std::vector<TPoint> Run;                 // on a canvas the segments that join up, drawn as one polyline
+  std::vector<TPoint>* Joined = nullptr;   // Run on a canvas, else none
+
+  void DrawRun(TGraphCanvas& G)
+  {
+    G.Polyline32(Run, G.PenColor(), P.Width());
+    Run.clear();
+  }
+};
+
 void TPGraph::DrawSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t End, TPen& P)
 {
   if (FPainting)
     return;
   FPainting = true;
-  TGraphCanvas& G = *FOffScreen;
-  // On a canvas the segments that join up are drawn together, as one polyline.
-  std::vector<TPoint> Run;
-  std::vector<TPoint>* Joined = G.UseG32Bitmap || S.Antialiased() ? nullptr : &Run;
-  const auto DrawRun = [&] {
-    G.Polyline32(Run, G.PenColor(), P.Width());
-    Run.clear();
-  };
-  const auto Finish = [&] {
-    G.ResetClipRect();
-    for (TPCustomMarker* M : FMarkers)
-      if (M->Dragging && M->ConnectionInfo().Connected && M->ConnectionInfo().Series == &S)
-        M->SetVisible(false);
-    FPainting = false;
-  };
   try {
-    const int32_t Count = S.YValues().Count();
-    End = std::min(End, Count - 1);
-    if (Start < 0 || Start > Count)
-      Start = 0;
-    const TRect A = DrawingArea();
-    const int32_t X0 = A.Left + Nearest(AxisYOffset());
-    const double Z0 = A.Top + AxisXOffset();
-    TCanvas* SC = G.Canvas();
-    const int32_t T = Nearest((SC != nullptr ? MmToPixelY(*SC, S.TopOffsetMM) : 0.0) + Z0);
-    TPStructure& St = *FStructure;
-    const std::shared_ptr<const TSampleColumns> ColumnsKept =
-        SampleColumns(St.UnitXFactor(), S.PointsPerSecond(), Start, End + 1);
-    const TSampleColumns& Columns = *ColumnsKept;
-    int32_t XC = St.RealToPxlX(Start, &S);
-    int32_t XP = Start == 0 ? XC : St.RealToPxlX(Start - 1, &S);
-    const int32_t HS = HorizontalScrollOffset();
-    const double VS = VerticalScrollOffset();
-    const int32_t N = S.DrawNegative() ? -1 : 1;
-    const int32_t W = RowWidth();
-    const int32_t Band = 2 * Nearest(AxisXOffset());
-    const int32_t First = FirstRowOf(&S);
-    if (W > 0 && First >= 0) {
-      int32_t LastRow = First;
-      while (LastRow + 1 < static_cast<int32_t>(FLogicalRows.size()) && FLogicalRows[LastRow + 1].LineSeries == &S)
-        ++LastRow;
-      FVirtualDrawRect = Rect(X0, T - Band / 2, A.Right, T + Band / 2);
-      const double TopOffset = SeriesTopOffset(S);
-      int32_t M = (AbsoluteHeight ? Nearest(VS) : Nearest(VS + TopOffset)) + FLogicalRows[First].OffsetFromTopPx;
-      if (!FWrapping) {
-        // A centred trace is clipped around the zero line it is drawn on, so that a lead taller than the area keeps
-        // the part that shows.
-        const int32_t ClipM = !AbsoluteHeight && S.CentrilizeOnY
-                                  ? FLogicalRows[First].CentrilizeOffsetFromTop + Nearest(TopOffset) + Nearest(VS)
-                                  : M;
-        int32_t Top = T + ClipM - Band + 1;
-        int32_t Bottom = T + ClipM + Band + 1;
-        if (AbsoluteHeight) {
-          Top = std::min({Top, A.Top, A.Bottom});
-          Bottom = std::max({Bottom, A.Bottom, A.Top});
-        } else {
-          Top = std::clamp(Top, A.Top, std::max(A.Top, A.Bottom));
-          Bottom = std::clamp(Bottom, A.Top, std::max(A.Top, A.Bottom));
-        }
-        G.SetClipRect(Rect(FVirtualDrawRect.Left, Top, FVirtualDrawRect.Right, Bottom));
-      }
-      // The canvas's clip, read again whenever it is set.
-      TRect Clip = G.ClipRect();
-      // The zero line of a series drawn in one band.
-      const int32_t FixedM =
-          (S.CentrilizeOnY ? FLogicalRows[First].CentrilizeOffsetFromTop : FLogicalRows[First].OffsetFromTopPx) +
-          Nearest(TopOffset) + Nearest(VS);
-      int32_t LargestV = -1;
-      bool RowShown = true;
-      std::optional<int32_t> TitleY;
-      int32_t Last[4] = {0, 0, 0, 0};
-      // A sample's height in pixels, counted once for the two segments it ends.
-      int32_t HeightIndex = -1;
-      int32_t Height = 0;
-      const auto HeightOf = [&](int32_t I) {
-        if (I != HeightIndex) {
-          Height = St.RealSmallIntToPxlY(S, I, N);
-          HeightIndex = I;
-        }
-        return Height;
-      };
-      for (int32_t J = Start; J <= End; ++J) {
-        if (J != 0) {
-          int32_t X1 = 0;
-          int32_t X2 = 0;
-          if (FWrapping) {
-            const int32_t V = XC / W;
-            if (V > LargestV) {
-              LargestV = V;
-              const int32_t R = First + V;
-              // A last sample exactly at a row's end falls in a row the series does not have.
-              RowShown = R <= LastRow;
-              if (RowShown) {
-                TPLogicalRow& Row = FLogicalRows[R];
-                M = Nearest(TopOffset + Row.OffsetFromTopPx + VS);
-                if (Row.RowNumber == 0 && N == 1) {
-                  // The first row moves down until its highest sample is inside the drawing area.
-                  const int32_t E = T + M - Nearest(St.RealToPxlY(FLogicalRows[0].RowMaxRealValue, &S)) - A.Top;
-                  if (E < 0)
-                    M += std::abs(E);
-                }
-                const TRect Zone = Rect(FVirtualDrawRect.Left, std::max(T + M - Row.FromPixel - 1, A.Top),
-                                        FVirtualDrawRect.Right, std::min(T + M + Row.ToPixel + 1, A.Bottom));
-                DrawRun();
-                G.SetClipRect(Zone);
-                Clip = G.ClipRect();
-                Row.ZoneRect = Zone;
-                G.PolyNewLine();
-              }
-            }
-            X1 = X0 + XP - W * V;
-            X2 = X0 + XC - W * V;
-          } else {
-            if (!AbsoluteHeight)
-              M = FixedM;
-            X1 = X0 + XP - HS;
-            X2 = X0 + XC - HS;
-          }
-          if (RowShown) {
-            const int32_t Y1 = T + M - HeightOf(J - 1);
-            const int32_t Y2 = T + M - HeightOf(J);
-            if (TitleY != T + M) {
-              TitleY = T + M;
-              DrawRun();
-              DrawSeriesTitle(C, S, T + M);
-              Clip = G.ClipRect();
-            }
-            if (X1 != Last[0] || Y1 != Last[1] || X2 != Last[2] || Y2 != Last[3]) {
-              Last[0] = X1;
-              Last[1] = Y1;
-              Last[2] = X2;
-              Last[3] = Y2;
-              DrawSegment(S, A, Clip, X1, Y1, X2, Y2, P.Width(), Joined);
-            }
-          }
-        }
-        XP = XC;
-        XC = Columns.At(J + 1);
-      }
-      DrawRun();
-    }
+    DrawSeriesSegments(C, S, Start, End, P);
   } catch (...) {
-    Finish();
+    FinishSeriesSegments(S);
     throw;
   }
-  Finish();
+  FinishSeriesSegments(S);
+}
+
+void TPGraph::DrawSeriesSegments(TCanvas& C, TPLineYSeries& S, int32_t Start, int32_t End, TPen& P)
+{
+  TGraphCanvas& G = *FOffScreen;
+  TSegmentWalk K(S, P);
+  K.Joined = G.UseG32Bitmap || S.Antialiased() ? nullptr : &K.Run;
+  std::tie(Start, End) = SeriesDrawRange(Start, End, S.YValues().Count());
+  K.A = DrawingArea();
+  K.X0 = K.A.Left + Nearest(AxisYOffset());
+  const double Z0 = K.A.Top + AxisXOffset();
+  TCanvas* SC = G.Canvas();
+  K.T = Nearest((SC != nullptr ? MmToPixelY(*SC, S.TopOffsetMM) : 0.0) + Z0);
+  TPStructure& St = *FStructure;
+  const std::shared_ptr<const TSampleColumns> ColumnsKept =
+      SampleColumns(St.UnitXFactor(), S.PointsPerSecond(), Start, End + 1);
+  K.Columns = ColumnsKept.get();
+  K.XC = St.RealToPxlX(Start, &S);
+  K.XP = Start == 0 ? K.XC : St.RealToPxlX(Start - 1, &S);
+  K.HS = HorizontalScrollOffset();
+  K.VS = VerticalScrollOffset();
+  K.N = S.DrawNegative() ? -1 : 1;
+  K.W = RowWidth();
+  const int32_t Band = 2 * Nearest(AxisXOffset());
+  K.First = FirstRowOf(&S);
+  if (K.W <= 0 || K.First < 0)
+    return;
+  K.LastRow = K.First;
+  while (K.LastRow + 1 < static_cast<int32_t>(FLogicalRows.size()) && FLogicalRows[K.LastRow + 1].LineSeries == &S)
+    ++K.LastRow;
+  FVirtualDrawRect = Rect(K.X0, K.T - Band / 2, K.A.Right, K.T + Band / 2);
+  K.TopOffset = SeriesTopOffset(S);
+  K.M = (AbsoluteHeight ? Nearest(K.VS) : Nearest(K.VS + K.TopOffset)) + FLogicalRows[K.First].OffsetFromTopPx;
+  if (!FWrapping)
+    ClipToSeriesBand(K, Band);
+  K.Clip = G.ClipRect();
+  WalkSegments(C, K, Start, End);
+  K.DrawRun(G);
+}
+
+void TPGraph::ClipToSeriesBand(const TSegmentWalk& K, int32_t Band)
+{
+  // A centred trace is clipped around the zero line it is drawn on, so that a lead taller than the area keeps the
+  // part that shows.
+  const int32_t ClipM = !AbsoluteHeight && K.S.CentrilizeOnY
+                            ? FLogicalRows[K.First].CentrilizeOffsetFromTop + Nearest(K.TopOffset) + Nearest(K.VS)
+                            : K.M;
+  const auto [Top, Bottom] = SeriesBandClip(K.T + ClipM, Band, K.A, AbsoluteHeight);
+  FOffScreen->SetClipRect(Rect(FVirtualDrawRect.Left, Top, FVirtualDrawRect.Right, Bottom));
+}
+
+void TPGraph::WalkSegments(TCanvas& C, TSegmentWalk& K, int32_t Start, int32_t End)
+{
+  TGraphCanvas& G = *FOffScreen;
+  TPLineYSeries& S = K.S;
+  TPStructure& St = *FStructure;
+  const TPLogicalRow& FirstRow = FLogicalRows[K.First];
+  // The zero line of a series drawn in one band.
+  const int32_t FixedM = (S.CentrilizeOnY ? FirstRow.CentrilizeOffsetFromTop : FirstRow.OffsetFromTopPx) +
+                         Nearest(K.TopOffset) + Nearest(K.VS);
+  int32_t XC = K.XC;
+  int32_t XP = K.XP;
+  int32_t LargestV = -1;
+  bool RowShown = true;
+  std::optional<int32_t> TitleY;
+  int32_t Last[4] = {0, 0, 0, 0};
+  // A sample's height in pixels, counted once for the two segments it ends.
+  int32_t HeightIndex = -1;
+  int32_t Height = 0;
+  const auto HeightOf = [&](int32_t I) {
+    if (I != HeightIndex) {
+      Height = St.RealSmallIntToPxlY(S, I, K.N);
+      HeightIndex = I;
+    }
+    return Height;
+  };
+  for (int32_t J = Start; J <= End; ++J) {
+    if (J != 0) {
+      int32_t X1 = 0;
+      int32_t X2 = 0;
+      if (FWrapping) {
+        const int32_t V = XC / K.W;
+        if (V > LargestV) {
+          LargestV = V;
+          // A last sample exactly at a row's end falls in a row the series does not have.
+          RowShown = K.First + V <= K.LastRow;
+          if (RowShown)
+            EnterWrappedRow(K, K.First + V);
+        }
+        X1 = K.X0 + XP - K.W * V;
+        X2 = K.X0 + XC - K.W * V;
+      } else {
+        if (!AbsoluteHeight)
+          K.M = FixedM;
+        X1 = K.X0 + XP - K.HS;
+        X2 = K.X0 + XC - K.HS;
+      }
+      if (RowShown) {
+        const int32_t Y1 = K.T + K.M - HeightOf(J - 1);
+        const int32_t Y2 = K.T + K.M - HeightOf(J);
+        if (TitleY != K.T + K.M) {
+          TitleY = K.T + K.M;
+          K.DrawRun(G);
+          DrawSeriesTitle(C, S, K.T + K.M);
+          K.Clip = G.ClipRect();
+        }
+        if (X1 != Last[0] || Y1 != Last[1] || X2 != Last[2] || Y2 != Last[3]) {
+          Last[0] = X1;
+          Last[1] = Y1;
+          Last[2] = X2;
+          Last[3] = Y2;
+          DrawSegment(S, K.A, K.Clip, X1, Y1, X2, Y2, K.P.Width(), K.Joined);
+        }
+      }
+    }
+    XP = XC;
+    XC = K.Columns->At(J + 1);
+  }
+}
+
+void TPGraph::EnterWrappedRow(TSegmentWalk& K, int32_t R)
+{
+  TGraphCanvas& G = *FOffScreen;
+  TPLogicalRow& Row = FLogicalRows[R];
+  K.M = Nearest(K.TopOffset + Row.OffsetFromTopPx + K.VS);
+  if (Row.RowNumber == 0 && K.N == 1) {
+    // The first row moves down until its highest sample is inside the drawing area.
+    const int32_t Highest = Nearest(FStructure->RealToPxlY(FLogicalRows[0].RowMaxRealValue, &K.S));
+    K.M += DropIntoArea(K.T + K.M, Highest, K.A.Top);
+  }
+  const TRect Zone =
+      WrappedRowZone(FVirtualDrawRect.Left, FVirtualDrawRect.Right, K.T + K.M, Row.FromPixel, Row.ToPixel, K.A);
+  K.DrawRun(G);
+  G.SetClipRect(Zone);
+  K.Clip = G.ClipRect();
+  Row.ZoneRect = Zone;
+  G.PolyNewLine();
+}
+
+void TPGraph::FinishSeriesSegments(TPLineYSeries& S)
+{
+  FOffScreen->ResetClipRect();
+  for (TPCustomMarker* M : FMarkers)
+    if (M->Dragging && M->ConnectionInfo().Connected && M->ConnectionInfo().Series == &S)
+      M->SetVisible(false);
+  FPainting = false;
 }
 
 void TPGraph::DrawSegment(TPLineYSeries& S, const TRect& A, const TRect& Clip, int32_t X1, int32_t Y1, int32_t X2,

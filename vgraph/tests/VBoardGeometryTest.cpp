@@ -1,5 +1,7 @@
 #include "../VBoardGeometry.h"
 
+#include "../DclUtils.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -192,6 +194,147 @@ TEST(VBoardGeometry, LabelTicksAndFits)
   // Backward: its right edge more than one pixel left of the previous label's left edge.
   EXPECT_TRUE(LabelFits(10, 5, false, true, 17, 30, true, 0, 100));
   EXPECT_FALSE(LabelFits(10, 5, false, true, 16, 30, true, 0, 100));
+}
+
+TEST(VBoardGeometry, DeviceScaleFollowsTheSetup)
+{
+  struct TCase
+  {
+    int32_t PerUnit;
+    TMeasureUnit Unit;
+    long double Want;
+  };
+  const TCase Cases[] = {
+      {-1, muSm, Px96},       // the canvas drawn on
+      {0, muMm, Px600},       // the target
+      {-5, muSm, Px600},      // any other negative value: the target
+      {5, muSm, 5},           // pixels per centimetre as they are
+      {5, muMm, 50},          // per millimetre
+      {5, muInch, 5 / 2.54L}, // per inch
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.PerUnit) + " per unit " + std::to_string(C.Unit));
+    EXPECT_EQ(DevicePxlPerSm(C.PerUnit, C.Unit, Px96, Px600), C.Want);
+  }
+}
+
+TEST(VBoardGeometry, DrawOffsetsAndBevelsScaleToTheTarget)
+{
+  EXPECT_EQ(DeviceDrawOffset(96, 96, Px600), 600); // an inch
+  EXPECT_EQ(DeviceDrawOffset(19, 96, Px600), 119); // 118.75
+  EXPECT_EQ(DeviceDrawOffset(-19, 96, Px600), -119);
+  EXPECT_EQ(DeviceDrawOffset(0, 96, Px600), 0);
+  EXPECT_EQ(DeviceDrawOffset(10, 96, 1e30L), INT_MAX); // clamped
+
+  EXPECT_EQ(DeviceBevelWidth(3, 50, 10), 15);
+  EXPECT_EQ(DeviceBevelWidth(1, 10, 40), 1); // 0.25 pixel: at least 1
+  EXPECT_EQ(DeviceBevelWidth(0, 50, 10), 1);
+}
+
+TEST(VBoardGeometry, DeviceExtentInPixelsOrCentimetres)
+{
+  struct TCase
+  {
+    bool InPixels;
+    long double U;
+    TMeasureUnit Unit;
+    int32_t Pixels;
+    long double Sm;
+  };
+  // Own size 4 cm, zoom 2, 100 pixels per centimetre.
+  const TCase Cases[] = {
+      {true, 500, muMm, 500, 5},          // pixels: the unit does not count
+      {true, 500.6L, muSm, 501, 5.006L},  // rounded pixels, exact centimetres
+      {false, -1, muSm, 800, 8},          // own size zoomed
+      {false, -1.000001L, muSm, 800, 8},  // -1 within 0.00001
+      {false, 0, muSm, 400, 4},           // own size
+      {false, 0.000001L, muInch, 400, 4}, // 0 within 0.00001
+      {false, -3, muSm, 400, 4},          // negative: own size
+      {false, 25, muMm, 250, 2.5L},       {false, 2, muInch, 508, 5.08L}, {false, 1.5L, muSm, 150, 1.5L},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(static_cast<double>(C.U)) + (C.InPixels ? " pixels" : " units"));
+    const TDeviceExtent E = DeviceExtent(C.InPixels, C.U, C.Unit, 4, 2, 100);
+    EXPECT_EQ(E.Pixels, C.Pixels);
+    EXPECT_NEAR(static_cast<double>(E.Sm), static_cast<double>(C.Sm), 1e-12);
+  }
+}
+
+TEST(VBoardGeometry, LabelValuesCountOutwardFromTheAxis)
+{
+  struct TCase
+  {
+    int32_t Count;
+    bool Forward, Downward;
+    long double Want;
+  };
+  const TCase Cases[] = {
+      {0, true, false, 5},     // the axis label
+      {3, true, false, 6.5L},  // X forward: to the right, up in value
+      {3, false, false, 3.5L}, // X backward
+      {3, true, true, 3.5L},   // Y forward: down the board, down in value
+      {3, false, true, 6.5L},  // Y backward
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Count) + (C.Forward ? " forward" : " backward") + (C.Downward ? " Y" : " X"));
+    EXPECT_EQ(ScaleLabelValue(5, C.Count, C.Forward, 0.5L, C.Downward), C.Want);
+  }
+}
+
+TEST(VBoardGeometry, RowsKeepClearOfInsideNotchBands)
+{
+  EXPECT_EQ(InsideNotchBand(-5, -7, -2, -3), 7); // both inward: the longer
+  EXPECT_EQ(InsideNotchBand(-5, -7, 2, 30), 7);  // the minor notches point outward
+  EXPECT_EQ(InsideNotchBand(5, 7, -2, -3), 3);
+  EXPECT_EQ(InsideNotchBand(0, 0, 5, 4), 0); // none inward
+
+  struct TCase
+  {
+    bool Overlapping, AtNear, AtFar;
+    int32_t Near, Far;
+  };
+  const TCase Cases[] = {
+      {false, true, true, 7, 93},    {false, true, false, 7, 100}, {false, false, true, 0, 93},
+      {false, false, false, 0, 100}, {true, true, true, 0, 100}, // overlapping labels ignore the bands
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Near) + ".." + std::to_string(C.Far));
+    const TRowRange R = ClearOfNotchBands(100, 7, C.Overlapping, C.AtNear, C.AtFar);
+    EXPECT_EQ(R.Near, C.Near);
+    EXPECT_EQ(R.Far, C.Far);
+  }
+}
+
+TEST(VBoardGeometry, LabelRowsSitBesideTheirEdgeOrAxis)
+{
+  // A board at (50, 40) on its panel, a 300 x 200 bitmap, sides of 3, a gap of 4, axes at x 100 and y 80; labels of
+  // 20 pixels across their row.
+  TLabelFrame F{50, 40, 300, 200, 3, 4, 100, 80, true};
+  struct TCase
+  {
+    TLabelRowKind Kind;
+    bool Inside, NotchesInside;
+    int32_t Want;
+  };
+  const TCase Cases[] = {
+      {TLabelRowKind::Left, true, true, 7},     // the gap right of the side
+      {TLabelRowKind::Left, false, true, 23},   // ending the gap left of the side, on the panel
+      {TLabelRowKind::Right, true, true, 273},  // ending the gap left of the right side
+      {TLabelRowKind::Right, false, true, 351}, // the gap right of the right side, on the panel
+      {TLabelRowKind::Up, true, true, 7},       // the gap under the top side
+      {TLabelRowKind::Up, false, true, 13},     // ending the gap above the side, on the panel
+      {TLabelRowKind::Down, true, true, 176},   // ending the gap above the bitmap's bottom
+      {TLabelRowKind::Down, false, true, 241},  // the gap under the bottom side, on the panel
+      {TLabelRowKind::AxisY, true, true, 73},   // left of the axis with the notches inside
+      {TLabelRowKind::AxisY, true, false, 104}, // right of it with the notches outside
+      {TLabelRowKind::AxisX, true, true, 84},   // under the axis with the notches inside
+      {TLabelRowKind::AxisX, true, false, 56},  // above it with the notches outside
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(C.Kind)) + (C.Inside ? " inside" : " outside"));
+    F.NotchesInside = C.NotchesInside;
+    EXPECT_EQ(LabelRowAcross(C.Kind, C.Inside, F, 20), C.Want);
+  }
 }
 
 } // namespace

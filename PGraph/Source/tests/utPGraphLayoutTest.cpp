@@ -157,4 +157,62 @@ TEST(PGraphLayout, VisibleRangeOfAWrappedSeries)
     EXPECT_EQ(End, K.End) << K.Limit << " " << K.Height;
   }
 }
+TEST(PGraphLayout, SeriesDrawRangeKeepsWithinTheSamples)
+{
+  struct Case
+  {
+    int32_t Start, End, Count, WantStart, WantEnd;
+  };
+  const Case Cases[] = {{10, 20, 100, 10, 20},  {10, 500, 100, 10, 99},
+                        {-3, 20, 100, 0, 20},   {100, 200, 100, 100, 99}, // at Count: kept, and nothing is drawn
+                        {101, 200, 100, 0, 99},                           // above Count: from the first sample
+                        {0, 5, 0, 0, -1}};                                // no samples
+  for (const Case& K : Cases) {
+    const auto [Start, End] = SeriesDrawRange(K.Start, K.End, K.Count);
+    EXPECT_EQ(Start, K.WantStart) << K.Start << ".." << K.End << " of " << K.Count;
+    EXPECT_EQ(End, K.WantEnd) << K.Start << ".." << K.End << " of " << K.Count;
+  }
+}
+
+TEST(PGraphLayout, SeriesBandClipStaysInTheAreaUnlessAbsoluteHeight)
+{
+  const TRect A = Rect(0, 100, 500, 300);
+  struct Case
+  {
+    int32_t ZeroY, Band;
+    bool Absolute;
+    int32_t Top, Bottom;
+  };
+  const Case Cases[] = {
+      {200, 20, false, 181, 221}, // inside: Band - 1 above, Band + 1 below
+      {110, 20, false, 100, 131}, // cut at the area's top
+      {295, 20, false, 276, 300}, // and bottom
+      {200, 20, true, 100, 300},  // absolute height: the whole area
+      {110, 20, true, 91, 300},   // and more where the band reaches out
+      {200, 0, false, 201, 201},  // no band: an empty clip
+  };
+  for (const Case& K : Cases) {
+    const auto [Top, Bottom] = SeriesBandClip(K.ZeroY, K.Band, A, K.Absolute);
+    EXPECT_EQ(Top, K.Top) << K.ZeroY << " " << K.Band << " " << K.Absolute;
+    EXPECT_EQ(Bottom, K.Bottom) << K.ZeroY << " " << K.Band << " " << K.Absolute;
+  }
+  // An upside-down area keeps the clip at its top.
+  const auto [Top, Bottom] = SeriesBandClip(200, 20, Rect(0, 300, 500, 100), false);
+  EXPECT_EQ(Top, 300);
+  EXPECT_EQ(Bottom, 300);
+}
+
+TEST(PGraphLayout, WrappedRowsMoveIntoTheAreaAndClipToTheirZone)
+{
+  EXPECT_EQ(DropIntoArea(150, 30, 100), 0);  // the highest sample at 120: inside
+  EXPECT_EQ(DropIntoArea(150, 50, 100), 0);  // at the area's top
+  EXPECT_EQ(DropIntoArea(150, 70, 100), 20); // 20 above it
+  EXPECT_EQ(DropIntoArea(150, -10, 100), 0); // a series below its zero line
+
+  const TRect A = Rect(0, 100, 500, 300);
+  EXPECT_EQ(WrappedRowZone(10, 490, 200, 30, 40, A), Rect(10, 169, 490, 241));
+  EXPECT_EQ(WrappedRowZone(10, 490, 120, 30, 40, A), Rect(10, 100, 490, 161)); // cut at the top
+  EXPECT_EQ(WrappedRowZone(10, 490, 280, 30, 40, A), Rect(10, 249, 490, 300)); // and the bottom
+  EXPECT_EQ(WrappedRowZone(10, 490, 200, 0, 0, A), Rect(10, 199, 490, 201));   // a flat row
+}
 } // namespace
