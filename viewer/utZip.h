@@ -24,8 +24,8 @@ inline constexpr char TuqXmlEntryName[] = "OrvanReport.xml";
 inline constexpr uint64_t TuqXmlSizeLimit = uint64_t{64} << 20;
 
 struct TKeptArchive;
-// While one lives, the report files read on this thread stay open: a file opened again by name is read from the same
-// archive, as it was when first opened.
+// While one lives, the report file last opened on this thread stays open: opened again by the same name, it is read
+// from the same archive, as it was when first opened.
 class TReportArchiveKept
 {
 public:
