@@ -157,6 +157,7 @@ TEST(PGraphLayout, VisibleRangeOfAWrappedSeries)
     EXPECT_EQ(End, K.End) << K.Limit << " " << K.Height;
   }
 }
+
 TEST(PGraphLayout, SeriesDrawRangeKeepsWithinTheSamples)
 {
   struct Case
@@ -215,4 +216,5 @@ TEST(PGraphLayout, WrappedRowsMoveIntoTheAreaAndClipToTheirZone)
   EXPECT_EQ(WrappedRowZone(10, 490, 280, 30, 40, A), Rect(10, 249, 490, 300)); // and the bottom
   EXPECT_EQ(WrappedRowZone(10, 490, 200, 0, 0, A), Rect(10, 199, 490, 201));   // a flat row
 }
+
 } // namespace
