@@ -15,14 +15,84 @@
 
 #include "VBoardGeometry.h"
 
+#include "graphics/FontKey.h"
 #include "graphics/Metafile.h"
 #include "rtl/Math.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <unordered_map>
 
 namespace {
+// The image a label is recorded as on a picture: Text in C's font, brush and resolution, its background left out
+// when the brush is clear; nullptr for text without extent.
+std::unique_ptr<TBitmap> MakeLabelImage(TCanvas& C, const std::string& Text)
+{
+  TBitmap Text1;
+  Text1.SetPixelsPerInch(C.DeviceCaps().LogPixelsX, C.DeviceCaps().LogPixelsY);
+  CopyCanvasTools(&Text1.Canvas(), &C);
+  const TSize Extent = Text1.Canvas().TextExtent(Text);
+  if (Extent.cx <= 0 || Extent.cy <= 0)
+    return nullptr;
+  Text1.SetSize(Extent.cx, Extent.cy);
+  CopyCanvasTools(&Text1.Canvas(), &C);
+  if (Text1.Canvas().Brush().Style() == bsClear) {
+    // A clear background stays clear: the picture keeps no white box behind the text.
+    Text1.Canvas().Brush().SetColor(clWhite);
+    Text1.Canvas().FillRect(Rect(0, 0, Extent.cx, Extent.cy));
+    Text1.SetTransparentColor(clWhite);
+    Text1.SetTransparent(true);
+    Text1.Canvas().Brush().SetStyle(bsClear);
+  }
+  Text1.Canvas().TextOut(0, 0, Text);
+  // A copy, so that no painter stays open on the kept pixels.
+  auto Made = std::make_unique<TBitmap>();
+  Made->Assign(&Text1);
+  return Made;
+}
+
+// The label images made before, by everything they are made of: the same labels come on every page and board.
+struct TLabelKey
+{
+  std::string Text;
+  TFontKey Font;
+  TColor BrushColor;
+  TBrushStyle BrushStyle;
+  int32_t DpiX, DpiY;
+  bool operator==(const TLabelKey&) const = default;
+};
+
+struct TLabelKeyHash
+{
+  size_t operator()(const TLabelKey& K) const
+  {
+    size_t Seed = K.Font.Hash(std::hash<std::string>{}(K.Text));
+    for (const int64_t V : {int64_t{K.BrushColor}, int64_t{K.BrushStyle}, int64_t{K.DpiX}, int64_t{K.DpiY}})
+      Seed ^= std::hash<int64_t>{}(V) + 0x9e3779b97f4a7c15ULL + (Seed << 6) + (Seed >> 2);
+    return Seed;
+  }
+};
+
+constexpr size_t MaxKeptLabelImages = 512;
+
+const TBitmap* KeptLabelImage(TCanvas& C, const std::string& Text)
+{
+  thread_local std::unordered_map<TLabelKey, std::unique_ptr<TBitmap>, TLabelKeyHash> Kept;
+  TLabelKey Key{Text,
+                TFontKey(C.Font()),
+                C.Brush().Color(),
+                C.Brush().Style(),
+                C.DeviceCaps().LogPixelsX,
+                C.DeviceCaps().LogPixelsY};
+  if (const auto It = Kept.find(Key); It != Kept.end())
+    return It->second.get();
+  if (Kept.size() >= MaxKeptLabelImages)
+    Kept.clear();
+  return Kept.emplace(std::move(Key), MakeLabelImage(C, Text)).first->second.get();
+}
+
 bool IsStyled(TPenStyle S) { return S == psDash || S == psDot || S == psDashDot || S == psDashDotDot; }
 
 // Keeps a pen's settings and puts them back.
@@ -162,24 +232,13 @@ void TVCustomBoard::BoardTextOut(int32_t X, int32_t Y, bool InBoard, const std::
     int32_t Size;
     ~TRestore() { F.SetSize(Size); }
   } Restore{Font, OldSize};
-  TBitmap Text1;
-  Text1.SetPixelsPerInch(C->DeviceCaps().LogPixelsX, C->DeviceCaps().LogPixelsY);
-  CopyCanvasTools(&Text1.Canvas(), C);
-  const TSize Extent = Text1.Canvas().TextExtent(Text);
-  if (Extent.cx <= 0 || Extent.cy <= 0)
+  const TBitmap* Kept = KeptLabelImage(*C, Text);
+  if (Kept == nullptr)
     return;
-  Text1.SetSize(Extent.cx, Extent.cy);
-  CopyCanvasTools(&Text1.Canvas(), C);
-  if (Text1.Canvas().Brush().Style() == bsClear) {
-    // A clear background stays clear: the picture keeps no white box behind the text.
-    Text1.Canvas().Brush().SetColor(clWhite);
-    Text1.Canvas().FillRect(Rect(0, 0, Extent.cx, Extent.cy));
-    Text1.SetTransparentColor(clWhite);
-    Text1.SetTransparent(true);
-    Text1.Canvas().Brush().SetStyle(bsClear);
-  }
-  Text1.Canvas().TextOut(0, 0, Text);
-  C->StretchDraw(Rect(X, Y, X + Extent.cx, Y + Extent.cy), Text1);
+  // Each label is drawn from pixels of its own: a document made from the picture holds each drawn image once.
+  TBitmap LabelImage;
+  LabelImage.Assign(Kept);
+  C->StretchDraw(Rect(X, Y, X + LabelImage.Width(), Y + LabelImage.Height()), LabelImage);
 }
 
 int32_t TVCustomBoard::ClipLineTo(int32_t X1, int32_t Y1, bool DrawOutside, bool Continued, const TRect& Rect,

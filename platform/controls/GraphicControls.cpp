@@ -130,11 +130,10 @@ TControlBackBuffer::~TControlBackBuffer() = default;
 
 void TControlBackBuffer::SetSize(int32_t Width, int32_t Height)
 {
-  if (Width == FSurface->Image().width() && Height == FSurface->Image().height())
+  if (Width == FSurface->Width() && Height == FSurface->Height())
     return;
-  QImage Resized(std::max(Width, 0), std::max(Height, 0), QImage::Format_RGB32);
-  Resized.fill(Qt::white);
-  FSurface->Reset(std::move(Resized));
+  // Made when first drawn or shown: a control that only draws on other canvases never needs the pixels.
+  FSurface->ResetBlank(std::max(Width, 0), std::max(Height, 0), QImage::Format_RGB32, Qt::white);
   TDeviceCaps Caps = ScreenDeviceCaps();
   Caps.HorzRes = std::max(Width, 0);
   Caps.VertRes = std::max(Height, 0);
@@ -142,6 +141,10 @@ void TControlBackBuffer::SetSize(int32_t Width, int32_t Height)
 }
 
 const QImage& TControlBackBuffer::Image() const { return FSurface->Image(); }
+
+int32_t TControlBackBuffer::Width() const { return FSurface->Width(); }
+
+int32_t TControlBackBuffer::Height() const { return FSurface->Height(); }
 
 // TGraphicControl
 
@@ -240,7 +243,7 @@ QWidget* TCustomControl::CreateWidget(QWidget* ParentWidget)
 
 void TCustomControl::BoundsChanged()
 {
-  const bool Resized = FBack.Image().width() != Width() || FBack.Image().height() != Height();
+  const bool Resized = FBack.Width() != Width() || FBack.Height() != Height();
   FPaintPending = FPaintPending || Resized;
   FBack.SetSize(Width(), Height());
   TWinControl::BoundsChanged();

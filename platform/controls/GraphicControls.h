@@ -46,6 +46,9 @@ public:
   // Resizes the image (new pixels white); the canvas keeps its tools.
   void SetSize(int32_t Width, int32_t Height);
   const QImage& Image() const;
+  // The size of the image, without making its pixels.
+  int32_t Width() const;
+  int32_t Height() const;
 
 private:
   std::unique_ptr<TImageSurface> FSurface;

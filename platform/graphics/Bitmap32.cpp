@@ -70,9 +70,8 @@ void TBitmap32::SetSize(int32_t AWidth, int32_t AHeight)
   if (static_cast<int64_t>(AWidth) * AHeight > kMaxPixels)
     throw EOutOfMemory("Bitmap of " + std::to_string(AWidth) + " x " + std::to_string(AHeight) + " is too large");
   if (AWidth != Width() || AHeight != Height()) {
-    QImage Resized(AWidth, AHeight, QImage::Format_ARGB32);
-    Resized.fill(Qt::transparent);
-    FSurface->Reset(std::move(Resized));
+    // The pixels are made when first drawn or read: a graph that only draws on other canvases never needs them.
+    FSurface->ResetBlank(AWidth, AHeight, QImage::Format_ARGB32, Qt::transparent);
     const TDeviceCaps& Old = FCanvas->DeviceCaps();
     FCanvas->SetDeviceCaps(TDeviceCaps::Make(AWidth, AHeight, Old.LogPixelsX, Old.LogPixelsY, TDeviceKind::dkBitmap));
   }

@@ -73,8 +73,8 @@ class TBitmap32 : public TPersistent
 
   // Resizes (new pixels transparent black) and resets the clip rectangle to the whole bitmap.
   void SetSize(int32_t AWidth, int32_t AHeight);
-  int32_t Width() const { return Image().width(); }
-  int32_t Height() const { return Image().height(); }
+  int32_t Width() const { return FSurface->Width(); }
+  int32_t Height() const { return FSurface->Height(); }
   bool Empty() const { return Width() == 0 || Height() == 0; }
   TRect BoundsRect() const { return Rect(0, 0, Width(), Height()); }
 

@@ -403,7 +403,13 @@ void TCanvas::Polyline(const TPoint* Points, size_t Count)
       DrawLine(P, Pixels ? &*Pixels : nullptr, Points[I - 1], Points[I]);
     return;
   }
-  P.drawPolyline(ToPolygon(Points, Count, PenOffset(FPen)));
+  // The points go through a buffer kept for the next line: a lead's trace is one polyline after another.
+  thread_local std::vector<QPointF> Moved;
+  const double Offset = PenOffset(FPen);
+  Moved.resize(Count);
+  for (size_t I = 0; I < Count; ++I)
+    Moved[I] = QPointF(Points[I].X + Offset, Points[I].Y + Offset);
+  P.drawPolyline(Moved.data(), static_cast<int>(std::min<size_t>(Count, INT_MAX)));
 }
 
 namespace {

@@ -4,17 +4,56 @@
 
 #include "Canvas.h"
 
+#include "graphics/FontKey.h"
 #include "graphics/QtGraphics.h"
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <unordered_map>
+
+namespace {
+// The extents of text measured before, by font and text: measuring shapes the text, and the same labels are
+// measured page after page. The font's fields are all the Qt font is made of (MakeQFont).
+struct TExtentKey
+{
+  TFontKey Font;
+  std::string Text;
+  bool operator==(const TExtentKey&) const = default;
+};
+
+struct TExtentKeyHash
+{
+  size_t operator()(const TExtentKey& K) const { return K.Font.Hash(std::hash<std::string>{}(K.Text)); }
+};
+
+constexpr size_t MaxKeptExtents = 4096;
+
+// The extent of Text in Font, measured by Measure the first time.
+template <class TMeasure> TSize KeptExtent(const TFont& Font, const std::string& Text, TMeasure&& Measure)
+{
+  thread_local std::unordered_map<TExtentKey, TSize, TExtentKeyHash> Kept;
+  TExtentKey Key{TFontKey(Font), Text};
+  if (const auto It = Kept.find(Key); It != Kept.end())
+    return It->second;
+  const TSize Extent = Measure();
+  if (Kept.size() >= MaxKeptExtents)
+    Kept.clear();
+  Kept.emplace(std::move(Key), Extent);
+  return Extent;
+}
+
+TSize MeasuredExtent(const QFontMetrics& M, const QString& S)
+{
+  return {M.horizontalAdvance(S), M.ascent() + M.descent()};
+}
+} // namespace
 
 void TCanvas::DrawTextCell(QPainter& P, int32_t X, int32_t Y, const std::string& Text, bool Opaque)
 {
   const QFont F = MakeQFont(FFont);
   const QFontMetrics M(F);
   const QString S = QString::fromStdString(Text);
-  const int32_t Width = M.horizontalAdvance(S);
+  const int32_t Width = KeptExtent(FFont, Text, [&] { return MeasuredExtent(M, S); }).cx;
   if (Opaque)
     P.fillRect(QRect(X, Y, Width, M.ascent() + M.descent()), ToQColor(FBrush.Color()));
   P.setFont(F);
@@ -44,6 +83,6 @@ int32_t TCanvas::TextHeight(const std::string& Text) { return TextExtent(Text).c
 
 TSize TCanvas::TextExtent(const std::string& Text)
 {
-  const QFontMetrics M(MakeQFont(FFont));
-  return {M.horizontalAdvance(QString::fromStdString(Text)), M.ascent() + M.descent()};
+  return KeptExtent(FFont, Text,
+                    [&] { return MeasuredExtent(QFontMetrics(MakeQFont(FFont)), QString::fromStdString(Text)); });
 }

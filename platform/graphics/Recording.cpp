@@ -24,6 +24,30 @@ int DefaultDpiY()
   return Dpi;
 }
 
+// The bounding rectangle of Count points, as QPolygonF::boundingRect gives it, without copying them.
+QRectF PointsBounds(const QPointF* Points, int Count)
+{
+  if (Count <= 0)
+    return QRectF(0, 0, 0, 0);
+  qreal MinX = Points[0].x();
+  qreal MaxX = MinX;
+  qreal MinY = Points[0].y();
+  qreal MaxY = MinY;
+  for (int I = 1; I < Count; ++I) {
+    const qreal X = Points[I].x();
+    const qreal Y = Points[I].y();
+    if (X < MinX)
+      MinX = X;
+    else if (X > MaxX)
+      MaxX = X;
+    if (Y < MinY)
+      MinY = Y;
+    else if (Y > MaxY)
+      MaxY = Y;
+  }
+  return QRectF(MinX, MinY, MaxX - MinX, MaxY - MinY);
+}
+
 template <class... T> struct TOverloads : T...
 {
   using T::operator()...;
@@ -85,9 +109,7 @@ public:
 
   void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode Mode) override
   {
-    QPolygonF Polygon(Count);
-    std::copy(Points, Points + Count, Polygon.begin());
-    const QRectF Bounds = Polygon.boundingRect();
+    const QRectF Bounds = PointsBounds(Points, Count);
     const auto Whole16 = [](qreal V) { return V >= -32768 && V <= 32767 && V == static_cast<int16_t>(V); };
     if (Count > 0 &&
         std::all_of(Points, Points + Count, [&](const QPointF& Q) { return Whole16(Q.x()) && Whole16(Q.y()); })) {
@@ -98,6 +120,8 @@ public:
       }
       FRecording->FCommands.emplace_back(TRecording::TDrawPolygon{QPolygonF(), std::move(Whole), Mode});
     } else {
+      QPolygonF Polygon(Count);
+      std::copy(Points, Points + Count, Polygon.begin());
       FRecording->FCommands.emplace_back(TRecording::TDrawPolygon{std::move(Polygon), {}, Mode});
     }
     AddBounds(*painter(), Bounds, true);

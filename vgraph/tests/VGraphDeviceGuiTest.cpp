@@ -276,6 +276,50 @@ TEST(VGraphDevice, ARulerOnARecordedPictureForThePrinter)
     EXPECT_NEAR(Ticks[K] - Ticks[K - 1], 23.6, 1.0) << K;
 }
 
+// Label images are kept from drawing to drawing: labels drawn after their font changed must show the new font.
+TEST(VGraphDevice, RulerLabelsOnRecordedPicturesFollowTheirFont)
+{
+  TGraphSetup S;
+  S.Ruler();
+  S.GB.Scale()->SetVisibleX({nxDown});
+  S.GB.Scale()->Font()->SetName("Arial");
+  const auto Played = [&S] {
+    TMetafile M;
+    {
+      TMetafileCanvas MC(M, TDeviceCaps::Make(5000, 7000, 600, 600, TDeviceKind::dkPrinter));
+      S.B.PaintDCCur(&MC, 1, 1, 0, 0, {smLeftPxl, smTopPxl}, false);
+    }
+    EXPECT_TRUE(S.B.DeviceResult().Success);
+    auto P = Page(1100, 200, 600);
+    P->Canvas().Draw(0, 0, M);
+    return P->Image().copy();
+  };
+  const auto RedPixels = [](const QImage& I) {
+    int N = 0;
+    for (int Y = 0; Y < I.height(); ++Y)
+      for (int X = 0; X < I.width(); ++X)
+        N += qRed(I.pixel(X, Y)) > 200 && qGreen(I.pixel(X, Y)) < 80 ? 1 : 0;
+    return N;
+  };
+  TFont& Font = *S.GB.Scale()->Font();
+  const int32_t Size = Font.Size();
+  const TColor Color = Font.Color();
+  const QImage First = Played();
+  EXPECT_EQ(RedPixels(First), 0);
+  Font.SetColor(clRed);
+  const QImage Red = Played();
+  EXPECT_GT(RedPixels(Red), 20);
+  Font.SetSize(Size * 2);
+  const QImage Larger = Played();
+  EXPECT_GT(RedPixels(Larger), RedPixels(Red));
+  Font.SetStyle({fsBold});
+  EXPECT_GT(RedPixels(Played()), RedPixels(Larger));
+  Font.SetStyle({});
+  Font.SetSize(Size);
+  Font.SetColor(Color);
+  EXPECT_EQ(Played(), First);
+}
+
 TEST(VGraphDevice, PrintingPaintsOnThePrintersDocument)
 {
   TGraphSetup S;

@@ -34,6 +34,23 @@ TEST(PaintBox32, CanvasFollowsTheSizeAndResizeRunsOncePerChange)
   EXPECT_EQ(Box->Canvas().DeviceCaps().LogPixelsY, 96);
 }
 
+// The back image is made when first used: after resizes with no paint it is white and of the last size.
+TEST(PaintBox32, BackImageOfAResizeNotYetPaintedIsWhite)
+{
+  TObjectPtr<TCountingBox> Box = TComponent::Create<TCountingBox>();
+  Box->SetBounds(0, 0, 30, 10);
+  Box->SetBounds(0, 0, 7, 5);
+  EXPECT_EQ(Box->Canvas().DeviceCaps().HorzRes, 7);
+  EXPECT_EQ(Box->Canvas().Pixel(6, 4), clWhite);
+  const QImage& Image = Box->CanvasImage();
+  ASSERT_EQ(Image.size(), QSize(7, 5));
+  EXPECT_EQ(Image.pixel(6, 4), qRgb(255, 255, 255));
+  Box->SetBounds(0, 0, 9, 5);
+  Box->Paint();
+  EXPECT_EQ(Box->CanvasImage().size(), QSize(9, 5));
+  EXPECT_EQ(Box->CanvasImage().pixel(8, 4), qRgb(255, 0, 0));
+}
+
 TEST(PaintBox32, AShownBoxPaintsOnlyWhenAskedAndShowsItsCanvas)
 {
   TObjectPtr<TForm> Form = CreateForm<TForm>(nullptr);

@@ -196,3 +196,37 @@ TEST(Bitmap32, CanvasSharesThePixels)
   EXPECT_EQ(B.Canvas().Pixel(8, 8), clBlue);
   EXPECT_EQ(GetDeviceCaps(B.Handle(), HORZRES), 10);
 }
+
+// Pixels made on first use must look as if made at the resize: transparent, of the last size, drawable.
+TEST(Bitmap32, PixelsOfAResizeNotYetPaintedAreTransparentAndDrawable)
+{
+  TBitmap32 B;
+  B.SetSize(40, 30);
+  B.SetSize(12, 9);
+  EXPECT_EQ(B.Width(), 12);
+  EXPECT_EQ(B.Height(), 9);
+  EXPECT_EQ(B.ClipRect(), Rect(0, 0, 12, 9));
+  EXPECT_EQ(B.Pixel(11, 8), clTransparent32);
+  EXPECT_EQ(B.Image().size(), QSize(12, 9));
+
+  TBitmap32 Copy;
+  B.SetSize(5, 4);
+  Copy.Assign(&B);
+  EXPECT_EQ(Copy.Image().size(), QSize(5, 4));
+  EXPECT_EQ(Copy.Pixel(4, 3), clTransparent32);
+
+  // Drawn on through its canvas and blended onto another bitmap before any pixel was read.
+  TBitmap32 Drawn;
+  Drawn.SetSize(6, 6);
+  Drawn.Canvas().Brush().SetColor(clRed);
+  Drawn.Canvas().FillRect(Rect(0, 0, 3, 3));
+  EXPECT_EQ(Drawn.Pixel(1, 1), clRed32);
+  EXPECT_EQ(Drawn.Pixel(4, 4), clTransparent32);
+  TBitmap32 Target;
+  Target.SetSize(6, 6);
+  Target.Clear(clBlue32);
+  Drawn.SetDrawMode(dmBlend);
+  Drawn.DrawTo(Target, 0, 0);
+  EXPECT_EQ(Target.Pixel(1, 1), clRed32);
+  EXPECT_EQ(Target.Pixel(4, 4), clBlue32);
+}

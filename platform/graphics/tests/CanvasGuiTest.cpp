@@ -4,8 +4,10 @@
 #include "rtl/Streams.h"
 #include "testing/TestEnvironment.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -305,6 +307,44 @@ TEST(Canvas, TemplateFontNamesMapToTheLiberationFonts)
     EXPECT_EQ(Mapped, S.C().TextWidth("Heart rate 72 bpm")) << Template;
   }
   EXPECT_EQ(MapFontName("Symbol"), "Symbol");
+}
+
+// Extents are kept by font and text: a change of name, size, style or resolution must measure anew.
+TEST(Canvas, TextExtentFollowsEveryChangeOfTheFont)
+{
+  const std::string Text = "-0.5 mV 25 mm/s";
+  const auto Measured = [&](const TFont& F) {
+    const QFontMetrics M(MakeQFont(F));
+    return TSize{M.horizontalAdvance(QString::fromStdString(Text)), M.ascent() + M.descent()};
+  };
+  const std::function<void(TFont&)> Changes[] = {
+      [](TFont& F) { F.SetSize(8); },
+      [](TFont& F) { F.SetSize(20); },
+      [](TFont& F) { F.SetStyle({fsBold}); },
+      [](TFont& F) { F.SetStyle({fsItalic}); },
+      [](TFont& F) { F.SetName("Courier New"); },
+      [](TFont& F) { F.SetPitch(fpFixed); },
+      [](TFont& F) { F.SetHeight(30); },
+      [](TFont& F) { F.SetHeight(0); },
+  };
+  for (const int32_t Dpi : {96, 300, 96}) {
+    TBitmap B;
+    B.SetPixelsPerInch(Dpi, Dpi);
+    B.SetSize(10, 10);
+    TCanvas& C = B.Canvas();
+    int Step = 0;
+    for (const auto& Change : Changes) {
+      Change(C.Font());
+      const TSize Expected = Measured(C.Font());
+      const TSize Got = C.TextExtent(Text);
+      EXPECT_EQ(Got.cx, Expected.cx) << Dpi << " dpi, step " << Step;
+      EXPECT_EQ(Got.cy, Expected.cy) << Dpi << " dpi, step " << Step;
+      // The pen moves on by the width of the text drawn.
+      C.TextOut(0, 0, Text);
+      EXPECT_EQ(C.PenPos().X, Expected.cx) << Dpi << " dpi, step " << Step;
+      ++Step;
+    }
+  }
 }
 
 TEST(Canvas, ClipLimitsDrawingAndCanBeRestored)
