@@ -390,6 +390,10 @@ void TCanvas::LineTo(int32_t X, int32_t Y)
 
 void TCanvas::Polyline(const std::vector<TPoint>& Points) { Polyline(Points.data(), Points.size()); }
 
+namespace {
+constexpr size_t KeptPolylinePoints = size_t{1} << 16;
+} // namespace
+
 void TCanvas::Polyline(const TPoint* Points, size_t Count)
 {
   if (Count < 2)
@@ -410,6 +414,9 @@ void TCanvas::Polyline(const TPoint* Points, size_t Count)
   for (size_t I = 0; I < Count; ++I)
     Moved[I] = QPointF(Points[I].X + Offset, Points[I].Y + Offset);
   P.drawPolyline(Moved.data(), static_cast<int>(std::min<size_t>(Count, INT_MAX)));
+  // A very long line does not keep its points' memory.
+  if (Moved.capacity() > KeptPolylinePoints)
+    std::vector<QPointF>().swap(Moved);
 }
 
 namespace {
