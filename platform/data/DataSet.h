@@ -20,9 +20,24 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TDataSource;
+
+// Hashing and comparing of names as SameText compares them (ASCII letters in either case), so that a map keyed by
+// names answers a std::string_view without a copy.
+struct TFieldNameHash
+{
+  using is_transparent = void;
+  size_t operator()(std::string_view Name) const noexcept;
+};
+
+struct TFieldNameEqual
+{
+  using is_transparent = void;
+  bool operator()(std::string_view A, std::string_view B) const noexcept;
+};
 
 using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
 using TDataSetErrorEvent = std::function<void(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action)>;
@@ -46,7 +61,14 @@ public:
 
 private:
   friend class TDataSet;
+  // The list and the index by name change together: a field joins, leaves or is renamed through these.
+  void Add(TField* Field);
+  void Remove(TField* Field);
+  void Rename(TField* Field, const std::string& NewName);
+
   std::vector<TField*> FList;
+  // Each listed field by its name; names are unique in the list.
+  std::unordered_map<std::string, TField*, TFieldNameHash, TFieldNameEqual> FIndex;
 };
 
 // One physical column as the dataset describes it.
@@ -64,12 +86,14 @@ public:
   int32_t Count() const { return static_cast<int32_t>(FList.size()); }
   const TFieldDef& Items(int32_t Index) const;
   void Add(const std::string& Name, TFieldType DataType, int32_t Size = 0, bool Required = false);
-  void Clear() { FList.clear(); }
+  void Clear();
   // ASCII case-insensitive; -1 when absent.
   int32_t IndexOf(std::string_view Name) const;
 
 private:
   std::vector<TFieldDef> FList;
+  // The position of each definition by its name; names are unique in the list.
+  std::unordered_map<std::string, int32_t, TFieldNameHash, TFieldNameEqual> FIndex;
 };
 
 class TDataSet : public TComponent
@@ -243,6 +267,8 @@ private:
   friend class TField;
   void AddField(TField* Field);
   void RemoveField(TField* Field);
+  // Called by the field before its name changes to NewName (checked by then).
+  void RenameField(TField* Field, const std::string& NewName);
   void OpenCursor();
   void ResetBuffer();
   void FetchFirst();
