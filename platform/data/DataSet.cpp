@@ -120,18 +120,16 @@ bool DefsDescribeFields(const TFieldDefs& Defs, const TFields& Fields)
 
 // Names
 
-size_t TFieldNameHash::operator()(std::string_view Name) const noexcept
+uint32_t FieldNameHash(std::string_view Name)
 {
   // FNV-1a over the bytes with ASCII letters in upper case.
-  uint64_t Hash = 14695981039346656037ull;
+  uint32_t Hash = 2166136261u;
   for (const char C : Name) {
     const auto Byte = static_cast<unsigned char>(C >= 'a' && C <= 'z' ? C - ('a' - 'A') : C);
-    Hash = (Hash ^ Byte) * 1099511628211ull;
+    Hash = (Hash ^ Byte) * 16777619u;
   }
-  return static_cast<size_t>(Hash);
+  return Hash;
 }
-
-bool TFieldNameEqual::operator()(std::string_view A, std::string_view B) const noexcept { return SameText(A, B); }
 
 // TFields
 
@@ -144,8 +142,8 @@ TField* TFields::Fields(int32_t Index) const
 
 TField* TFields::FindField(std::string_view FieldName) const
 {
-  const auto It = FIndex.find(FieldName);
-  return It == FIndex.end() ? nullptr : It->second;
+  return FIndex.Find(
+      FieldName, [](const TField* F) -> const std::string& { return F->FieldName(); }, nullptr);
 }
 
 TField* TFields::FieldByName(std::string_view FieldName) const
@@ -164,11 +162,11 @@ int32_t TFields::IndexOf(const TField* Field) const
 
 void TFields::Add(TField* Field)
 {
-  FIndex.emplace(Field->FieldName(), Field);
+  FList.push_back(Field);
   try {
-    FList.push_back(Field);
+    FIndex.Add(Field->FieldName(), Field);
   } catch (...) {
-    FIndex.erase(Field->FieldName());
+    FList.pop_back();
     throw;
   }
 }
@@ -176,18 +174,14 @@ void TFields::Add(TField* Field)
 void TFields::Remove(TField* Field)
 {
   FList.erase(std::remove(FList.begin(), FList.end(), Field), FList.end());
-  if (const auto It = FIndex.find(Field->FieldName()); It != FIndex.end() && It->second == Field)
-    FIndex.erase(It);
+  FIndex.Remove(Field->FieldName(), Field);
 }
 
 void TFields::Rename(TField* Field, const std::string& NewName)
 {
-  // Names compare without case: a change of case keeps the entry.
-  if (SameText(Field->FieldName(), NewName))
-    return;
-  FIndex.emplace(NewName, Field);
-  if (const auto It = FIndex.find(Field->FieldName()); It != FIndex.end() && It->second == Field)
-    FIndex.erase(It);
+  // The entry goes and comes back: the index does not grow, so this cannot fail halfway.
+  FIndex.Remove(Field->FieldName(), Field);
+  FIndex.Add(NewName, Field);
 }
 
 // TFieldDefs
@@ -205,11 +199,11 @@ void TFieldDefs::Add(const std::string& Name, TFieldType DataType, int32_t Size,
     DatabaseError(DBConsts::SFieldNameMissing);
   if (IndexOf(Name) >= 0)
     DatabaseErrorFmt(DBConsts::SDuplicateFieldName, {Name});
-  FIndex.emplace(Name, Count());
+  FList.push_back(TFieldDef{Name, DataType, Size, Required});
   try {
-    FList.push_back(TFieldDef{Name, DataType, Size, Required});
+    FIndex.Add(Name, Count() - 1);
   } catch (...) {
-    FIndex.erase(Name);
+    FList.pop_back();
     throw;
   }
 }
@@ -217,13 +211,13 @@ void TFieldDefs::Add(const std::string& Name, TFieldType DataType, int32_t Size,
 void TFieldDefs::Clear()
 {
   FList.clear();
-  FIndex.clear();
+  FIndex.Clear();
 }
 
 int32_t TFieldDefs::IndexOf(std::string_view Name) const
 {
-  const auto It = FIndex.find(Name);
-  return It == FIndex.end() ? -1 : It->second;
+  return FIndex.Find(
+      Name, [this](int32_t Index) -> const std::string& { return FList[static_cast<size_t>(Index)].Name; }, -1);
 }
 
 // TDataSet: life and fields
@@ -236,7 +230,7 @@ TDataSet::~TDataSet()
   for (TDataSource* S : Sources)
     S->DataSetFreed();
   FDataSources.clear();
-  FFields.FIndex.clear();
+  FFields.FIndex.Clear();
   while (!FFields.FList.empty()) {
     TField* F = FFields.FList.back();
     FFields.FList.pop_back();

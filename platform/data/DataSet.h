@@ -13,6 +13,7 @@
 
 #include "DBCommon.h"
 #include "Field.h"
+#include "FieldNameIndex.h"
 
 #include "classes/Component.h"
 
@@ -20,24 +21,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class TDataSource;
-
-// Hashing and comparing of names as SameText compares them (ASCII letters in either case), so that a map keyed by
-// names answers a std::string_view without a copy.
-struct TFieldNameHash
-{
-  using is_transparent = void;
-  size_t operator()(std::string_view Name) const noexcept;
-};
-
-struct TFieldNameEqual
-{
-  using is_transparent = void;
-  bool operator()(std::string_view A, std::string_view B) const noexcept;
-};
 
 using TDataSetNotifyEvent = std::function<void(TDataSet* DataSet)>;
 using TDataSetErrorEvent = std::function<void(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action)>;
@@ -68,7 +54,7 @@ private:
 
   std::vector<TField*> FList;
   // Each listed field by its name; names are unique in the list.
-  std::unordered_map<std::string, TField*, TFieldNameHash, TFieldNameEqual> FIndex;
+  TFieldNameIndex<TField*> FIndex;
 };
 
 // One physical column as the dataset describes it.
@@ -93,7 +79,7 @@ public:
 private:
   std::vector<TFieldDef> FList;
   // The position of each definition by its name; names are unique in the list.
-  std::unordered_map<std::string, int32_t, TFieldNameHash, TFieldNameEqual> FIndex;
+  TFieldNameIndex<int32_t> FIndex;
 };
 
 class TDataSet : public TComponent
