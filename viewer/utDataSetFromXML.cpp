@@ -7,22 +7,29 @@
 #include "rtl/Format.h"
 #include "rtl/SysUtils.h"
 
+#include <array>
+#include <cstdint>
+
 namespace {
 
 // The legacy Boolean column that older report files carry in place of PrintSummaryPage.
 constexpr char LegacySummaryField[] = "ECGPagesOnly";
 constexpr char SummaryField[] = "PrintSummaryPage";
 
-int HexDigitValue(char C)
-{
-  if (C >= '0' && C <= '9')
-    return C - '0';
-  if (C >= 'A' && C <= 'F')
-    return C - 'A' + 10;
-  if (C >= 'a' && C <= 'f')
-    return C - 'a' + 10;
-  return -1;
-}
+// The value of each character as a hexadecimal digit, -1 for the others.
+constexpr std::array<int8_t, 256> HexDigitValues = [] {
+  std::array<int8_t, 256> Values{};
+  Values.fill(-1);
+  for (int C = 0; C < 10; ++C)
+    Values[static_cast<size_t>('0' + C)] = static_cast<int8_t>(C);
+  for (int C = 0; C < 6; ++C) {
+    Values[static_cast<size_t>('A' + C)] = static_cast<int8_t>(10 + C);
+    Values[static_cast<size_t>('a' + C)] = static_cast<int8_t>(10 + C);
+  }
+  return Values;
+}();
+
+int HexDigitValue(char C) { return HexDigitValues[static_cast<unsigned char>(C)]; }
 
 bool IsStringType(TFieldType Type)
 {
@@ -121,15 +128,16 @@ void LoadRecordFromXmlNode(TDataSet& DataSet, TXMLNode RecordNode)
 
 TBytes HexTextToBytes(std::string_view Text)
 {
-  TBytes Bytes;
-  Bytes.reserve(Text.size() / 2);
-  for (size_t I = 0; I + 1 < Text.size(); I += 2) {
-    const int High = HexDigitValue(Text[I]);
-    const int Low = HexDigitValue(Text[I + 1]);
-    if (High < 0 || Low < 0)
+  TBytes Bytes(Text.size() / 2);
+  size_t Count = 0;
+  for (; Count < Bytes.size(); ++Count) {
+    const int High = HexDigitValue(Text[2 * Count]);
+    const int Low = HexDigitValue(Text[2 * Count + 1]);
+    if ((High | Low) < 0)
       break;
-    Bytes.push_back(static_cast<uint8_t>(High << 4 | Low));
+    Bytes[Count] = static_cast<uint8_t>(High << 4 | Low);
   }
+  Bytes.resize(Count);
   return Bytes;
 }
 

@@ -99,7 +99,37 @@ std::vector<std::string> SplitFieldNames(const std::string& Names)
   return Result;
 }
 
+// Whether Defs holds the data fields of Fields in their order, as InternalInitFieldDefs makes them.
+bool DefsDescribeFields(const TFieldDefs& Defs, const TFields& Fields)
+{
+  int32_t Next = 0;
+  for (const TField* F : Fields) {
+    if (F->FieldKind() != fkData)
+      continue;
+    if (Next >= Defs.Count())
+      return false;
+    const TFieldDef& Def = Defs.Items(Next++);
+    if (Def.Name != F->FieldName() || Def.DataType != F->DataType() || Def.Size != F->Size() ||
+        Def.Required != F->Required())
+      return false;
+  }
+  return Next == Defs.Count();
+}
+
 } // namespace
+
+// Names
+
+uint32_t FieldNameHash(std::string_view Name)
+{
+  // FNV-1a over the bytes with ASCII letters in upper case.
+  uint32_t Hash = 2166136261u;
+  for (const char C : Name) {
+    const auto Byte = static_cast<unsigned char>(C >= 'a' && C <= 'z' ? C - ('a' - 'A') : C);
+    Hash = (Hash ^ Byte) * 16777619u;
+  }
+  return Hash;
+}
 
 // TFields
 
@@ -112,10 +142,8 @@ TField* TFields::Fields(int32_t Index) const
 
 TField* TFields::FindField(std::string_view FieldName) const
 {
-  for (TField* F : FList)
-    if (SameText(F->FieldName(), FieldName))
-      return F;
-  return nullptr;
+  return FIndex.Find(
+      FieldName, [](const TField* F) -> const std::string& { return F->FieldName(); }, nullptr);
 }
 
 TField* TFields::FieldByName(std::string_view FieldName) const
@@ -130,6 +158,30 @@ int32_t TFields::IndexOf(const TField* Field) const
 {
   const auto It = std::find(FList.begin(), FList.end(), Field);
   return It == FList.end() ? -1 : static_cast<int32_t>(It - FList.begin());
+}
+
+void TFields::Add(TField* Field)
+{
+  FList.push_back(Field);
+  try {
+    FIndex.Add(Field->FieldName(), Field);
+  } catch (...) {
+    FList.pop_back();
+    throw;
+  }
+}
+
+void TFields::Remove(TField* Field)
+{
+  FList.erase(std::remove(FList.begin(), FList.end(), Field), FList.end());
+  FIndex.Remove(Field->FieldName(), Field);
+}
+
+void TFields::Rename(TField* Field, const std::string& NewName)
+{
+  // The entry goes and comes back: the index does not grow, so this cannot fail halfway.
+  FIndex.Remove(Field->FieldName(), Field);
+  FIndex.Add(NewName, Field);
 }
 
 // TFieldDefs
@@ -148,14 +200,24 @@ void TFieldDefs::Add(const std::string& Name, TFieldType DataType, int32_t Size,
   if (IndexOf(Name) >= 0)
     DatabaseErrorFmt(DBConsts::SDuplicateFieldName, {Name});
   FList.push_back(TFieldDef{Name, DataType, Size, Required});
+  try {
+    FIndex.Add(Name, Count() - 1);
+  } catch (...) {
+    FList.pop_back();
+    throw;
+  }
+}
+
+void TFieldDefs::Clear()
+{
+  FList.clear();
+  FIndex.Clear();
 }
 
 int32_t TFieldDefs::IndexOf(std::string_view Name) const
 {
-  for (size_t I = 0; I < FList.size(); ++I)
-    if (SameText(FList[I].Name, Name))
-      return static_cast<int32_t>(I);
-  return -1;
+  return FIndex.Find(
+      Name, [this](int32_t Index) -> const std::string& { return FList[static_cast<size_t>(Index)].Name; }, -1);
 }
 
 // TDataSet: life and fields
@@ -168,6 +230,7 @@ TDataSet::~TDataSet()
   for (TDataSource* S : Sources)
     S->DataSetFreed();
   FDataSources.clear();
+  FFields.FIndex.Clear();
   while (!FFields.FList.empty()) {
     TField* F = FFields.FList.back();
     FFields.FList.pop_back();
@@ -183,18 +246,20 @@ void TDataSet::AddField(TField* Field)
   if (FindField(Field->FieldName()) != nullptr)
     DatabaseErrorFmt(DBConsts::SDuplicateFieldName, {Field->FieldName()});
   Field->FSlot = FieldCount();
-  FFields.FList.push_back(Field);
+  FFields.Add(Field);
 }
 
 void TDataSet::RemoveField(TField* Field)
 {
-  auto& List = FFields.FList;
-  List.erase(std::remove(List.begin(), List.end(), Field), List.end());
+  FFields.Remove(Field);
+  const auto& List = FFields.FList;
   FDefaultFields.erase(std::remove(FDefaultFields.begin(), FDefaultFields.end(), Field), FDefaultFields.end());
   Field->FSlot = -1;
   for (size_t I = 0; I < List.size(); ++I)
     List[I]->FSlot = static_cast<int32_t>(I);
 }
+
+void TDataSet::RenameField(TField* Field, const std::string& NewName) { FFields.Rename(Field, NewName); }
 
 void TDataSet::CheckActive() const
 {
@@ -224,7 +289,8 @@ void TDataSet::InternalInitFieldDefs()
 {
   const bool HasDataFields =
       std::any_of(FFields.begin(), FFields.end(), [](const TField* F) { return F->FieldKind() == fkData; });
-  if (!HasDataFields)
+  // A table emptied by Close and Open keeps its definitions.
+  if (!HasDataFields || DefsDescribeFields(FFieldDefs, FFields))
     return;
   FFieldDefs.Clear();
   for (const TField* F : FFields)

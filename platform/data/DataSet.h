@@ -13,6 +13,7 @@
 
 #include "DBCommon.h"
 #include "Field.h"
+#include "FieldNameIndex.h"
 
 #include "classes/Component.h"
 
@@ -46,7 +47,14 @@ public:
 
 private:
   friend class TDataSet;
+  // The list and the index by name change together: a field joins, leaves or is renamed through these.
+  void Add(TField* Field);
+  void Remove(TField* Field);
+  void Rename(TField* Field, const std::string& NewName);
+
   std::vector<TField*> FList;
+  // Each listed field by its name; names are unique in the list.
+  TFieldNameIndex<TField*> FIndex;
 };
 
 // One physical column as the dataset describes it.
@@ -64,12 +72,14 @@ public:
   int32_t Count() const { return static_cast<int32_t>(FList.size()); }
   const TFieldDef& Items(int32_t Index) const;
   void Add(const std::string& Name, TFieldType DataType, int32_t Size = 0, bool Required = false);
-  void Clear() { FList.clear(); }
+  void Clear();
   // ASCII case-insensitive; -1 when absent.
   int32_t IndexOf(std::string_view Name) const;
 
 private:
   std::vector<TFieldDef> FList;
+  // The position of each definition by its name; names are unique in the list.
+  TFieldNameIndex<int32_t> FIndex;
 };
 
 class TDataSet : public TComponent
@@ -243,6 +253,8 @@ private:
   friend class TField;
   void AddField(TField* Field);
   void RemoveField(TField* Field);
+  // Called by the field before its name changes to NewName (checked by then).
+  void RenameField(TField* Field, const std::string& NewName);
   void OpenCursor();
   void ResetBuffer();
   void FetchFirst();

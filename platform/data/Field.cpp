@@ -90,12 +90,14 @@ void TField::SetDataSet(TDataSet* Value)
 
 void TField::SetFieldName(const std::string& Value)
 {
+  std::string Name = Value;
   if (FDataSet != nullptr) {
     FDataSet->CheckInactive();
-    if (const TField* Other = FDataSet->FindField(Value); Other != nullptr && Other != this)
-      DatabaseErrorFmt(DBConsts::SDuplicateFieldName, {Value});
+    if (const TField* Other = FDataSet->FindField(Name); Other != nullptr && Other != this)
+      DatabaseErrorFmt(DBConsts::SDuplicateFieldName, {Name});
+    FDataSet->RenameField(this, Name);
   }
-  FFieldName = Value;
+  FFieldName = std::move(Name);
 }
 
 void TField::SetFieldKind(TFieldKind Value)

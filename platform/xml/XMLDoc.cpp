@@ -80,6 +80,16 @@ size_t CharacterReferenceEnd(std::string_view Text, size_t I, uint32_t& Value)
   return P > Digits && P < Text.size() && Text[P] == ';' ? P + 1 : 0;
 }
 
+// The position of the first '<' or '&' at or after From; npos when there is none. (find_first_of calls memchr for
+// each character it passes.)
+size_t NextMarkup(std::string_view Text, size_t From)
+{
+  for (size_t I = From; I < Text.size(); ++I)
+    if (Text[I] == '<' || Text[I] == '&')
+      return I;
+  return std::string_view::npos;
+}
+
 // Text without the NUL character, which XML does not allow and which would end the value it stands in: NUL bytes and
 // references to NUL are left out; references inside comments, CDATA sections and processing instructions are text
 // and stay. Empty when there is nothing to leave out.
@@ -99,7 +109,10 @@ std::optional<std::string> WithoutNul(std::string_view Text)
     const size_t At = Text.find(End, From);
     return At == std::string_view::npos ? Text.size() : At + End.size();
   };
-  for (size_t I = Text.find_first_of("<&"); I < Text.size(); I = Text.find_first_of("<&", I)) {
+  // Without '&' there is no reference to leave out.
+  const size_t FirstReference = Text.find('&');
+  for (size_t I = FirstReference == std::string_view::npos ? FirstReference : NextMarkup(Text, 0); I < Text.size();
+       I = NextMarkup(Text, I)) {
     if (Text[I] == '<') {
       if (StartsAt(Text, I, "<!--"))
         I = Skip(I + 4, "-->");

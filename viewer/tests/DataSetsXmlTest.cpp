@@ -255,10 +255,14 @@ TEST(DataSetsXmlReaderTest, BlobTextIsDecodedPairByPair)
     TBytes Expected;
   };
   const TCase Cases[] = {
-      {"0A", {0x0A}},     {"deadBEEF", {0xDE, 0xAD, 0xBE, 0xEF}}, {"0A1", {0x0A}}, // an odd last digit is dropped
+      {"0A", {0x0A}},
+      {"deadBEEF", {0xDE, 0xAD, 0xBE, 0xEF}},
+      {"0A1", {0x0A}},    // an odd last digit is dropped
       {"0A1G22", {0x0A}}, // decoding stops at the first pair that is no hexadecimal number
       {"", {}},           // no bytes: the field stays Null
       {"Z0", {}},
+      {"fF7f80", {0xFF, 0x7F, 0x80}},
+      {"0A\xC3\xA9", {0x0A}}, // bytes above 127 are no digits either
   };
   for (const TCase& C : Cases) {
     TTypesTable T;

@@ -75,6 +75,101 @@ TEST(DataSet, FindFieldIsAsciiCaseInsensitive)
   EXPECT_EQ(T.Name->FieldNo(), 2) << "RecId is calculated and has no field number";
 }
 
+TEST(DataSet, LookupsFollowRenamedMovedAndFreedFields)
+{
+  TTestTable T;
+  T.Table->Close();
+  T.Code->SetFieldName("Key");
+  EXPECT_EQ(T.Table->FindField("Code"), nullptr);
+  EXPECT_EQ(T.Table->FindField("kEY"), T.Code);
+  T.Code->SetFieldName("KEY"); // a change of case only
+  EXPECT_EQ(T.Code->FieldName(), "KEY");
+  EXPECT_EQ(T.Table->FindField("key"), T.Code);
+  EXPECT_EQ(MessageOf([&] { T.Code->SetFieldName("NAME"); }), "EDatabaseError: Duplicate field name 'NAME'");
+  EXPECT_EQ(T.Code->FieldName(), "KEY") << "a refused name changes nothing";
+  EXPECT_EQ(T.Table->FindField("name"), T.Name);
+  EXPECT_EQ(T.Table->FindField("key"), T.Code);
+  T.Name->SetFieldName("Code"); // the name Code gave up
+  EXPECT_EQ(T.Table->FindField("code"), T.Name);
+  EXPECT_EQ(T.Table->FindField("Name"), nullptr);
+
+  TObjectPtr<TdxMemData> Other = TComponent::Create<TdxMemData>();
+  T.Qty->SetDataSet(Other.get());
+  EXPECT_EQ(T.Table->FindField("Qty"), nullptr);
+  EXPECT_EQ(Other->FindField("QTY"), T.Qty);
+  TObjectDeleter()(T.Price);
+  EXPECT_EQ(T.Table->FindField("Price"), nullptr);
+  EXPECT_EQ(T.Add<TFloatField>("PRICE")->Index(), 9) << "a freed name can be used again, at the end of the list";
+  EXPECT_EQ(T.Table->FindField("When")->Index(), 4);
+  T.Qty->SetDataSet(nullptr);
+  EXPECT_EQ(Other->FindField("Qty"), nullptr);
+}
+
+TEST(DataSet, FieldDefsFollowFieldsChangedWhileClosed)
+{
+  TTestTable T;
+  const auto Defs = [&] {
+    std::string S;
+    for (int32_t I = 0; I < T.Table->FieldDefs().Count(); ++I) {
+      const TFieldDef& D = T.Table->FieldDefs().Items(I);
+      S += D.Name + ":" + FieldTypeName(D.DataType) + ":" + std::to_string(D.Size) + (D.Required ? ":R" : "") + " ";
+    }
+    return S;
+  };
+  EXPECT_EQ(Defs(), "Id:Integer:0 Name:WideString:10 Code:String:8 Qty:SmallInt:0 Price:Float:0 When:DateTime:0 "
+                    "Flag:Boolean:0 Notes:Memo:0 Data:Blob:0 ");
+  T.Table->Close();
+  T.Table->Open();
+  EXPECT_EQ(T.Table->FieldDefs().IndexOf("NOTES"), 7);
+  T.Table->Close();
+  T.Name->SetSize(12);
+  T.Code->SetFieldName("code");
+  T.Qty->SetRequired(true);
+  T.Price->SetFieldKind(fkCalculated);
+  TObjectDeleter()(T.Notes);
+  T.Table->Open();
+  EXPECT_EQ(Defs(), "Id:Integer:0 Name:WideString:12 code:String:8 Qty:SmallInt:0:R When:DateTime:0 Flag:Boolean:0 "
+                    "Data:Blob:0 ");
+  EXPECT_EQ(T.Table->FieldDefs().IndexOf("Notes"), -1);
+  EXPECT_EQ(T.Table->FieldDefs().IndexOf("DATA"), 6);
+}
+
+TEST(DataSet, FieldDefsRefuseNamesDifferingInCaseOnly)
+{
+  TObjectPtr<TdxMemData> Table = TComponent::Create<TdxMemData>();
+  Table->FieldDefs().Add("Alpha", ftInteger);
+  EXPECT_EQ(MessageOf([&] { Table->FieldDefs().Add("ALPHA", ftString, 4); }),
+            "EDatabaseError: Duplicate field name 'ALPHA'");
+  EXPECT_EQ(MessageOf([&] { Table->FieldDefs().Add("", ftString, 4); }), "EDatabaseError: Field name missing");
+  EXPECT_EQ(Table->FieldDefs().Count(), 1);
+  EXPECT_EQ(Table->FieldDefs().IndexOf("alpha"), 0);
+  Table->FieldDefs().Clear();
+  EXPECT_EQ(Table->FieldDefs().IndexOf("Alpha"), -1);
+  Table->FieldDefs().Add("alpha", ftInteger);
+  EXPECT_EQ(Table->FieldDefs().IndexOf("ALPHA"), 0);
+}
+
+TEST(DataSet, NameIndexFindsEveryNameLeftAfterRemovals)
+{
+  std::vector<std::string> Names;
+  for (int I = 0; I < 300; ++I)
+    Names.push_back("Field_" + std::to_string(I));
+  const auto NameOf = [&](int32_t I) -> const std::string& { return Names[static_cast<size_t>(I)]; };
+  TFieldNameIndex<int32_t> Index;
+  for (int32_t I = 0; I < 300; ++I)
+    Index.Add(Names[static_cast<size_t>(I)], I);
+  for (int32_t I = 299; I >= 0; I -= 3)
+    Index.Remove(Names[static_cast<size_t>(I)], I);
+  Index.Remove("Field_299", 299); // gone already
+  for (int32_t I = 0; I < 300; ++I) {
+    const bool Removed = (299 - I) % 3 == 0;
+    EXPECT_EQ(Index.Find(UpperCase(Names[static_cast<size_t>(I)]), NameOf, -1), Removed ? -1 : I) << I;
+  }
+  EXPECT_EQ(Index.Find("Field_", NameOf, -1), -1);
+  Index.Clear();
+  EXPECT_EQ(Index.Find("Field_1", NameOf, -1), -1);
+}
+
 TEST(DataSet, NavigationAndEofBof)
 {
   TTestTable T;
