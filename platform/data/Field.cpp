@@ -79,12 +79,16 @@ void TField::SetDataSet(TDataSet* Value)
     return;
   if (FDataSet != nullptr)
     FDataSet->CheckInactive();
+  int32_t Slot = -1;
   if (Value != nullptr) {
     Value->CheckInactive();
     Value->AddField(this); // checks the name first
+    Slot = FSlot;
   }
+  // Leaving the old dataset clears the slot the new one gave.
   if (FDataSet != nullptr)
     FDataSet->RemoveField(this);
+  FSlot = Slot;
   FDataSet = Value;
 }
 

@@ -105,6 +105,27 @@ TEST(DataSet, LookupsFollowRenamedMovedAndFreedFields)
   EXPECT_EQ(Other->FindField("Qty"), nullptr);
 }
 
+// A field moved to another table lost the slot the new table gave it: writing it raised "Field 'Qty' not found".
+TEST(DataSet, AFieldMovedToAnotherTableKeepsItsValueThere)
+{
+  TTestTable T;
+  T.Table->Close();
+  TObjectPtr<TdxMemData> Other = TComponent::Create<TdxMemData>();
+  auto* Id = TComponent::Create<TIntegerField>(*Other);
+  Id->SetFieldName("Id");
+  Id->SetDataSet(Other.get());
+  T.Qty->SetDataSet(Other.get());
+  Other->Open();
+  Other->Append();
+  Id->SetAsInteger(1);
+  T.Qty->SetAsInteger(12);
+  Other->Post();
+  EXPECT_EQ(T.Qty->AsInteger(), 12);
+  EXPECT_EQ(Id->AsInteger(), 1);
+  Other->Close();
+  T.Qty->SetDataSet(nullptr);
+}
+
 TEST(DataSet, FieldDefsFollowFieldsChangedWhileClosed)
 {
   TTestTable T;
