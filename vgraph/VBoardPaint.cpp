@@ -70,7 +70,7 @@ struct TLabelKeyHash
   {
     size_t Seed = K.Font.Hash(std::hash<std::string>{}(K.Text));
     for (const int64_t V : {int64_t{K.BrushColor}, int64_t{K.BrushStyle}, int64_t{K.DpiX}, int64_t{K.DpiY}})
-      Seed ^= std::hash<int64_t>{}(V) + 0x9e3779b97f4a7c15ULL + (Seed << 6) + (Seed >> 2);
+      HashMix(Seed, std::hash<int64_t>{}(V));
     return Seed;
   }
 };

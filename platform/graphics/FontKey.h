@@ -9,6 +9,9 @@
 #include <functional>
 #include <string>
 
+// Mixes V into Seed, for hashes of several fields.
+inline void HashMix(size_t& Seed, size_t V) { Seed ^= V + 0x9e3779b97f4a7c15ULL + (Seed << 6) + (Seed >> 2); }
+
 struct TFontKey
 {
   std::string Name;
@@ -32,7 +35,7 @@ struct TFontKey
   // Mixes the font into Seed.
   size_t Hash(size_t Seed) const
   {
-    const auto Mix = [&Seed](size_t V) { Seed ^= V + 0x9e3779b97f4a7c15ULL + (Seed << 6) + (Seed >> 2); };
+    const auto Mix = [&Seed](size_t V) { HashMix(Seed, V); };
     Mix(std::hash<std::string>{}(Name));
     Mix(static_cast<size_t>(static_cast<uint32_t>(Height)));
     Mix(static_cast<size_t>(static_cast<uint32_t>(PixelsPerInch)));
