@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <map>
 #include <optional>
 
 namespace {
@@ -390,14 +389,16 @@ void TppEngine::PrintSection(TppSubReport& SubReport)
 struct TppEngine::TBandItems
 {
   std::vector<TppComponent*> Components;
-  std::map<const TppComponent*, int32_t> Index;
   std::vector<TppShiftItem> Shifts;
   std::vector<std::vector<TBlock>> Children; // blocks of child subreports until they join the band's output
 
+  // Few components name another, so a search costs less than an index built for every band.
   int32_t IndexOf(const TppComponent* C) const
   {
-    const auto It = Index.find(C);
-    return It != Index.end() ? It->second : -1;
+    if (C == nullptr)
+      return -1;
+    const auto It = std::find(Components.begin(), Components.end(), C);
+    return It != Components.end() ? static_cast<int32_t>(It - Components.begin()) : -1;
   }
 };
 
@@ -431,10 +432,9 @@ TppEngine::TBandOutput TppEngine::LayoutBand(TppBand& Band, int32_t X0, int32_t 
 void TppEngine::CollectComponents(TppBand& Band, TBandItems& Items)
 {
   const int32_t N = Band.ObjectCount();
-  for (int32_t I = 0; I < N; ++I) {
+  Items.Components.reserve(static_cast<size_t>(std::max(N, 0)));
+  for (int32_t I = 0; I < N; ++I)
     Items.Components.push_back(Band.Objects(I));
-    Items.Index[Items.Components.back()] = I;
-  }
 }
 
 void TppEngine::MeasureComponents(TBandItems& Items, int32_t X0)
