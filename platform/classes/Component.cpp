@@ -119,26 +119,23 @@ TComponent* TComponent::FindComponent(std::string_view AName) const
     return nullptr;
   }
   if (!FNameIndex) {
-    FNameIndex = std::make_unique<std::unordered_map<std::string, TComponent*>>();
+    FNameIndex = std::make_unique<TNameIndex<TComponent*>>();
     for (TComponent* C : FComponents)
       if (!C->FName.empty())
-        FNameIndex->emplace(UpperCase(C->FName), C); // the first of a name wins, as in the search
+        FNameIndex->Add(C->FName, C);
   }
-  const auto It = FNameIndex->find(UpperCase(AName));
-  return It != FNameIndex->end() ? It->second : nullptr;
+  return FNameIndex->Find(
+      AName, [](const TComponent* C) -> const std::string& { return C->FName; }, nullptr);
 }
 
 void TComponent::ChangeName(const std::string& NewName)
 {
   TComponent* Owner = FOwner;
   if (Owner != nullptr && Owner->FNameIndex) {
-    if (!FName.empty()) {
-      const auto Entry = Owner->FNameIndex->find(UpperCase(FName));
-      if (Entry != Owner->FNameIndex->end() && Entry->second == this)
-        Owner->FNameIndex->erase(Entry);
-    }
+    if (!FName.empty())
+      Owner->FNameIndex->Remove(FName, this);
     if (!NewName.empty())
-      Owner->FNameIndex->emplace(UpperCase(NewName), this);
+      Owner->FNameIndex->Add(NewName, this);
   }
   FName = NewName;
 }
@@ -175,7 +172,7 @@ void TComponent::Insert(TComponent* AComponent)
   FComponents.push_back(AComponent);
   AComponent->FOwner = this;
   if (FNameIndex && !AComponent->FName.empty())
-    FNameIndex->emplace(UpperCase(AComponent->FName), AComponent);
+    FNameIndex->Add(AComponent->FName, AComponent);
 }
 
 void TComponent::Remove(TComponent* AComponent)
@@ -184,12 +181,8 @@ void TComponent::Remove(TComponent* AComponent)
   if (It != FComponents.end())
     FComponents.erase(It);
   AComponent->FOwner = nullptr;
-  if (FNameIndex && !AComponent->FName.empty()) {
-    // Siblings never share a name, so the entry of this name is this component's.
-    const auto Entry = FNameIndex->find(UpperCase(AComponent->FName));
-    if (Entry != FNameIndex->end() && Entry->second == AComponent)
-      FNameIndex->erase(Entry);
-  }
+  if (FNameIndex && !AComponent->FName.empty())
+    FNameIndex->Remove(AComponent->FName, AComponent);
 }
 
 void TComponent::Notification(TComponent* AComponent, TOperation Operation)

@@ -7,6 +7,7 @@
 // that asked for free notification, and every component in its owner's tree, receives Notification(it, opRemove).
 // Naming errors raise EComponentError; index errors raise EListError.
 
+#include "NameIndex.h"
 #include "Persistent.h"
 
 #include <cstdint>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class TComponentLoader;
@@ -165,7 +165,7 @@ private:
   TComponentLoader* FLoader = nullptr; // the loading protocol this component is part of
   // The owned components by upper-case name: made by the first lookup among many, then kept as components come, go
   // and change their names.
-  mutable std::unique_ptr<std::unordered_map<std::string, TComponent*>> FNameIndex;
+  mutable std::unique_ptr<TNameIndex<TComponent*>> FNameIndex;
 };
 
 // Where set, receives exceptions raised by OnCreate/OnDestroy handlers of data modules (called inside the catch

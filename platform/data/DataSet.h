@@ -13,9 +13,9 @@
 
 #include "DBCommon.h"
 #include "Field.h"
-#include "FieldNameIndex.h"
 
 #include "classes/Component.h"
+#include "classes/NameIndex.h"
 
 #include <functional>
 #include <memory>
@@ -54,7 +54,7 @@ private:
 
   std::vector<TField*> FList;
   // Each listed field by its name; names are unique in the list.
-  TFieldNameIndex<TField*> FIndex;
+  TNameIndex<TField*> FIndex;
 };
 
 // One physical column as the dataset describes it.
@@ -79,7 +79,7 @@ public:
 private:
   std::vector<TFieldDef> FList;
   // The position of each definition by its name; names are unique in the list.
-  TFieldNameIndex<int32_t> FIndex;
+  TNameIndex<int32_t> FIndex;
 };
 
 class TDataSet : public TComponent

@@ -1,4 +1,5 @@
 #include "classes/Classes.h"
+#include "classes/NameIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -260,4 +261,25 @@ TEST(Component, StateFlagsIncludeAndExclude)
   EXPECT_EQ(S, (TComponentState{csReading, csDesignInstance}));
   EXPECT_FALSE(S.Empty());
   EXPECT_TRUE(TComponentState().Empty());
+}
+
+TEST(NameIndex, FindsEveryNameLeftAfterRemovals)
+{
+  std::vector<std::string> Names;
+  for (int I = 0; I < 300; ++I)
+    Names.push_back("Field_" + std::to_string(I));
+  const auto NameOf = [&](int32_t I) -> const std::string& { return Names[static_cast<size_t>(I)]; };
+  TNameIndex<int32_t> Index;
+  for (int32_t I = 0; I < 300; ++I)
+    Index.Add(Names[static_cast<size_t>(I)], I);
+  for (int32_t I = 299; I >= 0; I -= 3)
+    Index.Remove(Names[static_cast<size_t>(I)], I);
+  Index.Remove("Field_299", 299); // gone already
+  for (int32_t I = 0; I < 300; ++I) {
+    const bool Removed = (299 - I) % 3 == 0;
+    EXPECT_EQ(Index.Find(UpperCase(Names[static_cast<size_t>(I)]), NameOf, -1), Removed ? -1 : I) << I;
+  }
+  EXPECT_EQ(Index.Find("Field_", NameOf, -1), -1);
+  Index.Clear();
+  EXPECT_EQ(Index.Find("Field_1", NameOf, -1), -1);
 }

@@ -170,27 +170,6 @@ TEST(DataSet, FieldDefsRefuseNamesDifferingInCaseOnly)
   EXPECT_EQ(Table->FieldDefs().IndexOf("ALPHA"), 0);
 }
 
-TEST(DataSet, NameIndexFindsEveryNameLeftAfterRemovals)
-{
-  std::vector<std::string> Names;
-  for (int I = 0; I < 300; ++I)
-    Names.push_back("Field_" + std::to_string(I));
-  const auto NameOf = [&](int32_t I) -> const std::string& { return Names[static_cast<size_t>(I)]; };
-  TFieldNameIndex<int32_t> Index;
-  for (int32_t I = 0; I < 300; ++I)
-    Index.Add(Names[static_cast<size_t>(I)], I);
-  for (int32_t I = 299; I >= 0; I -= 3)
-    Index.Remove(Names[static_cast<size_t>(I)], I);
-  Index.Remove("Field_299", 299); // gone already
-  for (int32_t I = 0; I < 300; ++I) {
-    const bool Removed = (299 - I) % 3 == 0;
-    EXPECT_EQ(Index.Find(UpperCase(Names[static_cast<size_t>(I)]), NameOf, -1), Removed ? -1 : I) << I;
-  }
-  EXPECT_EQ(Index.Find("Field_", NameOf, -1), -1);
-  Index.Clear();
-  EXPECT_EQ(Index.Find("Field_1", NameOf, -1), -1);
-}
-
 TEST(DataSet, NavigationAndEofBof)
 {
   TTestTable T;

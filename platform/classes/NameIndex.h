@@ -1,7 +1,7 @@
 #pragma once
-// The index by name of the field and field definition lists: names compare as SameText compares them (ASCII letters
-// in either case). An open-addressing table of the names' hashes and the lists' values; the names stay in the list,
-// and a lookup reads the name of a candidate through the caller.
+// An index by name of a list (components, fields, field definitions): names compare as SameText compares them (ASCII
+// letters in either case). An open-addressing table of the names' hashes and the list's values; the names stay in the
+// list, and a lookup reads the name of a candidate through the caller.
 
 #include "rtl/SysUtils.h"
 
@@ -13,9 +13,9 @@
 #include <vector>
 
 // The same for names that SameText finds equal.
-uint32_t FieldNameHash(std::string_view Name);
+uint32_t NameHash(std::string_view Name);
 
-template <class TValue> class TFieldNameIndex
+template <class TValue> class TNameIndex
 {
 public:
   void Clear()
@@ -24,12 +24,12 @@ public:
     FCount = 0;
   }
 
-  // Files Value under Name; no entry may match Name yet.
+  // Files Value under Name. Several values may stand under one name; Find then gives one of them.
   void Add(std::string_view Name, TValue Value)
   {
     if ((FCount + 1) * 2 > FSlots.size())
       Grow();
-    Place(FieldNameHash(Name), Value);
+    Place(NameHash(Name), Value);
     ++FCount;
   }
 
@@ -38,7 +38,7 @@ public:
   {
     if (FCount == 0)
       return None;
-    const uint32_t Hash = FieldNameHash(Name);
+    const uint32_t Hash = NameHash(Name);
     for (size_t I = Hash & Mask();; I = (I + 1) & Mask()) {
       const TSlot& Slot = FSlots[I];
       if (!Slot.Used)
@@ -53,7 +53,7 @@ public:
   {
     if (FCount == 0)
       return;
-    const uint32_t Hash = FieldNameHash(Name);
+    const uint32_t Hash = NameHash(Name);
     size_t Gap = Hash & Mask();
     for (;; Gap = (Gap + 1) & Mask()) {
       if (!FSlots[Gap].Used)
