@@ -518,8 +518,11 @@ void TppEngine::AddDrawCommand(TppComponent& Component, int32_t X0, int32_t Y0, 
   TClass Class = Component.DrawCommandClass();
   if (Class == nullptr || Class->Factory == nullptr || !Class->InheritsFrom(TppDrawCommand::ClassInfo()))
     throw EReportError("Component " + Component.Name() + " has no draw command class that can be created");
-  auto* Cmd = static_cast<TppDrawCommand*>(Class->Factory(FPage.get()));
   Output.Blocks.push_back(MakeBlock(Component, Top, Where.Height));
+  // The counting pass only needs where a band can break: a block's extent, and the lines of a stretching text.
+  if (!FSending && !Component.Stretch())
+    return;
+  auto* Cmd = static_cast<TppDrawCommand*>(Class->Factory(FPage.get()));
   Output.Blocks.back().Commands.push_back(Cmd);
   Component.PropertiesToDrawCommand(Cmd);
   // The counting pass sends no page, so nothing of it is drawn.
