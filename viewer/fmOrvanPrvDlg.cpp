@@ -223,6 +223,8 @@ void TfrmPrintPreviewRB::CreateToolbar()
   MainToolbar->SetParent(this);
   MainToolbar->SetAlign(alTop);
   MainToolbar->SetHeight(29);
+  // The buttons are laid out once, when all are in: a failure on the way frees the half-made form anyway.
+  MainToolbar->DisableAlign();
   int32_t Separators = 0;
   const auto Separator = [&] {
     auto* S = TComponent::Create<TToolButton>(*this);
@@ -307,6 +309,7 @@ void TfrmPrintPreviewRB::CreateToolbar()
   PageCountEdit->SetFont(Navy);
   Edit(edtFocus, "edtFocus", "", 0);
   edtFocus->OnKeyDown = KeyDown;
+  MainToolbar->EnableAlign();
 }
 
 void TfrmPrintPreviewRB::LanguageChanged()

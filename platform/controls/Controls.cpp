@@ -509,6 +509,11 @@ void TWinControl::Realign()
 {
   if (FAligning || ComponentState().Has(csDestroying))
     return;
+  if (FAlignLevel > 0) {
+    FAlignPending = true;
+    return;
+  }
+  FAlignPending = false;
   FAligning = true;
   struct TDone
   {
@@ -517,6 +522,12 @@ void TWinControl::Realign()
   } Done{FAligning};
   TRect Rect = ClientRect();
   AlignControls(nullptr, Rect);
+}
+
+void TWinControl::EnableAlign()
+{
+  if (FAlignLevel > 0 && --FAlignLevel == 0 && FAlignPending)
+    Realign();
 }
 
 void TWinControl::AlignControls(TControl* AControl, TRect& Rect)

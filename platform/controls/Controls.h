@@ -437,6 +437,10 @@ class TWinControl : public TControl
 
   // Lays out the aligned children: top strips first, then bottom, left, right, and the client one in what remains.
   void Realign();
+  // Between these (nested calls count) the children are not laid out; EnableAlign lays them out once at the end
+  // when anything asked for it meanwhile.
+  void DisableAlign() { ++FAlignLevel; }
+  void EnableAlign();
 
   bool CanFocus() const;
   // Makes this control the active control of its form (and gives it the keyboard focus when shown).
@@ -512,6 +516,8 @@ private:
 
   std::vector<TControl*> FControls; // not owned
   bool FAligning = false;
+  int32_t FAlignLevel = 0;
+  bool FAlignPending = false;
   std::unique_ptr<TWindowScrollBars> FScrollBars;
 };
 

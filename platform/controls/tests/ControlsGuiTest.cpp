@@ -57,6 +57,37 @@ TEST(Controls, AlignmentIsKeptWithoutAWindow)
   EXPECT_THROW(Form->SetParent(Bottom), EInvalidOperation);
 }
 
+TEST(Controls, DisabledAlignmentWaitsForTheLastEnable)
+{
+  TObjectPtr<TForm> Form = CreateForm<TForm>(nullptr);
+  Form->SetClientWidth(300);
+  Form->SetClientHeight(200);
+  auto* Top = new TPanel(Form.get());
+  Top->SetHeight(40);
+  Top->SetParent(Form.get());
+  Top->SetAlign(alTop);
+  Form->DisableAlign();
+  Form->DisableAlign();
+  auto* Memo = new TMemo(Form.get());
+  Memo->SetParent(Form.get());
+  Memo->SetAlign(alClient);
+  Form->SetClientHeight(100);
+  EXPECT_EQ(Memo->Top(), 0);
+  EXPECT_EQ(Top->Width(), 300);
+
+  Form->EnableAlign();
+  EXPECT_EQ(Memo->Top(), 0) << "still disabled once";
+  Form->EnableAlign();
+  EXPECT_EQ(Memo->Top(), 40);
+  EXPECT_EQ(Memo->Width(), 300);
+  EXPECT_EQ(Memo->Height(), 60);
+
+  // Enabling what was never disabled changes nothing, and alignment goes on at once afterwards.
+  Form->EnableAlign();
+  Form->SetClientHeight(140);
+  EXPECT_EQ(Memo->Height(), 100);
+}
+
 TEST(Controls, ShownFormCopiesGeometryIntoWidgets)
 {
   TObjectPtr<TForm> Form = CreateForm<TForm>(nullptr);
