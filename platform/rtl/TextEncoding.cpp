@@ -1,5 +1,8 @@
 #include "TextEncoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
@@ -178,6 +181,15 @@ bool IsValidUtf8(std::string_view S)
 {
   bool Valid = true;
   for (size_t I = 0; I < S.size();) {
+    // Plain ASCII, the bulk of most text, is passed eight bytes at a time.
+    uint64_t Eight = 0;
+    if (I + sizeof Eight <= S.size()) {
+      std::memcpy(&Eight, S.data() + I, sizeof Eight);
+      if ((Eight & 0x8080808080808080u) == 0) {
+        I += sizeof Eight;
+        continue;
+      }
+    }
     NextCodePoint(S, I, Valid);
     if (!Valid)
       return false;

@@ -25,6 +25,11 @@ TEST(TextEncoding, InvalidUtf8)
       {"\xF4\x90\x80\x80", false}, // above U+10FFFF
       {"\x80", false},
       {"a\xE9z", false},
+      // Longer text, read eight bytes at a time where it is plain.
+      {"1234567\xC3\xA9xyz-plain-text", true}, // a character across the eight-byte steps
+      {"abcdefghijklmnop\xC3", false},
+      {"abcdefgh\x80ijklmnop", false},
+      {"abcdefghijklmnop\xED\xA0\x80qrstuvwx", false},
   };
   for (const auto& [S, Valid] : Cases)
     EXPECT_EQ(IsValidUtf8(S), Valid) << S;
