@@ -3,6 +3,7 @@
 #include "ControlsQt.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 
 namespace {
@@ -162,9 +163,16 @@ void TComboBox::UpdateWidget()
   if (C == nullptr || FSyncing)
     return;
   FSyncing = true;
-  // Making a box editable again builds a new line editor.
-  if (C->isEditable() != (FStyle != csDropDownList))
-    C->setEditable(FStyle != csDropDownList);
+  // Making a box editable again builds a new line editor. It is given to the box directly, as setEditable would, so
+  // that the drop-down list is made when it first drops down rather than with the box (it cost half the box).
+  if (FStyle == csDropDownList) {
+    if (C->isEditable())
+      C->setEditable(false);
+  } else if (!C->isEditable()) {
+    auto* Editor = new QLineEdit(C);
+    Editor->setPalette(C->palette());
+    C->setLineEdit(Editor);
+  }
   C->clear();
   C->addItems(QtLines(FItems));
   FSyncing = false;

@@ -12,7 +12,11 @@
 #include "controls/StdCtrls.h"
 #include "testing/WindowEvents.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -325,6 +329,35 @@ TEST(ListControls, UserChoicesFireTheirEventsAndCodeDoesNot)
   Check->SetChecked(true);
   Check->SetChecked(false);
   EXPECT_EQ(CheckClicks, 2) << "only changes count";
+}
+
+TEST(ListControls, ADropDownBoxIsEditedCompletedAndDropsItsListDown)
+{
+  TObjectPtr<TForm> Form = CreateForm<TForm>(nullptr);
+  auto* Combo = TComponent::Create<TComboBox>(*Form);
+  for (const char* Zoom : {"250%", "200%", "150%", "100%"})
+    Combo->Items().Add(Zoom);
+  Combo->SetParent(Form.get());
+  Form->Show();
+  auto* Box = qobject_cast<QComboBox*>(Combo->Widget());
+  ASSERT_NE(Box, nullptr);
+  ASSERT_TRUE(Box->isEditable());
+  ASSERT_NE(Box->completer(), nullptr);
+  EXPECT_EQ(Box->completer()->completionMode(), QCompleter::InlineCompletion);
+  EXPECT_EQ(Box->completer()->caseSensitivity(), Qt::CaseInsensitive);
+  Box->showPopup();
+  EXPECT_TRUE(Box->view()->isVisible());
+  EXPECT_EQ(Box->view()->model()->rowCount(), 4);
+  Box->hidePopup();
+
+  // A list-only box has no editor; made a drop-down box again it gets a new one.
+  Combo->SetStyle(csDropDownList);
+  EXPECT_FALSE(Box->isEditable());
+  Combo->SetStyle(csDropDown);
+  ASSERT_TRUE(Box->isEditable());
+  Box->lineEdit()->setText("150%");
+  EXPECT_EQ(Combo->Text(), "150%");
+  Form->Hide();
 }
 
 TEST(SaveDialog, ScriptedChoiceGetsTheExtensionOfAMaskDefault)
