@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,6 +27,13 @@ struct TControlQt
 struct TMenuItemActions
 {
   std::map<const TMenuItem*, QPointer<QAction>> Map;
+  // Top items of a menu bar whose menus get their entries when they first open or are first asked for.
+  struct TUnfilled
+  {
+    TMenuItem* Item;
+    QPointer<QMenu> Menu;
+  };
+  std::map<const TMenuItem*, TUnfilled> Unfilled;
 };
 
 // The font a control draws with: its own, else its form's, else the application font.

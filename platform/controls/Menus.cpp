@@ -370,6 +370,9 @@ TMainMenu::~TMainMenu()
 {
   if (FBar != nullptr)
     FBar->disconnect();
+  for (const auto& [Item, Unfilled] : FShown->Unfilled)
+    if (Unfilled.Menu != nullptr)
+      QObject::disconnect(Unfilled.Menu, &QMenu::aboutToShow, nullptr, nullptr);
 }
 
 QWidget* TMainMenu::CreateMenuBar(QWidget* FormWidget)
@@ -390,6 +393,7 @@ void TMainMenu::RebuildWidget()
   if (Bar == nullptr)
     return;
   FShown->Map.clear();
+  FShown->Unfilled.clear();
   Bar->clear();
   qDeleteAll(Bar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
   for (int32_t I = 0; I < Items()->Count(); ++I) {
@@ -397,17 +401,40 @@ void TMainMenu::RebuildWidget()
     QMenu* Sub = Bar->addMenu(ToQ(Top->Caption()));
     FShown->Map[Top] = Sub->menuAction();
     ShowItem(*Sub->menuAction(), *Top);
-    FillQtMenu(*Sub, *Top, FShown.get());
+    // Most menus of a window never open: their entries are made, from the items as they are then, when they do.
+    // Shortcuts reach the items through the form's keys meanwhile.
+    FShown->Unfilled[Top] = {Top, Sub};
+    QObject::connect(Sub, &QMenu::aboutToShow, Sub, [this, Top] { FillMenu(*Top); });
   }
+}
+
+void TMainMenu::FillMenu(const TMenuItem& Top) const
+{
+  const auto It = FShown->Unfilled.find(&Top);
+  if (It == FShown->Unfilled.end())
+    return;
+  const TMenuItemActions::TUnfilled Unfilled = It->second;
+  FShown->Unfilled.erase(It);
+  if (Unfilled.Menu != nullptr)
+    FillQtMenu(*Unfilled.Menu, *Unfilled.Item, FShown.get());
 }
 
 void TMainMenu::UpdateItem(TMenuItem& Item)
 {
-  if (QAction* A = ItemAction(Item))
+  if (QAction* A = ShownAction(Item))
     ShowItem(*A, Item);
 }
 
 QAction* TMainMenu::ItemAction(const TMenuItem& Item) const
+{
+  const TMenuItem* Top = &Item;
+  while (Top->Parent() != nullptr && Top->Parent() != Items())
+    Top = Top->Parent();
+  FillMenu(*Top);
+  return ShownAction(Item);
+}
+
+QAction* TMainMenu::ShownAction(const TMenuItem& Item) const
 {
   const auto It = FShown->Map.find(&Item);
   return It != FShown->Map.end() ? It->second.data() : nullptr;

@@ -195,10 +195,15 @@ class TMainMenu : public TMenu
   QWidget* CreateMenuBar(QWidget* FormWidget);
   void RebuildWidget() override;
   void UpdateItem(TMenuItem& Item) override;
-  // Platform use: the shown entry of Item, or nullptr. Not owned by the caller.
+  // Platform use: the shown entry of Item, or nullptr; the entries of its menu are made first when the menu has not
+  // opened yet. Not owned by the caller.
   QAction* ItemAction(const TMenuItem& Item) const;
 
 private:
+  // Makes the entries of the menu of the top item Top, once.
+  void FillMenu(const TMenuItem& Top) const;
+  QAction* ShownAction(const TMenuItem& Item) const;
+
   QWidget* FBar = nullptr; // owned by the form's widget; cleared when it goes
   std::unique_ptr<TMenuItemActions> FShown;
 };

@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -149,6 +150,41 @@ TEST(Menus, RadioItemsOfAGroupCheckOneAnotherOutAndTheDefaultItemIsBold)
   EXPECT_TRUE(F.Menu->ItemAction(*A)->font().bold());
   EXPECT_FALSE(F.Menu->ItemAction(*B)->font().bold());
   EXPECT_TRUE(F.Menu->ItemAction(*Separator)->isSeparator());
+}
+
+TEST(Menus, AMenuOpenedLateShowsItsItemsAsTheyAreThen)
+{
+  TActionForm F;
+  TAction* Open = F.Action("&Open", 0);
+  Open->SetShortCut(ShortCut('O', {ssCtrl}));
+  TMenuItem* OpenItem = F.Item(F.Top, "");
+  OpenItem->SetAction(Open);
+  TMenuItem* Sub = F.Item(F.Top, "&Zoom");
+  TMenuItem* Whole = F.Item(Sub, "&Whole");
+  TMenuItem* Hidden = F.Item(F.Top, "&Mail");
+  F.Form->Show();
+
+  // Changed after the window showed and before the menu first opens.
+  Open->SetCaption("&Open...");
+  Open->SetEnabled(false);
+  Whole->SetChecked(true);
+  Hidden->SetVisible(false);
+  Open->SetEnabled(true);
+  EXPECT_TRUE(F.Form->HandleKey(nullptr, 'O', {ssCtrl}, 0)) << "a shortcut works before its menu opens";
+  EXPECT_EQ(F.Executed, std::vector<std::string>{"&Open..."});
+
+  QMenu* Shown = F.Menu->ItemAction(*F.Top)->menu();
+  ASSERT_NE(Shown, nullptr);
+  Shown->popup(QPoint(0, 0));
+  QCoreApplication::processEvents();
+  std::vector<std::string> Texts;
+  for (QAction* A : Shown->actions())
+    Texts.push_back((A->isVisible() ? "" : "hidden ") + A->text().toStdString());
+  EXPECT_EQ(Texts, (std::vector<std::string>{"&Open...", "&Zoom", "hidden &Mail"}));
+  EXPECT_TRUE(Shown->actions()[0]->isEnabled());
+  EXPECT_EQ(Shown->actions()[0]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+  EXPECT_TRUE(F.Menu->ItemAction(*Whole)->isChecked());
+  Shown->hide();
 }
 
 TEST(ToolButtons, AGroupedCheckButtonReleasesItsRunOnly)
