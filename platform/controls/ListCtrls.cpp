@@ -3,8 +3,11 @@
 #include "ControlsQt.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 
 namespace {
 
@@ -17,6 +20,57 @@ QStringList QtLines(const TStrings& Items)
     L << ToQ(Items[I]);
   return L;
 }
+
+// A box whose editor gets its completer (the one Qt makes for an editable box: inline, ignoring case, over the
+// box's items) when the box first takes the focus; until then nothing can be typed into it, and the completer cost a
+// third of the box.
+class TQtComboBox : public QComboBox
+{
+public:
+  using QComboBox::QComboBox;
+
+  // Gives the box Editor without the completer Qt would make for it now.
+  void SetEditor(QLineEdit* Editor)
+  {
+    Editor->setCompleter(Placeholder());
+    setLineEdit(Editor);
+    Editor->setCompleter(nullptr);
+    FCompleterDue = true;
+    if (hasFocus())
+      MakeCompleter();
+  }
+
+protected:
+  void focusInEvent(QFocusEvent* Event) override
+  {
+    MakeCompleter();
+    QComboBox::focusInEvent(Event);
+  }
+
+private:
+  void MakeCompleter()
+  {
+    if (FCompleterDue && lineEdit() != nullptr && lineEdit()->completer() == nullptr) {
+      auto* Completer = new QCompleter(model(), lineEdit());
+      Completer->setCaseSensitivity(Qt::CaseInsensitive);
+      Completer->setCompletionMode(QCompleter::InlineCompletion);
+      Completer->setCompletionColumn(modelColumn());
+      setCompleter(Completer);
+    }
+    FCompleterDue = false;
+  }
+
+  // Only keeps Qt from making a completer while an editor is given; it is taken off again at once.
+  static QCompleter* Placeholder()
+  {
+    static QPointer<QCompleter> Shared;
+    if (Shared == nullptr)
+      Shared = new QCompleter(QCoreApplication::instance());
+    return Shared;
+  }
+
+  bool FCompleterDue = false;
+};
 
 } // namespace
 
@@ -142,7 +196,7 @@ void TComboBox::SelectItem(int32_t Index)
 
 QWidget* TComboBox::CreateWidget(QWidget* ParentWidget)
 {
-  auto* C = new QComboBox(ParentWidget);
+  auto* C = new TQtComboBox(ParentWidget);
   QObject::connect(C, &QComboBox::activated, C, [this](int Index) { RunGuarded([&] { SelectItem(Index); }); });
   QObject::connect(C, &QComboBox::editTextChanged, C, [this](const QString& Text) {
     if (FSyncing)
@@ -171,7 +225,10 @@ void TComboBox::UpdateWidget()
   } else if (!C->isEditable()) {
     auto* Editor = new QLineEdit(C);
     Editor->setPalette(C->palette());
-    C->setLineEdit(Editor);
+    if (auto* Box = dynamic_cast<TQtComboBox*>(C))
+      Box->SetEditor(Editor);
+    else
+      C->setLineEdit(Editor);
   }
   C->clear();
   C->addItems(QtLines(FItems));

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QWidget>
@@ -342,7 +343,16 @@ TEST(ListControls, ADropDownBoxIsEditedCompletedAndDropsItsListDown)
   auto* Box = qobject_cast<QComboBox*>(Combo->Widget());
   ASSERT_NE(Box, nullptr);
   ASSERT_TRUE(Box->isEditable());
+  // Typing needs the focus: the box completes what is typed from then on.
+  Box->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(Box->hasFocus());
   ASSERT_NE(Box->completer(), nullptr);
+  EXPECT_EQ(Box->completer()->model(), Box->model());
+  Box->lineEdit()->clear();
+  QKeyEvent One(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1");
+  QCoreApplication::sendEvent(Box, &One);
+  EXPECT_EQ(Box->lineEdit()->text().toStdString(), "150%") << "completed inline";
   EXPECT_EQ(Box->completer()->completionMode(), QCompleter::InlineCompletion);
   EXPECT_EQ(Box->completer()->caseSensitivity(), Qt::CaseInsensitive);
   Box->showPopup();
@@ -355,6 +365,7 @@ TEST(ListControls, ADropDownBoxIsEditedCompletedAndDropsItsListDown)
   EXPECT_FALSE(Box->isEditable());
   Combo->SetStyle(csDropDown);
   ASSERT_TRUE(Box->isEditable());
+  EXPECT_NE(Box->completer(), nullptr) << "the focused box completes at once";
   Box->lineEdit()->setText("150%");
   EXPECT_EQ(Combo->Text(), "150%");
   Form->Hide();
