@@ -591,7 +591,13 @@ void TPGraph::WalkSegments(TCanvas& C, TSegmentWalk& K, int32_t Start, int32_t E
           Last[1] = Y1;
           Last[2] = X2;
           Last[3] = Y2;
-          DrawSegment(S, K.A, K.Clip, X1, Y1, X2, Y2, K.P.Width(), K.Joined);
+          // Most segments go on where the run ends, inside the area: they join it here.
+          if (K.Joined != nullptr && !K.Joined->empty() && K.Joined->back().X == X1 && K.Joined->back().Y == Y1 &&
+              (!Outside(K.A, X1, Y1) || !Outside(K.A, X2, Y2)) &&
+              (!Outside(K.Clip, X1, Y1) || !Outside(K.Clip, X2, Y2)))
+            K.Joined->push_back(Point(X2, Y2));
+          else
+            DrawSegment(S, K.A, K.Clip, X1, Y1, X2, Y2, K.P.Width(), K.Joined);
         }
       }
     }
