@@ -10,6 +10,7 @@
 #include "controls/Menus.h"
 #include "controls/ModalSeam.h"
 #include "controls/StdCtrls.h"
+#include "testing/WindowEvents.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -170,8 +171,8 @@ TEST(Menus, AMenuOpenedLateShowsItsItemsAsTheyAreThen)
   Whole->SetChecked(true);
   Hidden->SetVisible(false);
   Open->SetEnabled(true);
-  EXPECT_TRUE(F.Form->HandleKey(nullptr, 'O', {ssCtrl}, 0)) << "a shortcut works before its menu opens";
-  EXPECT_EQ(F.Executed, std::vector<std::string>{"&Open..."});
+  orvantest::PressKey(*F.Form, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(F.Executed, std::vector<std::string>{"&Open..."}) << "a shortcut works before its menu opens";
 
   QMenu* Shown = F.Menu->ItemAction(*F.Top)->menu();
   ASSERT_NE(Shown, nullptr);
