@@ -368,11 +368,12 @@ TMainMenu::TMainMenu(TComponent* AOwner) : TMenu(AOwner), FShown(std::make_uniqu
 
 TMainMenu::~TMainMenu()
 {
-  if (FBar != nullptr)
-    FBar->disconnect();
-  for (const auto& [Item, Unfilled] : FShown->Unfilled)
-    if (Unfilled.Menu != nullptr)
-      QObject::disconnect(Unfilled.Menu, &QMenu::aboutToShow, nullptr, nullptr);
+  if (FBar == nullptr)
+    return;
+  FBar->disconnect();
+  // The bar's menus fill themselves through this menu when they open (connected with the menu as context).
+  for (QMenu* M : FBar->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+    QObject::disconnect(M, &QMenu::aboutToShow, M, nullptr);
 }
 
 QWidget* TMainMenu::CreateMenuBar(QWidget* FormWidget)
