@@ -163,8 +163,8 @@ private:
   std::vector<TComponent*> FFreeNotifies; // not owned; each link is held on both sides
   TComponentState FComponentState;
   TComponentLoader* FLoader = nullptr; // the loading protocol this component is part of
-  // The owned components by upper-case name: made by the first lookup among many, then kept as components come, go
-  // and change their names.
+  // The owned components by name, compared as SameText compares: made by the first lookup among many, then kept as
+  // components come, go and change their names.
   mutable std::unique_ptr<TNameIndex<TComponent*>> FNameIndex;
 };
 
