@@ -183,9 +183,40 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count)
   if (FPosition > MaxMemoryStreamSize || Count > MaxMemoryStreamSize - FPosition)
     throw EOutOfMemory("Out of memory");
   const int64_t End = FPosition + Count;
-  if (End > static_cast<int64_t>(FData.size()))
+  const int64_t Size = static_cast<int64_t>(FData.size());
+  const auto* Bytes = static_cast<const uint8_t*>(Buffer);
+  if (End > Size) {
+    const auto From = reinterpret_cast<uintptr_t>(Bytes);
+    const auto Own = reinterpret_cast<uintptr_t>(FData.data());
+    // The stream's own bytes move when it grows: they are copied out first.
+    if (!FData.empty() && From >= Own && From < Own + FData.capacity()) {
+      std::vector<uint8_t> Copy;
+      try {
+        Copy.assign(Bytes, Bytes + Count);
+      } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("Out of memory");
+      }
+      return Write(Copy.data(), Count);
+    }
+  }
+  if (End > Size && FPosition <= Size) {
+    // What goes past the end is appended, not zeroed first and then overwritten.
+    const int64_t Inside = Size - FPosition;
+    try {
+      FData.insert(FData.end(), Bytes + Inside, Bytes + Count);
+    } catch (const std::bad_alloc&) {
+      throw EOutOfMemory("Out of memory");
+    } catch (const std::length_error&) {
+      throw EOutOfMemory("Out of memory");
+    }
+    if (Inside > 0)
+      std::memcpy(FData.data() + FPosition, Bytes, static_cast<size_t>(Inside));
+    FPosition = End;
+    return Count;
+  }
+  if (End > Size)
     EnsureSize(End);
-  std::memcpy(FData.data() + FPosition, Buffer, static_cast<size_t>(Count));
+  std::memcpy(FData.data() + FPosition, Bytes, static_cast<size_t>(Count));
   FPosition = End;
   return Count;
 }

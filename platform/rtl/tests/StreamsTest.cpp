@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 TEST(Streams, LittleEndianValuesRoundTrip)
 {
@@ -103,6 +104,29 @@ TEST(Streams, MemoryStreamGrowsAndFillsGaps)
   S.Clear();
   EXPECT_EQ(S.Size(), 0);
   EXPECT_EQ(S.Memory(), nullptr);
+}
+
+// A write that runs past the end overwrites what it covers and appends the rest, also when it copies the stream's
+// own bytes.
+TEST(Streams, MemoryStreamWritesAcrossTheEnd)
+{
+  TMemoryStream S;
+  const std::vector<uint8_t> Ten = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+  S.WriteBytes(Ten);
+  S.SetPosition(7);
+  const std::vector<uint8_t> Five = {20, 21, 22, 23, 24};
+  S.WriteBytes(Five);
+  EXPECT_EQ(S.Size(), 12);
+  EXPECT_EQ(S.Position(), 12);
+  EXPECT_EQ(std::vector<uint8_t>(S.Memory(), S.Memory() + 12),
+            (std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 20, 21, 22, 23, 24}));
+
+  // The whole stream appended to itself, twice: its bytes must not move away while it grows.
+  for (int Round = 0; Round < 2; ++Round)
+    S.WriteBuffer(S.Memory(), S.Size());
+  ASSERT_EQ(S.Size(), 48);
+  for (int64_t I = 12; I < 48; ++I)
+    EXPECT_EQ(S.Memory()[I], S.Memory()[I % 12]) << I;
 }
 
 TEST(Streams, MemoryStreamSizeIsCapped)
