@@ -59,8 +59,12 @@ class TPStructure : public TPBaseCommon
   // The height of sample Index (read as a 16-bit integer) times NegativeConverter (1, or −1 upside down).
   int32_t RealSmallIntToPxlY(TPLineYSeries& ASeries, int32_t Index, int32_t NegativeConverter) const
   {
-    return Nearest(ScaleRealToPxlY(static_cast<double>(NegativeConverter) * ASeries.YValues().GetAsSmallint(Index),
-                                   FUnitYFactor, ASeries.OneMvRange));
+    return SampleToPxlY(ASeries.YValues().GetAsSmallint(Index), ASeries.OneMvRange, NegativeConverter);
+  }
+  // The same for a sample read already, of a series with OneMvRange.
+  int32_t SampleToPxlY(int16_t Sample, double OneMvRange, int32_t NegativeConverter) const
+  {
+    return Nearest(ScaleRealToPxlY(static_cast<double>(NegativeConverter) * Sample, FUnitYFactor, OneMvRange));
   }
   double PxlToRealY(long double R, TPLineYSeries* ASeries) const;
 
@@ -203,6 +207,9 @@ private:
   // Each sample's segment from the one before: its row, the title where the zero line moves, the segment unless it
   // repeats the last one.
   void WalkSegments(TCanvas& C, TSegmentWalk& K, int32_t Start, int32_t End);
+  // Without wrapping, once the title is drawn: the segments of samples From..End on, the one before ending at PX, PY;
+  // Last is the segment last drawn.
+  void JoinStraight(TSegmentWalk& K, int32_t From, int32_t End, int32_t PX, int32_t PY, const int32_t* Last);
   // With wrapping: the zero line and clip of logical row R, kept as the row's ZoneRect.
   void EnterWrappedRow(TSegmentWalk& K, int32_t R);
   // The clip reset and dragged markers of S hidden; the next series may draw.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -599,10 +600,70 @@ void TPGraph::WalkSegments(TCanvas& C, TSegmentWalk& K, int32_t Start, int32_t E
           else
             DrawSegment(S, K.A, K.Clip, X1, Y1, X2, Y2, K.P.Width(), K.Joined);
         }
+        if (!FWrapping && K.Joined != nullptr) {
+          // The zero line and the clip stay as they are now: the rest is a plain walk.
+          JoinStraight(K, J + 1, End, X2, Y2, Last);
+          return;
+        }
       }
     }
     XP = XC;
     XC = K.Columns->At(J + 1);
+  }
+}
+
+void TPGraph::JoinStraight(TSegmentWalk& K, int32_t From, int32_t End, int32_t PX, int32_t PY, const int32_t* Last)
+{
+  if (From > End)
+    return;
+  // Everything the walk reads is held here, so that the points it appends do not make it read them again.
+  const TPStructure& St = *FStructure;
+  std::vector<TPoint>& Run = *K.Joined;
+  const TRect A = K.A;
+  const TRect Clip = K.Clip;
+  const int32_t DX = K.X0 - K.HS;
+  const int32_t Base = K.T + K.M;
+  const int32_t Width = K.P.Width();
+  const int32_t N = K.N;
+  const double OneMv = K.S.OneMvRange;
+  const TSampleColumns& Columns = *K.Columns;
+  const int32_t* Column = Columns.Direct ? nullptr : Columns.X.data();
+  const int32_t ColumnFrom = Columns.From;
+  // 16-bit samples are read in place; others convert one by one.
+  TBuffer& Values = K.S.YValues();
+  const uint8_t* Samples =
+      Values.DataType() == btSmallInt && From >= 0 && End < Values.Count() ? Values.GetAsPointer(From) : nullptr;
+  int32_t L[4] = {Last[0], Last[1], Last[2], Last[3]};
+  bool PInArea = !Outside(A, PX, PY);
+  bool PInClip = !Outside(Clip, PX, PY);
+  for (int32_t J = From; J <= End; ++J) {
+    const int32_t X = DX + (Column != nullptr ? Column[J - ColumnFrom] : Columns.At(J));
+    int32_t H = 0;
+    if (Samples != nullptr) {
+      int16_t V = 0;
+      std::memcpy(&V, Samples + static_cast<size_t>(J - From) * sizeof V, sizeof V);
+      H = St.SampleToPxlY(V, OneMv, N);
+    } else {
+      H = St.RealSmallIntToPxlY(K.S, J, N);
+    }
+    const int32_t Y = Base - H;
+    // A segment that repeats the last one (a point that stays put) is not drawn again.
+    if (PX == L[0] && PY == L[1] && X == L[2] && Y == L[3])
+      continue;
+    L[0] = PX;
+    L[1] = PY;
+    L[2] = X;
+    L[3] = Y;
+    const bool InArea = !Outside(A, X, Y);
+    const bool InClip = !Outside(Clip, X, Y);
+    if (!Run.empty() && Run.back().X == PX && Run.back().Y == PY && (PInArea || InArea) && (PInClip || InClip))
+      Run.push_back(Point(X, Y));
+    else
+      DrawSegment(K.S, A, Clip, PX, PY, X, Y, Width, K.Joined);
+    PX = X;
+    PY = Y;
+    PInArea = InArea;
+    PInClip = InClip;
   }
 }
 
