@@ -553,11 +553,19 @@ TToolButton::~TToolButton() { LinkAction(*this, nullptr); }
 
 void TToolButton::SetStyle(TToolButtonStyle Value)
 {
+  const auto Kind = [](TToolButtonStyle S) { return S == tbsSeparator ? 0 : S == tbsDivider ? 1 : 2; };
+  const bool NewKind = Kind(Value) != Kind(FStyle);
   FStyle = Value;
   if (Value == tbsSeparator || Value == tbsDivider)
     SetWidth(8);
   if (Value != tbsCheck)
     FDown = false;
+  if (NewKind && Parent() != nullptr && Parent()->Widget() != nullptr) {
+    // A gap, a divider and a button are different widgets (a gap none).
+    SetWidget(nullptr);
+    CreateWidgetTree();
+    return;
+  }
   UpdateWidget();
 }
 
@@ -637,9 +645,12 @@ void TToolButton::Click()
 
 QWidget* TToolButton::CreateWidget(QWidget* ParentWidget)
 {
-  if (FStyle == tbsSeparator || FStyle == tbsDivider) {
+  // A separator is a gap in the bar that shows nothing: it needs no window.
+  if (FStyle == tbsSeparator)
+    return nullptr;
+  if (FStyle == tbsDivider) {
     auto* F = new QFrame(ParentWidget);
-    F->setFrameStyle(FStyle == tbsDivider ? QFrame::VLine | QFrame::Sunken : QFrame::NoFrame);
+    F->setFrameStyle(QFrame::VLine | QFrame::Sunken);
     return F;
   }
   auto* B = new QToolButton(ParentWidget);

@@ -11,11 +11,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 namespace {
-// The dynamic property of a control's widget that names the control.
-constexpr char ControlProperty[] = "orvanControl";
-
 bool HaveGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 int32_t CodePointCount(const std::string& Text)
@@ -396,22 +394,37 @@ void TControl::UpdateWidget()
     W->setVisible(FVisible);
 }
 
+namespace {
+// The control of each widget made for one. A control takes its entry out when it lets its widget go; a widget deleted
+// by its parent leaves its entry, which counts only while that control still holds that very widget.
+std::unordered_map<const QWidget*, TControl*>& WidgetControls()
+{
+  static std::unordered_map<const QWidget*, TControl*> Controls;
+  return Controls;
+}
+} // namespace
+
 void TControl::SetWidget(QWidget* W)
 {
   if (QWidget* Old = FQt->Widget.data(); Old != nullptr && Old != W) {
     Old->disconnect();
     delete Old;
   }
+  auto& Controls = WidgetControls();
+  if (const auto It = Controls.find(FQt->Registered); It != Controls.end() && It->second == this)
+    Controls.erase(It);
+  FQt->Registered = W;
   FQt->Widget = W;
   if (W != nullptr)
-    W->setProperty(ControlProperty, QVariant::fromValue(static_cast<void*>(this)));
+    Controls[W] = this;
 }
 
 TControl* ControlFromWidget(const QWidget* W)
 {
+  const auto& Controls = WidgetControls();
   for (; W != nullptr; W = W->parentWidget())
-    if (const QVariant V = W->property(ControlProperty); V.isValid())
-      return static_cast<TControl*>(V.value<void*>());
+    if (const auto It = Controls.find(W); It != Controls.end() && It->second->Widget() == W)
+      return It->second;
   return nullptr;
 }
 
@@ -455,6 +468,8 @@ void TControl::CreateWidgetTree()
   if (Widget() != nullptr || FParent == nullptr || FParent->Widget() == nullptr)
     return;
   QWidget* W = CreateWidget(FParent->Widget());
+  if (W == nullptr)
+    return;
   SetWidget(W);
   if (const TForm* Form = GetParentForm(this); Form != nullptr && Form->KeyFilter() != nullptr)
     W->installEventFilter(Form->KeyFilter());

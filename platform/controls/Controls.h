@@ -377,7 +377,8 @@ protected:
   // Handles messages sent with Perform; the default leaves Result 0.
   virtual void WndProc(TMessage& Message) { (void)Message; }
 
-  // Makes the control's widget under ParentWidget (nullptr for a window); the parent widget owns it.
+  // Makes the control's widget under ParentWidget (nullptr for a window); the parent widget owns it. Null for a
+  // control that shows nothing and needs none.
   virtual QWidget* CreateWidget(QWidget* ParentWidget);
   // Copies the control's state into its widget.
   virtual void UpdateWidget();

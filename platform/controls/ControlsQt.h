@@ -19,8 +19,9 @@ class TMenuItem;
 struct TControlQt
 {
   QPointer<QWidget> Widget;
-  std::optional<QFont> Font;   // forms: the font their controls measure and draw with
-  std::optional<QColor> Color; // background colour where set
+  const QWidget* Registered = nullptr; // the widget ControlFromWidget finds this control by
+  std::optional<QFont> Font;           // forms: the font their controls measure and draw with
+  std::optional<QColor> Color;         // background colour where set
 };
 
 // The shown entries of a menu's items (Menus.h).

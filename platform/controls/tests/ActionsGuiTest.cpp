@@ -14,10 +14,12 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -207,6 +209,31 @@ TEST(ToolButtons, AGroupedCheckButtonReleasesItsRunOnly)
   B->SetAllowAllUp(true);
   B->Click();
   EXPECT_FALSE(B->Down());
+}
+
+// A gap in the bar shows nothing and has no widget; a divider draws its line. A style of another kind gives the button
+// the widget of that kind where it stands.
+TEST(ToolButtons, AGapHasNoWidgetUntilItBecomesAButton)
+{
+  TActionForm F;
+  TToolButton* Gap = F.Button(nullptr, tbsSeparator);
+  TToolButton* Line = F.Button(nullptr, tbsDivider);
+  TToolButton* After = F.Button(nullptr, tbsButton);
+  F.Form->Show();
+  EXPECT_EQ(Gap->Widget(), nullptr);
+  const auto* Frame = qobject_cast<QFrame*>(Line->Widget());
+  ASSERT_NE(Frame, nullptr);
+  EXPECT_EQ(Frame->frameShape(), QFrame::VLine);
+  ASSERT_NE(After->Widget(), nullptr);
+  EXPECT_EQ(After->Widget()->x(), Gap->Left() + 16);
+
+  Gap->SetStyle(tbsButton);
+  const auto* Made = qobject_cast<QToolButton*>(Gap->Widget());
+  ASSERT_NE(Made, nullptr);
+  EXPECT_EQ(Made->parentWidget(), F.Bar->Widget());
+  EXPECT_EQ(Made->x(), Gap->Left());
+  Line->SetStyle(tbsSeparator);
+  EXPECT_EQ(Line->Widget(), nullptr);
 }
 
 TEST(MaskEdit, KeepsWhatFitsTheMaskWithoutItsLiterals)

@@ -1,4 +1,5 @@
 #include "controls/Clipbrd.h"
+#include "controls/ControlsQt.h"
 #include "controls/Dialogs.h"
 #include "controls/Forms.h"
 #include "controls/ModalSeam.h"
@@ -108,6 +109,30 @@ TEST(Controls, ShownFormCopiesGeometryIntoWidgets)
   });
   EXPECT_EQ(Form->ShowModal(), mrOk);
   EXPECT_FALSE(Form->Visible());
+}
+
+// A widget leads to its control, or to the control of the nearest widget above it that has one; a widget its parent
+// deleted no longer leads to the control that held it.
+TEST(Controls, WidgetsLeadToTheirControls)
+{
+  TObjectPtr<TForm> Form = CreateForm<TForm>(nullptr);
+  auto* Panel = new TPanel(Form.get());
+  Panel->SetParent(Form.get());
+  auto* Button = new TButton(Form.get());
+  Button->SetParent(Panel);
+  Form->Show();
+  ASSERT_NE(Button->Widget(), nullptr);
+  EXPECT_EQ(ControlFromWidget(Button->Widget()), Button);
+  auto* Inner = new QWidget(Button->Widget());
+  EXPECT_EQ(ControlFromWidget(Inner), Button);
+
+  delete Button->Widget();
+  EXPECT_EQ(Button->Widget(), nullptr);
+  auto* Other = new QWidget(Panel->Widget());
+  EXPECT_EQ(ControlFromWidget(Other), Panel);
+  delete Button;
+  EXPECT_EQ(ControlFromWidget(Other), Panel);
+  EXPECT_EQ(ControlFromWidget(nullptr), nullptr);
 }
 
 namespace {
