@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -455,6 +456,10 @@ QPainterPath LinesPath(const TPoint* Points, size_t Count, const std::vector<int
     std::vector<int32_t> Counts;
     double Offset = 0;
     QPainterPath Path;
+    // The path last handed out, where it was: graphs of one size draw their grids at the same place of their own
+    // pictures, and the same path then also keeps its bounds.
+    std::optional<std::pair<int64_t, int64_t>> MovedTo;
+    QPainterPath Moved;
   };
   thread_local std::array<TKept, 8> Kept;
   thread_local size_t Next = 0;
@@ -497,8 +502,13 @@ QPainterPath LinesPath(const TPoint* Points, size_t Count, const std::vector<int
       Start += static_cast<size_t>(N);
     }
     K.Path = std::move(Path);
+    K.MovedTo.reset();
   }
-  return It->Path.translated(static_cast<double>(X0), static_cast<double>(Y0));
+  if (It->MovedTo != std::pair(X0, Y0)) {
+    It->Moved = It->Path.translated(static_cast<double>(X0), static_cast<double>(Y0));
+    It->MovedTo = std::pair(X0, Y0);
+  }
+  return It->Moved;
 }
 } // namespace
 

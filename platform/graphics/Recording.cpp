@@ -111,13 +111,21 @@ public:
   {
     const QRectF Bounds = PointsBounds(Points, Count);
     const auto Whole16 = [](qreal V) { return V >= -32768 && V <= 32767 && V == static_cast<int16_t>(V); };
-    if (Count > 0 &&
-        std::all_of(Points, Points + Count, [&](const QPointF& Q) { return Whole16(Q.x()) && Whole16(Q.y()); })) {
-      std::vector<int16_t> Whole(2 * static_cast<size_t>(Count));
-      for (int I = 0; I < Count; ++I) {
-        Whole[2 * static_cast<size_t>(I)] = static_cast<int16_t>(Points[I].x());
-        Whole[2 * static_cast<size_t>(I) + 1] = static_cast<int16_t>(Points[I].y());
+    // Whole numbers are kept as such, converted as they are checked.
+    std::vector<int16_t> Whole;
+    if (Count > 0 && Whole16(Points[0].x()) && Whole16(Points[0].y())) {
+      Whole.resize(2 * static_cast<size_t>(Count));
+      for (size_t I = 0; I < static_cast<size_t>(Count); ++I) {
+        const QPointF& Q = Points[I];
+        if (!Whole16(Q.x()) || !Whole16(Q.y())) {
+          Whole.clear();
+          break;
+        }
+        Whole[2 * I] = static_cast<int16_t>(Q.x());
+        Whole[2 * I + 1] = static_cast<int16_t>(Q.y());
       }
+    }
+    if (!Whole.empty()) {
       FRecording->FCommands.emplace_back(TRecording::TDrawPolygon{QPolygonF(), std::move(Whole), Mode});
     } else {
       QPolygonF Polygon(Count);
