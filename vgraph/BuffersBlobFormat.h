@@ -155,8 +155,8 @@ inline TBlobBodyHeader DecodeBodyHeader(std::span<const uint8_t> Bytes, bool Ali
   return H;
 }
 
-// A memory stream each thread lends to one blob write at a time, so that blobs written one after another reuse its
-// storage rather than touching fresh memory for each body. Storage above ScratchKeepSize is given back after use; a
+// A memory stream each thread lends to one blob write or read at a time, so that blobs written or read one after
+// another reuse its storage rather than touching fresh memory for each body. Storage above ScratchKeepSize is given back after use; a
 // write nested in another gets a stream of its own.
 class TBlobScratchStream
 {
@@ -212,7 +212,9 @@ inline void ZipBlobBody(TMemoryStream& In, TMemoryStream& Out, const std::string
 // not extracted again.
 inline void UnzipBlobBody(TMemoryStream& In, TMemoryStream& Out, const std::string& Password)
 {
-  Out.Clear();
+  // Emptied, not freed: a scratch stream keeps its storage for the next body.
+  Out.SetSize(0);
+  Out.SetPosition(0);
   In.SetPosition(0);
   const std::span<const uint8_t> Archive(In.Memory(), static_cast<size_t>(In.Size()));
   if (const std::vector<uint8_t>* Kept = TBlobBodiesKept::Find(Archive, Password)) {
@@ -234,7 +236,7 @@ inline void UnzipBlobBody(TMemoryStream& In, TMemoryStream& Out, const std::stri
       KeepBody();
       return;
     }
-    Out.Clear();
+    Out.SetSize(0);
   }
   const TZipReader Reader(Archive);
   if (Reader.FindEntry(BlobEntryName) < 0)

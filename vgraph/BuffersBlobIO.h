@@ -85,7 +85,8 @@ template <class Policy> int32_t TBufferCore<Policy>::ReadBlob(TStream& In, const
     return 0;
   const TBlobPrefixHeader P = DecodeBlobPrefix(PrefixBytes);
   const long double V = P.Version;
-  TMemoryStream Body;
+  TBlobScratchStream Scratch;
+  TMemoryStream& Body = Scratch.Stream();
 
   if (V > 3) {
     // Zipped; a size that is negative or beyond the bytes left makes the blob unreadable.
