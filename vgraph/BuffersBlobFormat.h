@@ -156,8 +156,8 @@ inline TBlobBodyHeader DecodeBodyHeader(std::span<const uint8_t> Bytes, bool Ali
 }
 
 // A memory stream each thread lends to one blob write or read at a time, so that blobs written or read one after
-// another reuse its storage rather than touching fresh memory for each body. Storage above ScratchKeepSize is given back after use; a
-// write nested in another gets a stream of its own.
+// another reuse its storage rather than touching fresh memory for each body. Storage above ScratchKeepSize is given
+// back after use; a write or read nested in another gets a stream of its own.
 class TBlobScratchStream
 {
 public:
