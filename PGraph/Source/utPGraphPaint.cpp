@@ -636,35 +636,42 @@ void TPGraph::JoinStraight(TSegmentWalk& K, int32_t From, int32_t End, int32_t P
   int32_t L[4] = {Last[0], Last[1], Last[2], Last[3]};
   bool PInArea = !Outside(A, PX, PY);
   bool PInClip = !Outside(Clip, PX, PY);
-  for (int32_t J = From; J <= End; ++J) {
-    const int32_t X = DX + (Column != nullptr ? Column[J - ColumnFrom] : Columns.At(J));
-    int32_t H = 0;
-    if (Samples != nullptr) {
-      int16_t V = 0;
-      std::memcpy(&V, Samples + static_cast<size_t>(J - From) * sizeof V, sizeof V);
-      H = St.SampleToPxlY(V, OneMv, N);
-    } else {
-      H = St.RealSmallIntToPxlY(K.S, J, N);
+  // The trace usually joins up into one run: room for it at once.
+  Run.reserve(Run.size() + static_cast<size_t>(End - From) + 1);
+  const auto Walk = [&](const auto& XOf, const auto& HeightOf) {
+    for (int32_t J = From; J <= End; ++J) {
+      const int32_t X = DX + XOf(J);
+      const int32_t Y = Base - HeightOf(J);
+      // A segment that repeats the last one (a point that stays put) is not drawn again.
+      if (PX == L[0] && PY == L[1] && X == L[2] && Y == L[3])
+        continue;
+      L[0] = PX;
+      L[1] = PY;
+      L[2] = X;
+      L[3] = Y;
+      const bool InArea = !Outside(A, X, Y);
+      const bool InClip = !Outside(Clip, X, Y);
+      if (!Run.empty() && Run.back().X == PX && Run.back().Y == PY && (PInArea || InArea) && (PInClip || InClip))
+        Run.push_back(Point(X, Y));
+      else
+        DrawSegment(K.S, A, Clip, PX, PY, X, Y, Width, K.Joined);
+      PX = X;
+      PY = Y;
+      PInArea = InArea;
+      PInClip = InClip;
     }
-    const int32_t Y = Base - H;
-    // A segment that repeats the last one (a point that stays put) is not drawn again.
-    if (PX == L[0] && PY == L[1] && X == L[2] && Y == L[3])
-      continue;
-    L[0] = PX;
-    L[1] = PY;
-    L[2] = X;
-    L[3] = Y;
-    const bool InArea = !Outside(A, X, Y);
-    const bool InClip = !Outside(Clip, X, Y);
-    if (!Run.empty() && Run.back().X == PX && Run.back().Y == PY && (PInArea || InArea) && (PInClip || InClip))
-      Run.push_back(Point(X, Y));
-    else
-      DrawSegment(K.S, A, Clip, PX, PY, X, Y, Width, K.Joined);
-    PX = X;
-    PY = Y;
-    PInArea = InArea;
-    PInClip = InClip;
+  };
+  const auto TableColumn = [&](int32_t J) { return Column[J - ColumnFrom]; };
+  const auto StoredHeight = [&](int32_t J) {
+    int16_t V = 0;
+    std::memcpy(&V, Samples + static_cast<size_t>(J - From) * sizeof V, sizeof V);
+    return St.SampleToPxlY(V, OneMv, N);
+  };
+  if (Column != nullptr && Samples != nullptr) {
+    Walk(TableColumn, StoredHeight);
+    return;
   }
+  Walk([&](int32_t J) { return Columns.At(J); }, [&](int32_t J) { return St.RealSmallIntToPxlY(K.S, J, N); });
 }
 
 void TPGraph::EnterWrappedRow(TSegmentWalk& K, int32_t R)
@@ -705,8 +712,11 @@ void TPGraph::DrawSegment(TPLineYSeries& S, const TRect& A, const TRect& Clip, i
     return;
   if (Joined != nullptr) {
     // A segment that does not start where the run ends starts a new run.
-    if (!Joined->empty() && (Joined->back().X != X1 || Joined->back().Y != Y1))
-      G.Polyline32(std::exchange(*Joined, {}), G.PenColor(), Width);
+    if (!Joined->empty() && (Joined->back().X != X1 || Joined->back().Y != Y1)) {
+      // Cleared, not given away: the run keeps its room for the next.
+      G.Polyline32(*Joined, G.PenColor(), Width);
+      Joined->clear();
+    }
     if (Joined->empty())
       Joined->push_back(Point(X1, Y1));
     Joined->push_back(Point(X2, Y2));
