@@ -174,7 +174,10 @@ void TdtmRptTable::LoadMemTablesFromTuqFile(const std::string& FileName)
   const TReportArchiveKept Archive;
   try {
     // The curves on the Leads table read no lead while it fills: each lead is read once when it is full. The Detail
-    // row's calculated names are made when its record is read, not again for each field set.
+    // row's calculated names are made when its record is read, not again for each field set. What shows the Detail
+    // and ClinicNotes tables hears of them once they are full, not of each field set.
+    TblRptDetail_->DisableControls();
+    TblRptClinicNotes_->DisableControls();
     TblRptLeads_->DisableControls();
     const bool AutoCalcFields = TblRptDetail_->AutoCalcFields();
     TblRptDetail_->SetAutoCalcFields(false);
@@ -191,6 +194,8 @@ void TdtmRptTable::LoadMemTablesFromTuqFile(const std::string& FileName)
         },
         [&] {
           TblRptDetail_->SetAutoCalcFields(AutoCalcFields);
+          TblRptDetail_->EnableControls();
+          TblRptClinicNotes_->EnableControls();
           TblRptLeads_->EnableControls();
         });
   } catch (Exception& E) {
