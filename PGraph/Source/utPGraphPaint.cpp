@@ -636,8 +636,9 @@ void TPGraph::JoinStraight(TSegmentWalk& K, int32_t From, int32_t End, int32_t P
   int32_t L[4] = {Last[0], Last[1], Last[2], Last[3]};
   bool PInArea = !Outside(A, PX, PY);
   bool PInClip = !Outside(Clip, PX, PY);
-  // The trace usually joins up into one run: room for it at once.
-  Run.reserve(Run.size() + static_cast<size_t>(End - From) + 1);
+  // The trace usually joins up into one run: room for it at once, up to a table's length (a long lead's points mostly
+  // fall outside the area).
+  Run.reserve(Run.size() + static_cast<size_t>(std::min(End - From + 1, TSampleColumns::MaxTable)));
   const auto Walk = [&](const auto& XOf, const auto& HeightOf) {
     for (int32_t J = From; J <= End; ++J) {
       const int32_t X = DX + XOf(J);
