@@ -474,6 +474,10 @@ int32_t TppEngine::MeasureComponent(TppComponent& Component, bool IsRegion, int3
   }
   if (IsRegion)
     return Component.mmHeight();
+  // The counting pass draws nothing of a component that does not stretch, and such a component is as high as it is
+  // designed: what it would print is not worked out.
+  if (!FSending && !Component.Stretch())
+    return Component.mmHeight();
   return Component.CalcPrintHeight(Component.mmWidth());
 }
 
