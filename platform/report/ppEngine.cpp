@@ -462,6 +462,8 @@ void TppEngine::MeasureComponents(TBandItems& Items, int32_t X0)
   }
 }
 
+bool TppEngine::Prints(const TppComponent& Component) const { return FSending || Component.Stretch(); }
+
 int32_t TppEngine::MeasureComponent(TppComponent& Component, bool IsRegion, int32_t X0,
                                     std::vector<TBlock>& ChildBlocks)
 {
@@ -474,9 +476,8 @@ int32_t TppEngine::MeasureComponent(TppComponent& Component, bool IsRegion, int3
   }
   if (IsRegion)
     return Component.mmHeight();
-  // The counting pass draws nothing of a component that does not stretch, and such a component is as high as it is
-  // designed: what it would print is not worked out.
-  if (!FSending && !Component.Stretch())
+  // A component that does not stretch is as high as it is designed.
+  if (!Prints(Component))
     return Component.mmHeight();
   return Component.CalcPrintHeight(Component.mmWidth());
 }
@@ -523,8 +524,7 @@ void TppEngine::AddDrawCommand(TppComponent& Component, int32_t X0, int32_t Y0, 
   if (Class == nullptr || Class->Factory == nullptr || !Class->InheritsFrom(TppDrawCommand::ClassInfo()))
     throw EReportError("Component " + Component.Name() + " has no draw command class that can be created");
   Output.Blocks.push_back(MakeBlock(Component, Top, Where.Height));
-  // The counting pass only needs where a band can break: a block's extent, and the lines of a stretching text.
-  if (!FSending && !Component.Stretch())
+  if (!Prints(Component))
     return;
   auto* Cmd = static_cast<TppDrawCommand*>(Class->Factory(FPage.get()));
   Output.Blocks.back().Commands.push_back(Cmd);

@@ -82,6 +82,9 @@ private:
   // The shift items of the components with the heights they print at; child subreports are laid out on the way.
   void MeasureComponents(TBandItems& Items, int32_t X0);
   int32_t MeasureComponent(TppComponent& Component, bool IsRegion, int32_t X0, std::vector<TBlock>& ChildBlocks);
+  // Whether this pass works out what Component prints: the counting pass only needs where a band can break, so only
+  // the lines of a stretching component.
+  bool Prints(const TppComponent& Component) const;
   // The blocks of the printing components at their resolved places, regions first.
   void MakeDrawCommands(TBandItems& Items, const std::vector<TppShiftResult>& Results, int32_t X0, int32_t Y0,
                         TBandOutput& Output);
