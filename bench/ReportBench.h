@@ -4,6 +4,7 @@
 // same work, printed after the usual table.
 
 #include "BenchRatio.h"
+#include "ProgramStyle.h"
 #include "dmStrings.h"
 #include "fmMain.h"
 
@@ -35,6 +36,7 @@ inline int RunReportBenchmarks(int argc, char** argv, std::vector<TBenchRatio> R
   if (std::getenv("QT_QPA_PLATFORM") == nullptr)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication App(argc, argv);
+  UseProgramStyle();
   benchmark::Initialize(&argc, argv);
   if (argc > 2) {
     std::cerr << "usage: " << argv[0] << " [benchmark options] [report.tuq]\n";

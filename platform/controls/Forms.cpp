@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Menus.h"
 #include "ModalSeam.h"
+#include "ProgramStyle.h"
 #include "StdCtrls.h"
 
 #include "graphics/QtGraphics.h"
@@ -548,6 +549,7 @@ void TApplication::Initialize(int& argc, char** argv)
   SetCommandLine(argc, argv);
   if (QCoreApplication::instance() == nullptr)
     GGuiApplication = std::make_unique<QApplication>(argc, argv);
+  UseProgramStyle();
 }
 
 void TApplication::Finalize()

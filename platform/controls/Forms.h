@@ -228,7 +228,7 @@ class TApplication : public TComponent
   explicit TApplication(TComponent* AOwner);
 
   // Start of the program: records the command line (rtl/System.h) and makes the window system's application object
-  // when none exists yet. argc and argv must stay valid until Finalize.
+  // when none exists yet, with the program's style (ProgramStyle.h). argc and argv must stay valid until Finalize.
   void Initialize(int& argc, char** argv);
   // End of the program: frees the forms and data modules the application owns, newest first, then the window
   // system's application object made by Initialize.
