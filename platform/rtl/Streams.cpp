@@ -210,13 +210,14 @@ int64_t TMemoryStream::Write(const void* Buffer, int64_t Count)
       throw EOutOfMemory("Out of memory");
     }
     if (Inside > 0)
-      std::memcpy(FData.data() + FPosition, Bytes, static_cast<size_t>(Inside));
+      std::memmove(FData.data() + FPosition, Bytes, static_cast<size_t>(Inside));
     FPosition = End;
     return Count;
   }
   if (End > Size)
     EnsureSize(End);
-  std::memcpy(FData.data() + FPosition, Bytes, static_cast<size_t>(Count));
+  // The stream's own bytes may overlap where they go.
+  std::memmove(FData.data() + FPosition, Bytes, static_cast<size_t>(Count));
   FPosition = End;
   return Count;
 }

@@ -127,6 +127,12 @@ TEST(Streams, MemoryStreamWritesAcrossTheEnd)
   ASSERT_EQ(S.Size(), 48);
   for (int64_t I = 12; I < 48; ++I)
     EXPECT_EQ(S.Memory()[I], S.Memory()[I % 12]) << I;
+
+  // Its own bytes written over themselves, two further on.
+  S.SetPosition(2);
+  S.WriteBuffer(S.Memory(), 10);
+  EXPECT_EQ(std::vector<uint8_t>(S.Memory(), S.Memory() + 14),
+            (std::vector<uint8_t>{0, 1, 0, 1, 2, 3, 4, 5, 6, 20, 21, 22, 0, 1}));
 }
 
 TEST(Streams, MemoryStreamSizeIsCapped)
