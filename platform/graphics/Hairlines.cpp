@@ -78,6 +78,18 @@ void DrawPath(QPainter& P, const QPainterPath& Path)
   const QTransform T = P.transform();
   const QRectF Mapped = T.mapRect(Path.boundingRect());
   TTargetPixelPen Pen(P);
+  if (Mapped.width() < 1 && Mapped.height() < 1) {
+    // Smaller than a target pixel every way: the pixel under its middle, in the pen's colour (without a pen, the
+    // brush's).
+    const bool Outlined = P.pen().style() != Qt::NoPen;
+    if (!Outlined && Brush.style() == Qt::NoBrush)
+      return;
+    P.setTransform(QTransform());
+    P.fillRect(QRectF(std::floor(Mapped.center().x()), std::floor(Mapped.center().y()), 1, 1),
+               Outlined ? P.pen().color() : Brush.color());
+    P.setTransform(T);
+    return;
+  }
   if (Brush.style() == Qt::NoBrush || (Mapped.width() >= 1 && Mapped.height() >= 1)) {
     P.drawPath(Path);
     return;
@@ -99,13 +111,14 @@ void DrawPath(QPainter& P, const QPainterPath& Path)
     P.setTransform(T);
     return;
   }
-  P.drawPath(Path);
+  // The fill with its outline in the brush's colour, then the pen's outline on top.
   const QPen Kept = P.pen();
   P.setPen(QPen(Brush.color(), 0));
+  P.drawPath(Path);
+  P.setPen(Kept);
   P.setBrush(Qt::NoBrush);
   P.drawPath(Path);
   P.setBrush(Brush);
-  P.setPen(Kept);
 }
 
 } // namespace hairlines

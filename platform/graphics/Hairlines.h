@@ -45,8 +45,9 @@ private:
 };
 
 // Fills Path with P's brush (and outlines it with P's pen) so that a fill thinner than one target pixel still covers
-// one: an upright rectangle takes the pixel under its middle across its thin side, another shape is outlined in its
-// brush's colour.
+// one: a shape smaller than a pixel every way is the pixel under its middle in the pen's colour (the brush's without
+// a pen), an upright rectangle takes the pixel under its middle across its thin side, another shape is outlined in
+// its brush's colour under the pen's outline, which stays on top.
 void DrawPath(QPainter& P, const QPainterPath& Path);
 
 } // namespace hairlines

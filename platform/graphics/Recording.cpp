@@ -230,6 +230,9 @@ void TRecording::Play(QPainter& P) const
 {
   const QTransform World = P.transform();
   P.setTransform(World);
+  // The recording painter started from the default pen and brush and recorded only their changes.
+  P.setPen(QPen());
+  P.setBrush(QBrush());
   const bool Shrunk = hairlines::Shrinks(World) && dynamic_cast<TRecordingDevice*>(P.device()) == nullptr;
   for (const TCommand& C : FCommands)
     Play(P, C, World, Shrunk);

@@ -4,12 +4,12 @@
 // played back on any painter. Nothing is serialised: no byte stream, no checksum, images stay images. A recording
 // drawn onto another recording is kept by reference.
 //
-// Playing keeps a picture's rules: the commands draw under the painter's transform at the start of the play, every
-// recorded transform replaces the one before (combined with that start), clips replace or intersect as recorded, and
-// text is laid out again from its string and font. The bounding rectangle is the one a picture finds (pen widths
-// widen outlines, clips cut what they hide; text adds nothing). Lines of evenly spaced dashes are kept as such.
-// Played smaller than recorded, or on a document, the picture keeps its one-pixel lines one pixel of the target
-// (graphics/Hairlines.h). No errors.
+// Playing keeps a picture's rules: the commands draw under the painter's transform at the start of the play, from
+// the default pen and brush (never the painter's), every recorded transform replaces the one before (combined with
+// that start), clips replace or intersect as recorded, and text is laid out again from its string and font. The
+// bounding rectangle is the one a picture finds (pen widths widen outlines, clips cut what they hide; text adds
+// nothing). Lines of evenly spaced dashes are kept as such. Played smaller than recorded, or on a document, the picture
+// keeps its one-pixel lines one pixel of the target (graphics/Hairlines.h). No errors.
 
 #include <QLineF>
 #include <QPaintDevice>

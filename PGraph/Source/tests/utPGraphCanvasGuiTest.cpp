@@ -1,6 +1,7 @@
 #include "utPGraphCanvas.h"
 
 #include "graphics/Graphic.h"
+#include "graphics/Metafile.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,44 @@ TEST(GraphCanvas, BitmapModeCirclesAreFilledWhiteAndTextTakesTheFontGiven)
     for (int32_t X = 0; X < 20; ++X)
       Ink = Ink || (BlueComponent(T.At(X, Y)) > 200 && RedComponent(T.At(X, Y)) < 120);
   EXPECT_TRUE(Ink);
+}
+
+// A marker's circle recorded for a 600-dpi printer vanished from the preview: played smaller, the clear brush it was
+// drawn with, never recorded, gave way to the target canvas's solid white, which outlined the small circle over its
+// pen. It keeps its pen's ring and fills nothing.
+TEST(GraphCanvas, CanvasModeCirclesRecordedForAPrinterKeepTheirRingWhenPlayedSmaller)
+{
+  constexpr int32_t PrinterDpi = 600;
+  for (const int32_t R : {3, 5})
+    for (const int32_t Dpi : {96, 254}) {
+      TMetafile M;
+      {
+        TMetafileCanvas C(M, TDeviceCaps::Make(60, 60, PrinterDpi, PrinterDpi, TDeviceKind::dkPrinter));
+        TGraphCanvas S;
+        S.SetCanvas(&C);
+        S.UseG32Bitmap = false;
+        S.Circle(30, 30, R, Color32(clBlack), 1);
+      }
+      M.SetWidth(60);
+      M.SetHeight(60);
+      // A grey sheet whose canvas holds a solid white brush.
+      TBitmap Target;
+      Target.SetPixelsPerInch(Dpi, Dpi);
+      Target.SetSize(60 * Dpi / PrinterDpi + 1, 60 * Dpi / PrinterDpi + 1);
+      Target.Canvas().Brush().SetColor(clSilver);
+      Target.Canvas().FillRect(Rect(0, 0, Target.Width(), Target.Height()));
+      Target.Canvas().Brush().SetColor(clWhite);
+      Target.Canvas().Draw(0, 0, M);
+      int32_t Ring = 0;
+      int32_t Filled = 0;
+      for (int32_t Y = 0; Y < Target.Height(); ++Y)
+        for (int32_t X = 0; X < Target.Width(); ++X) {
+          Ring += Target.Canvas().Pixel(X, Y) == clBlack ? 1 : 0;
+          Filled += Target.Canvas().Pixel(X, Y) == clWhite ? 1 : 0;
+        }
+      EXPECT_GE(Ring, 1) << "radius " << R << " at " << Dpi << " dpi";
+      EXPECT_EQ(Filled, 0) << "radius " << R << " at " << Dpi << " dpi";
+    }
 }
 
 TEST(GraphCanvas, CanvasClipIsSelectedAndTheCallersClipComesBack)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,9 @@ using TDrawing = std::function<void(TCanvas& C, int32_t Dpi)>;
 
 int32_t Px(double MM, int32_t Dpi) { return static_cast<int32_t>(MM * Dpi / 25.4 + 0.5); }
 
-// Records Draw against a device of RecordDpi and plays it at its millimetre size on a white bitmap of TargetDpi.
-QImage Played(const TDrawing& Draw, int32_t RecordDpi, int32_t TargetDpi)
+// Records Draw against a device of RecordDpi and plays it at its millimetre size on a white bitmap of TargetDpi, whose
+// canvas holds a solid brush of TargetBrush.
+QImage Played(const TDrawing& Draw, int32_t RecordDpi, int32_t TargetDpi, TColor TargetBrush = clWhite)
 {
   TMetafile M;
   {
@@ -39,6 +41,7 @@ QImage Played(const TDrawing& Draw, int32_t RecordDpi, int32_t TargetDpi)
   TBitmap Target;
   Target.SetPixelsPerInch(TargetDpi, TargetDpi);
   Target.SetSize(Px(20, TargetDpi) + 2, Px(40, TargetDpi) + 2);
+  Target.Canvas().Brush().SetColor(TargetBrush);
   Target.Canvas().Draw(0, 0, M);
   return Target.Image().copy();
 }
@@ -126,6 +129,96 @@ TEST(Hairlines, ALineOfOneDevicePixelStaysOnePixelWhenThePicturePlaysSmaller)
     EXPECT_EQ(Ink.MaxExact, 1) << K.Name;
     EXPECT_EQ(Ink.Other, 0) << K.Name;
   }
+}
+
+// Small outlined shapes recorded for a 600-dpi printer and played smaller lost their pen: a shape thinner than a
+// target pixel was outlined in its brush's colour over the pen's, and a clear brush, never recorded, left the fill to
+// whatever brush the target canvas held. The pen stays on top, the picture brings its own brush, and a clear brush
+// fills nothing, at any size.
+TEST(Hairlines, ThinShapesKeepThePenOnTopAndNeverTakeTheTargetsBrush)
+{
+  enum TTools
+  {
+    PenAndClearBrush,
+    PenAndBrush,
+    BrushWithoutPen
+  };
+  const auto Shape = [](bool Ellipse, int32_t W, int32_t H, TTools Tools) -> TDrawing {
+    return [=](TCanvas& C, int32_t Dpi) {
+      if (Tools == BrushWithoutPen)
+        C.Pen().SetStyle(psClear);
+      if (Tools == PenAndClearBrush)
+        C.Brush().SetStyle(bsClear);
+      else
+        C.Brush().SetColor(clYellow);
+      const int32_t X = Px(10, Dpi) - W / 2;
+      const int32_t Y = Px(20, Dpi) - H / 2;
+      if (Ellipse)
+        C.Ellipse(X, Y, X + W, Y + H);
+      else
+        C.Rectangle(X, Y, X + W, Y + H);
+    };
+  };
+  struct TInk
+  {
+    int32_t Pen = 0;         // black
+    int32_t Brush = 0;       // the picture's yellow
+    int32_t TargetBrush = 0; // the target canvas's lime
+    int32_t Other = 0;
+  };
+  const auto Count = [](const QImage& I) {
+    TInk N;
+    for (int32_t Y = 0; Y < I.height(); ++Y)
+      for (int32_t X = 0; X < I.width(); ++X) {
+        const QRgb P = I.pixel(X, Y);
+        if (P == qRgb(0, 0, 0))
+          ++N.Pen;
+        else if (P == ToQColor(clYellow).rgb())
+          ++N.Brush;
+        else if (P == ToQColor(clLime).rgb())
+          ++N.TargetBrush;
+        else if (P != qRgb(255, 255, 255))
+          ++N.Other;
+      }
+    return N;
+  };
+  // Sizes in pixels of the printer: below one pixel at 96 dpi every way, below one pixel across, 5 millimetres.
+  struct TSize
+  {
+    int32_t W;
+    int32_t H;
+  };
+  for (const bool Ellipse : {false, true})
+    for (const TSize Size : {TSize{5, 5}, TSize{3, 120}, TSize{120, 120}})
+      for (const int32_t Dpi : {96, 254}) {
+        const std::string Name = std::string(Ellipse ? "ellipse" : "rectangle") + " of " + std::to_string(Size.W) +
+                                 " x " + std::to_string(Size.H) + " printer pixels at " + std::to_string(Dpi) + " dpi";
+        TInk Ink[3];
+        for (const TTools Tools : {PenAndClearBrush, PenAndBrush, BrushWithoutPen}) {
+          Ink[Tools] = Count(Played(Shape(Ellipse, Size.W, Size.H, Tools), 600, Dpi, clLime));
+          std::cout << Name
+                    << (Tools == PenAndClearBrush ? ", black pen, clear brush: "
+                        : Tools == PenAndBrush    ? ", black pen, yellow brush: "
+                                                  : ", yellow brush without pen: ")
+                    << Ink[Tools].Pen << " pen, " << Ink[Tools].Brush << " brush, " << Ink[Tools].TargetBrush
+                    << " target brush pixels\n";
+          EXPECT_EQ(Ink[Tools].TargetBrush, 0) << Name << ", tools " << Tools;
+          EXPECT_EQ(Ink[Tools].Other, 0) << Name << ", tools " << Tools;
+        }
+        // The outline's pixels: a dot below a pixel, a line the shape's height, or the whole outline, 8-connected.
+        const double W = Size.W * Dpi / 600.0;
+        const double H = Size.H * Dpi / 600.0;
+        const double Outline = W < 1 && H < 1 ? 1 : W < 1 ? H - 2 : (Ellipse ? 2.5 : 4) * W - 8;
+        EXPECT_GE(Ink[PenAndClearBrush].Pen, Outline) << Name;
+        EXPECT_EQ(Ink[PenAndClearBrush].Brush, 0) << Name;
+        // The brush adds only inside the pen's outline.
+        EXPECT_EQ(Ink[PenAndBrush].Pen, Ink[PenAndClearBrush].Pen) << Name;
+        if (W > 4) {
+          EXPECT_GT(Ink[PenAndBrush].Brush, 0) << Name;
+        }
+        EXPECT_GE(Ink[BrushWithoutPen].Brush, W < 1 && H < 1 ? 1 : H - 2) << Name;
+        EXPECT_EQ(Ink[BrushWithoutPen].Pen, 0) << Name;
+      }
 }
 
 // At its own size a device line keeps its dashes, and played larger they keep their length on the paper.
