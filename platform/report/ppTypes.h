@@ -38,8 +38,9 @@ enum TppResolutionType : uint8_t
 constexpr int32_t ppMicronsPerInch = 25400;
 // Resolution of printer pixels when no printer is known.
 constexpr int32_t ppDefaultPrinterDpi = 600;
-// Resolution that pictures for the screen preview are laid out at when no printer is installed: fine enough for the
-// paper's scale to the tenth of a millimetre, coarse enough that millimetre lines stay solid lines on the screen.
+// Resolution that pictures for the screen preview, page images and documents are laid out at, whatever printer is
+// installed: fine enough for the paper's scale to the tenth of a millimetre, coarse enough that millimetre lines stay
+// solid lines on the screen.
 constexpr int32_t PreviewReferenceDpi = 300;
 
 // A length in micrometres as a value in Units (for printer pixels of Printer, which may be nullptr).

@@ -95,26 +95,23 @@ void DrawOnPrinter(TppPrinterDevice& Device, TppDrawImage& Command, TVBoard& Boa
   Canvas.Polygon({TPoint{R.Left, R.Top}, TPoint{R.Right, R.Top}, TPoint{R.Right, R.Bottom}, TPoint{R.Left, R.Bottom}});
 }
 
-// The board on a graphics device: laid out on a picture of the command's size in pixels of the current printer (of
-// a 300-dpi information printer when none is installed), against that device, and stretched into the command's
-// rectangle.
+// The board on a graphics device: laid out on a picture of the command's size in pixels of an information printer
+// of the preview's reference resolution (whatever printer is installed, so that the preview and the files show the
+// same lines on every machine), against that device, and stretched into the command's rectangle.
 void DrawOnScreen(TppGraphicsDevice& Device, TppDrawImage& Command, TVBoard& Board, bool Framed)
 {
   Device.ScaleVertices(Command);
   TCanvas* Target = Device.Canvas();
   if (Target == nullptr)
     return;
-  // Without a printer installed the picture is laid out against a 300-dpi information printer, so that the
-  // preview keeps the paper's scale and fine steps.
-  TppPrinter Information(PreviewReferenceDpi, PreviewReferenceDpi);
-  TppPrinter* Printer = ppCurrentPrinter() != nullptr ? ppCurrentPrinter() : &Information;
+  TppPrinter Reference(PreviewReferenceDpi, PreviewReferenceDpi);
   if (Command.Page() != nullptr)
-    Printer->SetPrinterSetup(Command.Page()->PrinterSetup());
-  const int32_t W = PrinterPixels(Command.Width(), pprtHorizontal, Printer);
-  const int32_t H = PrinterPixels(Command.Height(), pprtVertical, Printer);
+    Reference.SetPrinterSetup(Command.Page()->PrinterSetup());
+  const int32_t W = PrinterPixels(Command.Width(), pprtHorizontal, &Reference);
+  const int32_t H = PrinterPixels(Command.Height(), pprtVertical, &Reference);
   TMetafile Metafile;
   {
-    TMetafileCanvas Canvas(Metafile, Printer->DC());
+    TMetafileCanvas Canvas(Metafile, Reference.DC());
     FillWithBoardColor(Canvas, Board, Rect(0, 0, W, H));
     PaintBoard(Board, Canvas, 0, 0);
   }

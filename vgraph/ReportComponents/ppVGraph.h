@@ -10,10 +10,10 @@
 //
 // At page generation the component hands the engine a draw command that refers to the live graph and carries a
 // vector picture of the board drawn against the screen. The command draws the board as vectors straight onto a
-// printer, as a fresh picture laid out against the current printer (a 300-dpi information printer when none
-// is installed) and stretched into its rectangle on the screen preview, and leaves its picture to the file devices
-// (PDF, page images). The engine asks a command to draw while its page is generated, so nothing keeps the graph for
-// later.
+// printer, as a fresh picture laid out against an information printer of the preview's reference resolution
+// (whatever printer is installed) and stretched into its rectangle on the screen preview, and leaves its picture to
+// the file devices (PDF, page images). The engine asks a command to draw while its page is generated, so nothing keeps
+// the graph for later.
 //
 // CreateRulerControl builds the graph control of a template ruler as the templates' resource holds it.
 // RegisterppVGraph makes the classes known for streaming and to the designer's palette when the program starts;
@@ -95,9 +95,8 @@ class TppDrawVGraph : public TppDrawImage
   void SetBorderStyle(TBorderStyle Value) { FBorderStyle = Value; }
 
   // False without a graph with a board. A printer device with a printer gets the board as vectors at the command's
-  // place; a graphics device (the screen preview) a picture laid out against the current printer, or the screen
-  // without one, stretched into the command's rectangle; other devices nothing here (they show Picture). True
-  // otherwise.
+  // place; a graphics device (the screen preview) a picture laid out at the preview's reference resolution, stretched
+  // into the command's rectangle; other devices nothing here (they show Picture). True otherwise.
   bool Draw(TppDevice* aDevice) override;
 
 protected:

@@ -83,14 +83,12 @@ bool TppDrawPGraph::Draw(TppDevice* aDevice)
     FPrGraph->DrawOnCanvas(*Canvas, ::Rect(DrawLeft(), DrawTop(), DrawLeft() + W, DrawTop() + H));
   } else if (auto* Graphics = dynamic_cast<TppGraphicsDevice*>(aDevice)) {
     Graphics->ScaleVertices(*this);
-    TppReport* Report = Graphics->Report();
-    // Without a printer installed the picture is laid out against a 300-dpi information printer, so that the
-    // preview keeps the paper's scale and the grid its fine steps.
-    TppPrinter Information(PreviewReferenceDpi, PreviewReferenceDpi);
-    TppPrinter* Printer = Report != nullptr && Report->Printer() != nullptr ? Report->Printer() : &Information;
+    // The picture is laid out against an information printer of the preview's reference resolution, whatever
+    // printer is installed, so that the preview and the files show the same lines on every machine.
+    TppPrinter Reference(PreviewReferenceDpi, PreviewReferenceDpi);
     if (Page() != nullptr)
-      Printer->SetPrinterSetup(Page()->PrinterSetup());
-    DrawToMetafile(Printer, *Graphics, Printer->DC(), FPrGraph);
+      Reference.SetPrinterSetup(Page()->PrinterSetup());
+    DrawToMetafile(&Reference, *Graphics, Reference.DC(), FPrGraph);
   }
   // The file devices draw Picture themselves.
   return true;

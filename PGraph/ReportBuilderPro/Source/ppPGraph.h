@@ -4,9 +4,9 @@
 // TppPGraph creates its TPGraph on first use (PGraph) and owns it; the graph is set up entirely in code (units,
 // scale, grid, axes, borders, series). At page generation the component hands the engine a TppDrawPGraph that refers
 // to the live graph and carries a vector picture of it drawn against the screen. The command draws the graph as
-// vectors straight onto a printer, as a fresh picture laid out against the report's printer (a 300-dpi
-// information printer without one) on the screen preview, and leaves its picture to the file devices (PDF, page
-// images).
+// vectors straight onto a printer, as a fresh picture laid out against an information printer of the preview's
+// reference resolution (whatever printer is installed) on the screen preview, and leaves its picture to the file
+// devices (PDF, page images).
 //
 // RegisterppPGraph makes the classes known for streaming, to the designer's palette and to the report language; it
 // runs when the program starts, and UnRegisterppPGraph undoes it.
@@ -38,7 +38,7 @@ class TppDrawPGraph : public TppDrawImage
   void SetPrGraph(TPGraph* Value);
 
   // False without a graph. A printer device with a printer gets the graph as vectors on its canvas; a graphics
-  // device (the screen preview) a picture laid out at the report printer's resolution, stretched into the command's
+  // device (the screen preview) a picture laid out at the preview's reference resolution, stretched into the command's
   // rectangle; other devices nothing here (they show Picture). True otherwise.
   bool Draw(TppDevice* aDevice) override;
 
@@ -46,8 +46,8 @@ protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-  // Lays Graph out on a picture against ReferenceDC at Printer's resolution (the information printer's without one) and
-  // stretches it into DrawRect on Device's canvas.
+  // Lays Graph out on a picture against ReferenceDC at Printer's resolution and stretches it into DrawRect on Device's
+  // canvas.
   void DrawToMetafile(const TppPrinter* Printer, TppGraphicsDevice& Device, HDC ReferenceDC, TPGraph* Graph);
 
   TPGraph* FPrGraph = nullptr;

@@ -1,7 +1,7 @@
 // A report with a millimetre ruler, output on every device: the ruler stands at its component's place with a notch
 // every millimetre and its scale labels, whether the PDF and page images show the picture made at generation, the
-// printer gets the board at its resolution, or the preview shows a picture laid out against the printer (against the
-// screen when no printer is installed).
+// printer gets the board at its resolution, or the preview shows a picture laid out at its reference resolution,
+// whatever printer is installed.
 
 #include "RulerFixtures.h"
 #include "TestEnvironment.h"
@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string>
 
 using namespace rulerfixtures;
 
@@ -143,6 +145,59 @@ TEST(VGraphOutput, PdfShowsTheRulerMadeAtGeneration)
       RunTool("pdftoppm", {"-r", QString::number(Dpi), "-png", "-singlefile",
                            QString::fromStdString(Folder + "/ruler.pdf"), QString::fromStdString(Folder + "/page")}));
   ExpectRulerPlaced(QImage(QString::fromStdString(Folder + "/page.png")));
+}
+
+// With a 600-dpi printer installed, the preview and the page images laid the ruler out at the printer's resolution,
+// where its pens are wider: the ruler's lines changed width with the printer. The preview at every zoom, the page
+// images and the PDF show the same pixels whatever printer is installed.
+TEST(VGraphOutput, TheRulerDoesNotDependOnThePrinterInstalled)
+{
+  const std::string Folder = orvantest::MakeTempFolder("ruler-printers");
+  // Every picture of the ruler on a small sheet, made with a printer of PrinterDpi installed (0: none).
+  const auto Pictures = [&](int32_t PrinterDpi) {
+    TPrinterInterface Interface(PrinterDpi);
+    TRulerReport K;
+    K.Report->PrinterSetup().SetmmPaperWidth(ppMM(2 * MarginMM + LeftMM + WidthMM));
+    K.Report->PrinterSetup().SetmmPaperHeight(ppMM(2 * MarginMM + 60));
+    std::map<std::string, QImage> Out;
+    const std::string Prefix = Folder + "/" + std::to_string(PrinterDpi);
+    TObjectPtr<TppScreenDevice> Screen = TComponent::Create<TppScreenDevice>();
+    TObjectPtr<TppPDFDevice> Pdf = TComponent::Create<TppPDFDevice>();
+    Pdf->SetFileName(Prefix + ".pdf");
+    K.Generate({Screen.get(), Pdf.get()});
+    for (const int32_t Zoom : {100, 400, 999})
+      Out["preview at " + std::to_string(Zoom) + "%"] =
+          Screen->RenderPage(0, static_cast<int32_t>(96 * Zoom / 100.0 + 0.5));
+    Out["preview at 600 dpi"] = Screen->RenderPage(0, 600);
+    if (HavePoppler()) {
+      EXPECT_TRUE(RunTool("pdftoppm", {"-r", "600", "-png", "-singlefile", QString::fromStdString(Prefix + ".pdf"),
+                                       QString::fromStdString(Prefix + "-pdf")}));
+      Out["PDF read at 600 dpi"] = QImage(QString::fromStdString(Prefix + "-pdf.png"));
+    }
+    TObjectPtr<TppPNGDevice> Png = TComponent::Create<TppPNGDevice>();
+    Png->SetFileName(Prefix + ".png");
+    Png->SetResolution(600);
+    K.Generate({Png.get()});
+    EXPECT_EQ(Png->FileNames().size(), 1u);
+    if (!Png->FileNames().empty())
+      Out["page image at 600 dpi"] = QImage(QString::fromStdString(Png->FileNames().front()));
+    return Out;
+  };
+  const std::map<std::string, QImage> Without = Pictures(0);
+  for (const int32_t PrinterDpi : {600, 1200}) {
+    const std::map<std::string, QImage> With = Pictures(PrinterDpi);
+    ASSERT_EQ(With.size(), Without.size());
+    for (const auto& [Name, Page] : Without) {
+      const QImage& Other = With.at(Name);
+      ASSERT_FALSE(Page.isNull()) << Name;
+      ASSERT_EQ(Other.size(), Page.size()) << Name;
+      int64_t Differing = 0;
+      for (int Y = 0; Y < Page.height(); ++Y)
+        for (int X = 0; X < Page.width(); ++X)
+          Differing += Page.pixel(X, Y) != Other.pixel(X, Y) ? 1 : 0;
+      EXPECT_EQ(Differing, 0) << Name << " with a " << PrinterDpi << "-dpi printer";
+    }
+  }
 }
 
 } // namespace

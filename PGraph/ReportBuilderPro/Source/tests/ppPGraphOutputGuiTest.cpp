@@ -1,6 +1,7 @@
 // A report with a graph component showing a synthetic lead, output on every device: PDF and page images show the
 // picture made at generation at the component's place and size; the printer gets the graph drawn at its resolution;
-// the preview shows a picture laid out against the report's printer, as it was when the page was generated.
+// the preview shows a picture laid out at its reference resolution, as it was when the page was generated, whatever
+// printer is installed.
 
 #include "LeadRendering.h"
 #include "TestEnvironment.h"
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 
 using namespace reporttest;
 
@@ -243,7 +246,7 @@ TEST(PGraphOutput, PrinterGetsTheGraphDrawnAtItsResolution)
   EXPECT_LT(UnmatchedInk(Direct, Printed, R, 1), 0.001);
 }
 
-TEST(PGraphOutput, PreviewShowsThePictureLaidOutForThePrinterAtGeneration)
+TEST(PGraphOutput, PreviewShowsThePictureLaidOutAtGeneration)
 {
   TPrinterInterface Interface(FileDpi);
   TGraphReport K;
@@ -252,7 +255,7 @@ TEST(PGraphOutput, PreviewShowsThePictureLaidOutForThePrinterAtGeneration)
   ASSERT_EQ(Screen->PageCount(), 1);
   const QImage Preview = Screen->RenderPage(0, FileDpi);
   ExpectGraphPlaced(Preview, FileDpi);
-  // Laid out as on the report's printer, the preview shows what the printer prints.
+  // Laid out at its reference resolution, the preview shows what a printer of that resolution prints.
   TppPrinter* Printer = K.Report->Printer();
   ASSERT_NE(Printer, nullptr);
   const QImage Direct = K.DrawnDirectly(Printer->DeviceCaps());
@@ -368,6 +371,64 @@ TEST(PGraphOutput, ExtremeZoomsDrawThePageWithOnePixelLines)
       EXPECT_FALSE(IsGrid(Preview.pixel(X + 1, BestRow))) << Zoom << "% at column " << X;
     }
     EXPECT_NEAR(Lines, WidthMM, 3) << Zoom;
+  }
+}
+
+// With a 600-dpi printer installed, the preview laid the graph out at the printer's resolution: its millimetre lines
+// became dashes from a zoom of 400% on and on 600-dpi page images, and its frame thinner than without a printer. The
+// preview, the page images and the PDF show the same pixels whatever printer is installed.
+TEST(PGraphOutput, ThePictureDoesNotDependOnThePrinterInstalled)
+{
+  const std::string Folder = orvantest::MakeTempFolder("graph-printers");
+  // Every picture of the graph on a small sheet, made with a printer of PrinterDpi installed (0: none).
+  const auto Pictures = [&](int32_t PrinterDpi) {
+    TPrinterInterface Interface(PrinterDpi);
+    TGraphReport K;
+    K.Graph->SetmmBounds(ppMM(LeftMM), ppMM(TopMM), ppMM(40), ppMM(20));
+    K.Report->PrinterSetup().SetmmPaperWidth(ppMM(2 * MarginMM + LeftMM + 40));
+    K.Report->PrinterSetup().SetmmPaperHeight(ppMM(2 * MarginMM + TopMM + 20));
+    std::map<std::string, QImage> Out;
+    // The preview, and a PDF made alongside as the page tool makes it.
+    const std::string Prefix = Folder + "/" + std::to_string(PrinterDpi);
+    TObjectPtr<TppScreenDevice> Screen = TComponent::Create<TppScreenDevice>();
+    TObjectPtr<TppPDFDevice> Pdf = TComponent::Create<TppPDFDevice>();
+    Pdf->SetFileName(Prefix + ".pdf");
+    K.Generate({Screen.get(), Pdf.get()});
+    for (const int32_t Zoom : {100, 400, 999})
+      Out["preview at " + std::to_string(Zoom) + "%"] =
+          Screen->RenderPage(0, static_cast<int32_t>(96 * Zoom / 100.0 + 0.5));
+    Out["preview at 600 dpi"] = Screen->RenderPage(0, 600);
+    if (HavePoppler()) {
+      QProcess P;
+      P.start("pdftoppm", {"-r", "600", "-png", "-singlefile", QString::fromStdString(Prefix + ".pdf"),
+                           QString::fromStdString(Prefix + "-pdf")});
+      EXPECT_TRUE(P.waitForFinished(60000) && P.exitCode() == 0);
+      Out["PDF read at 600 dpi"] = QImage(QString::fromStdString(Prefix + "-pdf.png"));
+    }
+    // Page images saved on their own.
+    TObjectPtr<TppPNGDevice> Png = TComponent::Create<TppPNGDevice>();
+    Png->SetFileName(Prefix + ".png");
+    Png->SetResolution(600);
+    K.Generate({Png.get()});
+    EXPECT_EQ(Png->FileNames().size(), 1u);
+    if (!Png->FileNames().empty())
+      Out["page image at 600 dpi"] = QImage(QString::fromStdString(Png->FileNames().front()));
+    return Out;
+  };
+  const std::map<std::string, QImage> Without = Pictures(0);
+  for (const int32_t PrinterDpi : {600, 1200}) {
+    const std::map<std::string, QImage> With = Pictures(PrinterDpi);
+    ASSERT_EQ(With.size(), Without.size());
+    for (const auto& [Name, Page] : Without) {
+      const QImage& Other = With.at(Name);
+      ASSERT_FALSE(Page.isNull()) << Name;
+      ASSERT_EQ(Other.size(), Page.size()) << Name;
+      int64_t Differing = 0;
+      for (int Y = 0; Y < Page.height(); ++Y)
+        for (int X = 0; X < Page.width(); ++X)
+          Differing += Page.pixel(X, Y) != Other.pixel(X, Y) ? 1 : 0;
+      EXPECT_EQ(Differing, 0) << Name << " with a " << PrinterDpi << "-dpi printer";
+    }
   }
 }
 
