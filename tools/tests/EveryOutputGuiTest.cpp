@@ -1,7 +1,8 @@
 // One page, one picture: the 13-lead sample's first page on every output the viewer has (the preview without a
-// printer, with a 600-dpi printer and with the private CUPS queue as its layout reference, the saved page images,
-// the saved PDF read at the same resolutions, and the page printed through the queue) shows every lead frame, and
-// its millimetre paper in the same number of pixels of the grid's colours. Printing keeps the page as vectors.
+// printer, with a 600-dpi printer and with the private CUPS queue installed, the saved page images, the saved PDF
+// read at the same resolutions, and the page printed through the queue) shows every lead frame, and its millimetre
+// paper in the same number of pixels of the grid's colours. Printing keeps the page as vectors. The page tool's
+// 600-dpi pages are the same with and without the queue.
 
 #include "MillimetrePaper.h"
 #include "ReportExport.h"
@@ -22,9 +23,11 @@
 
 #include <QAbstractButton>
 #include <QImage>
+#include <QImageReader>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -100,7 +103,7 @@ QImage ReadPng(const std::string& File)
 }
 
 // Prints the sample from its preview through the queue and waits for the job's file; also writes the preview's page 1
-// at each resolution, laid out against the queue, into Folder.
+// at each resolution, made with the queue installed, into Folder.
 void PrintFromThePreview(const std::string& Folder)
 {
   const TViewerModule Module;
@@ -178,6 +181,37 @@ TEST(EveryOutput, TheSamplesPageShowsItsFramesAndTheSameGridOnEveryOutput)
   std::cout << "print job " << JobBytes << " bytes, saved PDF " << SavedBytes << " bytes\n";
   EXPECT_LE(JobBytes, 2 * SavedBytes);
   testprinter::ExpectPrintedSample(Printed);
+}
+
+// With the private queue, a 600-dpi printer, as the default printer, the page tool laid the graphs out at the
+// printer's resolution: at 600 dpi the 1 mm grid became dashes (a fifth fewer grid pixels than without a printer) and
+// the lead frames thinner. The tool writes the same pages with and without the queue.
+TEST(EveryOutput, ThePageToolDrawsTheSamePagesWithAndWithoutThePrinterQueue)
+{
+  ASSERT_TRUE(testprinter::Use()) << "the test printer is not running (scripts/test-printer.sh)";
+  // An A4 page at 600 dpi is larger than Qt reads by default.
+  QImageReader::setAllocationLimit(512);
+  const std::string Folder = orvantest::MakeTempFolder("queue-pages");
+  const std::string Queue = std::getenv("CUPS_SERVER");
+  const std::map<std::string, std::string> Servers{{"none", "/nonexistent/cups.sock"}, {"queue", Queue}};
+  for (const auto& [Name, Server] : Servers) {
+    const orvantest::TToolRun Run = RunTool("CUPS_SERVER=" + Quoted(Server) + " " + Quoted(ORVAN_REPORT_PAGES) + " " +
+                                            Quoted(Sample) + " " + Quoted(Folder + "/" + Name) + " --dpi 600");
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
+  }
+  for (const char* Page : {"/page_1.png", "/page_2.png"}) {
+    const QImage Without = ReadPng(Folder + "/none" + Page);
+    const QImage With = ReadPng(Folder + "/queue" + Page);
+    ASSERT_FALSE(Without.isNull()) << Page;
+    ASSERT_EQ(With.size(), Without.size()) << Page;
+    int64_t Differing = 0;
+    for (int32_t Y = 0; Y < With.height(); ++Y)
+      for (int32_t X = 0; X < With.width(); ++X)
+        Differing += With.pixel(X, Y) != Without.pixel(X, Y) ? 1 : 0;
+    std::cout << Page << " at 600 dpi: " << GridPixels(Without) << " grid pixels without a printer, "
+              << GridPixels(With) << " with the queue\n";
+    EXPECT_EQ(Differing, 0) << Page;
+  }
 }
 
 } // namespace
