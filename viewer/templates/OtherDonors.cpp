@@ -18,6 +18,9 @@ namespace {
 
 // The right edge of the donors' bands, millimetres.
 constexpr double Right = 266.7;
+// The right edge of a header whose fit moves a value but not its caption: the edge of the narrowest graph it is
+// fitted to, so that no fit moves its values to the left.
+constexpr double BoardRight = TwelveLeadBoardLeft + TwelveLeadBoardWidth;
 
 using TRows = std::vector<TRow>;
 
@@ -134,7 +137,8 @@ struct THeaderNames
   const char* SignatureCaption;
   const char* SignatureShape;
   const char* SignatureImage;
-  bool Combined; // one box for the first, middle and last name
+  bool Combined;       // one box for the first, middle and last name
+  double Edge = Right; // of the right column (age and signature boxes, page and event values)
 };
 
 // Transaction, title, page, fax and event lines, then the boxes of the patient; 22.5 mm. The fax, page and event
@@ -147,11 +151,11 @@ TRows HeaderTop(TTexts& T, const THeaderNames& N)
       DBText(Named("lblDBTransactionID"), 22.5, 0.5, 40, 4, "TransactionID").Print("lblDBTransactionIDComPrint"),
       DBText(Named("lblDBReportTitle"), 67, 0, 150, 7, "ReportTitle", "14BU").F(fCenter),
       Caption(N.PageCaption, 220, 0.5, 13, 4.5, "Page:", "10B").Get("OnPageNumber_GetText"),
-      SysVar(N.PageValue, 234, 0.5, Right - 234, 4.5, "PageSet", "10").Get("OnSysPageNumber_GetText"),
+      SysVar(N.PageValue, 234, 0.5, N.Edge - 234, 4.5, "PageSet", "10").Get("OnSysPageNumber_GetText"),
       Caption(N.FaxCaption, 160, 6, 20, 4, "Send Fax To:").Get("OnFaxNumberLabel_GetText"),
       DBText(N.FaxValue, 181, 6, 37, 4, "FaxNumber").Print("lblDBFaxNumberPrint"),
       Caption(N.EventCaption, 220, 6, 13, 4.5, "Event:", "10B").Get("OnEventNumber_GetText"),
-      DBText(N.EventValue, 234, 6, Right - 234, 4.5, "EventNumber", "10B"),
+      DBText(N.EventValue, 234, 6, N.Edge - 234, 4.5, "EventNumber", "10B"),
   };
   std::vector<TCaptionedBox> Boxes = {
       {Named("shpDBUserCode"), Named("lblSubscriberNumber"), Named("lblDBUserCode"), "Subsciber #", "User_Code",
@@ -169,7 +173,7 @@ TRows HeaderTop(TTexts& T, const THeaderNames& N)
                                {Named("shpDBLastName"), Named("lblLastName"), Named("lblDBLastName"), "Last Name",
                                 "Last_Name", "OnLastName_GetText", 127, 57}});
   Boxes.push_back({Named("shpDBSex"), Named("lblSex"), Named("lblDBSex"), "Sex", "Sex", "OnSex_GetText", 185, 22});
-  Boxes.push_back({N.AgeShape, N.AgeCaption, N.AgeValue, "Age", "Age", "OnAge_GetText", 208, Right - 208});
+  Boxes.push_back({N.AgeShape, N.AgeCaption, N.AgeValue, "Age", "Age", "OnAge_GetText", 208, N.Edge - 208});
   AddCaptionedBoxes(Rows, Boxes, 12, false);
   return Rows;
 }
@@ -184,9 +188,9 @@ TRows PhysicianRows(TTexts& T, const THeaderNames& N)
       DBText(Named("lblDBInter_Physician_Code"), 152, 28, 54, 4.5, "Inter_Physician_Code", "9"),
       DBText(Named("lblDBInter_Physician_First_Name"), 152, 32.5, 26, 4.5, "Inter_Physician_First_Name", "9"),
       DBText(Named("lblDBInter_Physician_Last_Name"), 179, 32.5, 27, 4.5, "Inter_Physician_Last_Name", "9"),
-      Shape(N.SignatureShape, 208, 23.5, Right - 208, 18.5),
+      Shape(N.SignatureShape, 208, 23.5, N.Edge - 208, 18.5),
       Caption(N.SignatureCaption, 209, 24, 30, 3.5, "Signature:", "7").Get("PhysicianSignatureLabel_GetText"),
-      Row(TKind::DBImage, N.SignatureImage, 209, 27.8, Right - 210, 13.7, "Inter_Physician_Signature"),
+      Row(TKind::DBImage, N.SignatureImage, 209, 27.8, N.Edge - 210, 13.7, "Inter_Physician_Signature"),
   };
 }
 
@@ -276,6 +280,7 @@ const THeaderNames Common3Names{"Com3",
                                 "imgDBInter_Physician_SignatureCom3",
                                 false};
 
+// Its fit moves the page and event values but not their captions.
 const THeaderNames Common4Names{"Com4",
                                 "lblPageNumberCom4",
                                 "lblSysPageNumberCom4",
@@ -289,7 +294,8 @@ const THeaderNames Common4Names{"Com4",
                                 "lblInter_Physician_SignatureCom4",
                                 "shpDBInter_Physician_SignatureCom4",
                                 "imgDBInter_Physician_SignatureCom4",
-                                false};
+                                false,
+                                BoardRight};
 
 const THeaderNames Common4CombinedNames{"Common4Combined",
                                         "lblPageNumberCommon4Combined",
@@ -556,9 +562,9 @@ TRows CombinedSummaryRows(TTexts& T)
   for (const TAnswer& A : Answers) {
     const std::string Name = A.Name;
     Rows.push_back(
-        Caption(T("lbl" + Name + "SummaryCombined"), X, 24, 32, 4, A.Text, "9B").Get(A.Handler).Print(A.Print));
+        Caption(T("lbl" + Name + "SummaryCombined"), X, 24, 36, 4, A.Text, "9B").Get(A.Handler).Print(A.Print));
     Rows.push_back(
-        DBText(T("lblDB" + Name + "SummaryCombined"), X + 32, 24, 20, 4, A.Field, "9").Get("lblDBEmergencyComGetText"));
+        DBText(T("lblDB" + Name + "SummaryCombined"), X + 36, 24, 20, 4, A.Field, "9").Get("lblDBEmergencyComGetText"));
     X += 66.6;
   }
   const TMemoItem Memos[] = {
@@ -651,7 +657,7 @@ TRows CondensedHeaderRows(TTexts& T)
                        .Print(Ecg),
                });
   AddMeasures(Rows, T, "Condensed", {HR, HR_Low, HR_High, PR, QRS, QT, QTc, R_R},
-              {1.5, 29.5, 33, 8, 5, "8", 12, 8, 12, Ecg, Ecg, Ecg});
+              {1.5, 29.5, 33, 8, 5, "8", 13, 8, 11, Ecg, Ecg, Ecg});
   return Rows;
 }
 

@@ -215,7 +215,7 @@ void AddTwelveLeadBoard(TBuilder& B)
   TReportLayout R = LeadPerPage("rptP12i_");
   R.OnStartPage = "rptP12i_StartPage";
   B.AddReport(R);
-  const TRow Rows[] = {PGraph("P12iGraph_1", 7.7, 0, 255.9, 145.8)};
+  const TRow Rows[] = {PGraph("P12iGraph_1", TwelveLeadBoardLeft, 0, TwelveLeadBoardWidth, 145.8)};
   B.AddRows(*B.AddBand("rptP12i_", bkDetail, "", 145.8), Rows);
 }
 

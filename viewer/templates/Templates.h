@@ -9,6 +9,10 @@
 
 namespace tpl {
 
+// The twelve-lead board of type 16, millimetres within its band: the narrowest graph a header is fitted to.
+constexpr double TwelveLeadBoardLeft = 7.7;
+constexpr double TwelveLeadBoardWidth = 255.9;
+
 // The run templates of the report types the viewer runs.
 void AddRunTemplates(TBuilder& B);
 // rptCommon and rptCommon_: the standard header, footer (with its rulers) and summary.

@@ -1,12 +1,14 @@
 // Every page of every report type with every header type, drawn as a 200-dpi page image draws it: no two inked
 // boxes of texts, rulers, lines, check boxes and pictures come within a pixel of one another or of a side of a frame
 // (frames may meet frames), none reaches into the page's margins, and where a header is fitted to the graph every
-// text that starts inside a box ends inside it.
+// text that starts inside a box ends inside it. A caption keeps its distance from its value, also where the header is
+// fitted.
 
 #include "HeaderRunFixture.h"
 #include "InkedBoxes.h"
 
 #include "report/ppBands.h"
+#include "report/ppCtrls.h"
 #include "report/ppDevice.h"
 #include "report/ppPrinterSetup.h"
 #include "report/ppRegion.h"
@@ -14,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -121,6 +126,72 @@ std::vector<std::string> TextsOutOfTheirBoxes(const TdtmRptTable& M, const TppBa
   return Found;
 }
 
+template <class T> const T* ComponentOf(const TdtmRptTable& M, const std::string& Name)
+{
+  return dynamic_cast<const T*>(M.FindComponent(Name));
+}
+
+// A caption ends at least this far before its value: nearer, the two read as one word.
+constexpr double CaptionGapMM = 1.25;
+
+double Millimetres(int32_t Pixels) { return Pixels * 25.4 / Dpi; }
+
+std::string MillimetresText(int32_t Pixels)
+{
+  std::ostringstream S;
+  S.precision(2);
+  S << std::fixed << Millimetres(Pixels) << " mm";
+  return S.str();
+}
+
+struct TCaptionGap
+{
+  std::string Caption, Value;
+  int32_t Blank; // pixels between their inks
+};
+
+// Each caption (a label) with the text right of it on its line where that text shows a value (a data text, memo or
+// system variable).
+std::vector<TCaptionGap> CaptionGaps(const TdtmRptTable& M, const std::vector<TInkedBox>& Boxes)
+{
+  std::vector<TCaptionGap> Gaps;
+  for (const TInkedBox& Caption : Boxes) {
+    if (Caption.Kind != TInk::Text || ComponentOf<TppLabel>(M, Caption.Name) == nullptr)
+      continue;
+    const TInkedBox* Next = nullptr;
+    for (const TInkedBox& T : Boxes)
+      if (T.Kind == TInk::Text && T.Box.left() > Caption.Box.right() && T.Box.top() <= Caption.Box.bottom() &&
+          T.Box.bottom() >= Caption.Box.top() && (Next == nullptr || T.Box.left() < Next->Box.left()))
+        Next = &T;
+    if (Next != nullptr && ComponentOf<TppLabel>(M, Next->Name) == nullptr)
+      Gaps.push_back({Caption.Name, Next->Name, Next->Box.left() - Caption.Box.right() - 1});
+  }
+  return Gaps;
+}
+
+using TDesignedGaps = std::map<std::pair<std::string, std::string>, int32_t>;
+
+// Captions nearer their values than the templates keep them, or, with Designed, nearer than on a page whose header is
+// not fitted. Failed where the twelve-lead fit left "Event:" 0.5 mm from its value (3.7 mm elsewhere), and where
+// "Ambulance Ordered:" and "HR High:" ran into their values.
+std::vector<std::string> CaptionsOnTheirValues(const TdtmRptTable& M, const std::vector<TInkedBox>& Boxes,
+                                               const TDesignedGaps* Designed)
+{
+  std::vector<std::string> Found;
+  for (const TCaptionGap& G : CaptionGaps(M, Boxes)) {
+    const std::string Pair = G.Caption + " stands " + MillimetresText(G.Blank) + " before " + G.Value;
+    if (Millimetres(G.Blank) < CaptionGapMM)
+      Found.push_back(Pair);
+    if (Designed == nullptr)
+      continue;
+    // A pixel of rounding: both may move by a fraction of a pixel.
+    const auto It = Designed->find({G.Caption, G.Value});
+    if (It != Designed->end() && G.Blank < It->second - 1)
+      Found.push_back(Pair + ", " + MillimetresText(It->second) + " where the header is not fitted");
+  }
+  return Found;
+}
+
 // Boxes that reach into the page's margins.
 std::vector<std::string> OutsideTheMargins(const TppPage& Page, const std::vector<TInkedBox>& Boxes)
 {
@@ -139,40 +210,61 @@ std::vector<std::string> OutsideTheMargins(const TppPage& Page, const std::vecto
 class PageInk : public headerrun::THeaderRun
 {
 protected:
+  using TPageCheck = std::function<void(TppReport& Report, TppPage& Page, const std::vector<TInkedBox>& Boxes)>;
+
+  // Runs ReportType with the header case H and hands each page to Check; answers the number of pages.
+  int32_t EachPage(const THeaderCase& H, int32_t ReportType, const TPageCheck& Check)
+  {
+    std::vector<std::string> Fields = Everything;
+    Fields.insert(Fields.end(), H.Fields.begin(), H.Fields.end());
+    Load(Fields, ReportType);
+    int32_t Pages = 0;
+    M->InitReport(
+        "", "",
+        [&](TppReport* Report, TReportAttributes*) {
+          TObjectPtr<TppCallbackDevice> Device = TComponent::Create<TppCallbackDevice>();
+          std::vector<TppPagePtr> Received;
+          Device->OnReceivePage = [&](TppCallbackDevice&, const TppPagePtr& Page) { Received.push_back(Page); };
+          Device->SetPublisher(&Report->Publisher());
+          Report->PrintToDevices();
+          Device->SetPublisher(nullptr);
+          Pages = static_cast<int32_t>(Received.size());
+          for (const TppPagePtr& Page : Received)
+            Check(*Report, *Page, pageink::InkedBoxes(*Page, Dpi));
+        },
+        false, &A);
+    return Pages;
+  }
+
   // Runs every header case of ReportType and checks its pages.
   void CheckReportType(int32_t ReportType)
   {
+    const bool Fitted = ReportType == 15 || ReportType == 16;
     for (const THeaderCase& H : HeaderCases()) {
-      std::vector<std::string> Fields = Everything;
-      Fields.insert(Fields.end(), H.Fields.begin(), H.Fields.end());
-      Load(Fields, ReportType);
+      // The header as designed: on the thirteen-lead page, which is not fitted.
+      TDesignedGaps Designed;
+      if (Fitted)
+        EachPage(H, 2, [&](TppReport&, TppPage&, const std::vector<TInkedBox>& Boxes) {
+          for (const TCaptionGap& G : CaptionGaps(*M, Boxes)) {
+            const auto It = Designed.try_emplace({G.Caption, G.Value}, G.Blank).first;
+            It->second = std::min(It->second, G.Blank);
+          }
+        });
       const std::string Case = "type " + std::to_string(ReportType) + ", " + H.Name;
-      int32_t Pages = 0;
-      M->InitReport(
-          "", "",
-          [&](TppReport* Report, TReportAttributes*) {
-            TObjectPtr<TppCallbackDevice> Device = TComponent::Create<TppCallbackDevice>();
-            std::vector<TppPagePtr> Received;
-            Device->OnReceivePage = [&](TppCallbackDevice&, const TppPagePtr& Page) { Received.push_back(Page); };
-            Device->SetPublisher(&Report->Publisher());
-            Report->PrintToDevices();
-            Device->SetPublisher(nullptr);
-            Pages = static_cast<int32_t>(Received.size());
-            const TppBand* Header = Report->HeaderBand();
-            const bool Fitted = ReportType == 15 || ReportType == 16;
-            for (const TppPagePtr& Page : Received) {
-              const std::vector<TInkedBox> Boxes = pageink::InkedBoxes(*Page, Dpi);
-              const std::string At = Case + ", page " + std::to_string(Page->AbsolutePageNo()) + ": ";
-              for (const std::string& T : Touching(*M, Boxes))
+      const int32_t Pages =
+          EachPage(H, ReportType, [&](TppReport& Report, TppPage& Page, const std::vector<TInkedBox>& Boxes) {
+            const TppBand* Header = Report.HeaderBand();
+            const std::string At = Case + ", page " + std::to_string(Page.AbsolutePageNo()) + ": ";
+            for (const std::string& T : Touching(*M, Boxes))
+              ADD_FAILURE() << At << T;
+            for (const std::string& T : OutsideTheMargins(Page, Boxes))
+              ADD_FAILURE() << At << T;
+            if (Fitted && Header != nullptr)
+              for (const std::string& T : TextsOutOfTheirBoxes(*M, *Header, Boxes))
                 ADD_FAILURE() << At << T;
-              for (const std::string& T : OutsideTheMargins(*Page, Boxes))
-                ADD_FAILURE() << At << T;
-              if (Fitted && Header != nullptr)
-                for (const std::string& T : TextsOutOfTheirBoxes(*M, *Header, Boxes))
-                  ADD_FAILURE() << At << T;
-            }
-          },
-          false, &A);
+            for (const std::string& T : CaptionsOnTheirValues(*M, Boxes, Fitted ? &Designed : nullptr))
+              ADD_FAILURE() << At << T;
+          });
       // The ECG pages and a summary page; the comparison prints no summary.
       EXPECT_GE(Pages, ReportType == 11 ? 1 : 2) << Case;
     }
