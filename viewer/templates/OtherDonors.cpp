@@ -18,8 +18,9 @@ namespace {
 
 // The right edge of the donors' bands, millimetres.
 constexpr double Right = 266.7;
-// The right edge of a header whose fit moves a value but not its caption: the edge of the narrowest graph it is
-// fitted to, so that no fit moves its values to the left.
+// The right edge of the headers whose fit moves a value but not its caption, or widens frames but not their rules:
+// the edge of the narrowest graph they are fitted to, so that no fit moves such a value left or draws such a frame
+// inside its rules.
 constexpr double BoardRight = TwelveLeadBoardLeft + TwelveLeadBoardWidth;
 
 using TRows = std::vector<TRow>;
@@ -374,11 +375,13 @@ const TDorveshNames DorveshCombinedNames{"DorveshCombined",
 TRows DorveshHeader(TTexts& T, const TDorveshNames& N)
 {
   const TSuffixedNames Named(T, N.Suffix);
+  // The fit widens the form's frames but not its rules.
+  constexpr double Edge = BoardRight;
   TRows Rows = {
-      Shape(N.TitleShape, 0, 0, Right, 6),
-      DBText(N.TitleText, 1, 0.5, Right - 2, 5, "ReportTitle", "12B").F(fCenter),
+      Shape(N.TitleShape, 0, 0, Edge, 6),
+      DBText(N.TitleText, 1, 0.5, Edge - 2, 5, "ReportTitle", "12B").F(fCenter),
       Caption(N.EventCaption, 205, 6.8, 12, 4, "Event:", "8B").Get("OnEventNumber_GetText"),
-      DBText(N.EventValue, 218, 6.8, Right - 218, 4, "EventNumber", "8B"),
+      DBText(N.EventValue, 218, 6.8, Edge - 218, 4, "EventNumber", "8B"),
   };
   // The patient line: caption and value pairs.
   struct TPair
@@ -426,7 +429,7 @@ TRows DorveshHeader(TTexts& T, const TDorveshNames& N)
                                   {2, "QT", "", "QT"},
                                   {4, "ST (mm)", "lblSTTextGetText", "ST"}};
   constexpr double BoxesLeft = 30;
-  constexpr double Pitch = (Right - BoxesLeft + 2) / 5;
+  constexpr double Pitch = (Edge - BoxesLeft + 2) / 5;
   double X = BoxesLeft;
   for (const TMeasureBox& M : Measures) {
     const char* const* B = N.Boxes[M.Index];
@@ -436,7 +439,7 @@ TRows DorveshHeader(TTexts& T, const TDorveshNames& N)
     X += Pitch;
   }
 
-  // Ruled memo lines; in the detailed header they reach the right edge and follow the fitting.
+  // Ruled memo lines to the right edge.
   struct TMemoLine
   {
     const char* Caption;
@@ -449,7 +452,7 @@ TRows DorveshHeader(TTexts& T, const TDorveshNames& N)
       {"lblECGAnalysis", "ECG Analysis:", "ppLabel55GetText", "Ecg_Referral"},
       {"lblRemarksText", "Remarks:", "ppLabel56GetText", "Remarks"},
       {"lblPhysicianInterpretation", "Physician Interpretation:", "lblPhysicianInterpretationGetText", "Diagnosis"}};
-  const double MemoWidth = N.Combined ? 200 : Right - 36;
+  constexpr double MemoWidth = Edge - 36;
   for (size_t I = 0; I < 4; ++I) {
     const double Y = 21.2 + 3.4 * static_cast<double>(I);
     Rows.push_back(Caption(Named(Lines[I].Caption), 0, Y, 35, 3.3, Lines[I].Text, "7B").Get(Lines[I].Handler));
@@ -477,7 +480,7 @@ TRows DorveshHeader(TTexts& T, const TDorveshNames& N)
              Caption(Named("lblClinicFax"), 48, 38.8, 15, 3.5, "Clinic Fax:", "7B").Get("lblClinicFaxGetText"),
              DBText(Named("lblDBClinicFax"), 63, 38.8, 35, 3.5, "ClinicFax", "7"),
              Caption(N.FaxCaption, 200, 38.8, 18, 3.5, "Send Fax To:", "7B").Get("OnFaxNumberLabel_GetText"),
-             DBText(N.FaxValue, 218, 38.8, Right - 218, 3.5, "FaxNumber", "7").Print("lblDBFaxNumberPrint"),
+             DBText(N.FaxValue, 218, 38.8, Edge - 218, 3.5, "FaxNumber", "7").Print("lblDBFaxNumberPrint"),
          });
   return Rows;
 }

@@ -2,7 +2,7 @@
 // boxes of texts, rulers, lines, check boxes and pictures come within a pixel of one another or of a side of a frame
 // (frames may meet frames), none reaches into the page's margins, and where a header is fitted to the graph every
 // text that starts inside a box ends inside it. A caption keeps its distance from its value, also where the header is
-// fitted.
+// fitted; rules stay within the frames of their band.
 
 #include "HeaderRunFixture.h"
 #include "InkedBoxes.h"
@@ -192,6 +192,34 @@ std::vector<std::string> CaptionsOnTheirValues(const TdtmRptTable& M, const std:
   return Found;
 }
 
+// Rules (lines) of a band with frames that run past the outer sides of those frames, or, where the header is not
+// fitted, stop short of them (the fit widens the frames of a header but not its rules). Failed where the detailed
+// header's rules ran 3 mm past its twelve-lead fit and stopped 30 mm short in its combined form.
+std::vector<std::string> RulesOutOfTheirBox(const TdtmRptTable& M, const std::vector<TInkedBox>& Boxes, bool Fitted)
+{
+  const auto BandOf = [&](const std::string& Name) {
+    const auto* C = ComponentOf<TppComponent>(M, Name);
+    return C != nullptr ? C->Band() : nullptr;
+  };
+  std::vector<std::string> Found;
+  for (const TInkedBox& Rule : Boxes) {
+    if (Rule.Kind != TInk::Line || BandOf(Rule.Name) == nullptr)
+      continue;
+    QRect Box;
+    for (const TInkedBox& F : Boxes)
+      if (F.Kind == TInk::FrameSide && BandOf(F.Name) == BandOf(Rule.Name))
+        Box = Box.united(F.Frame);
+    if (Box.isNull())
+      continue;
+    const std::string Where = " of [" + std::to_string(Box.left()) + ", " + std::to_string(Box.right()) + "]";
+    if (Rule.Box.left() < Box.left() || Rule.Box.right() > Box.right())
+      Found.push_back(Describe(Rule) + " runs past the frames" + Where);
+    else if (!Fitted && (Rule.Box.left() > Box.left() + 1 || Rule.Box.right() < Box.right() - 1))
+      Found.push_back(Describe(Rule) + " stops short of the frames" + Where);
+  }
+  return Found;
+}
+
 // Boxes that reach into the page's margins.
 std::vector<std::string> OutsideTheMargins(const TppPage& Page, const std::vector<TInkedBox>& Boxes)
 {
@@ -263,6 +291,8 @@ protected:
               for (const std::string& T : TextsOutOfTheirBoxes(*M, *Header, Boxes))
                 ADD_FAILURE() << At << T;
             for (const std::string& T : CaptionsOnTheirValues(*M, Boxes, Fitted ? &Designed : nullptr))
+              ADD_FAILURE() << At << T;
+            for (const std::string& T : RulesOutOfTheirBox(*M, Boxes, Fitted))
               ADD_FAILURE() << At << T;
           });
       // The ECG pages and a summary page; the comparison prints no summary.
