@@ -204,9 +204,10 @@ void TdtmRptTable::PlaceExpandingItem(TExpandingItem& Item, int32_t Index, TppCu
     Region->SetmmLeft(MeasuredParameters->mmLeft());
     Region->SetmmWidth(DateOfBirth->mmLeft() + DateOfBirth->mmWidth());
   }
-  // Lengths in millimetres; h is half the frame's pen.
+  // Lengths in millimetres; H is the title's inset. The region draws its pen inside its bounds, so the title starts
+  // past the whole pen, and half a pixel more so that no device's rounding puts its background on the frame.
   const double Pixel = ScreenPixelMM();
-  const double H = Region->Pen().Width() * Pixel / 2;
+  const double H = Region->Pen().Width() * Pixel + Pixel / 2;
   const double RegionLeft = Region->mmLeft() / 1000.0;
   const double RegionTop = Region->mmTop() / 1000.0;
   const double RegionWidth = Region->mmWidth() / 1000.0;

@@ -206,7 +206,8 @@ TEST_F(ExpandingSummary, ArrangingAgainForAnotherOutputEndsAsTheFirstArrangement
 
 TEST_F(ExpandingSummary, AnItemIsPlacedInsideItsFrameAtNinetySixDotsPerInch)
 {
-  // A frame of 200 by 13 mm at top 10 with a 2-pixel pen: h is one pixel, 0.2646 mm.
+  // A frame of 200 by 13 mm at top 10 with a 2-pixel pen, drawn inside its bounds: the title stands past the pen and
+  // half a pixel more, 0.6615 mm inside the frame's edges.
   struct TCase
   {
     bool Scaled;
@@ -215,9 +216,9 @@ TEST_F(ExpandingSummary, AnItemIsPlacedInsideItsFrameAtNinetySixDotsPerInch)
     int32_t TitleTop, TitleWidth, MemoTop, MemoWidth;
   };
   const TCase Cases[] = {
-      {false, 1, false, 10265, 199471, 16265, 198413},
-      {true, 1.2F, false, 10318, 199206, 16318, 198148},
-      {false, 1, true, 10265, 199471, 19765, 198413},
+      {false, 1, false, 10661, 198677, 16661, 197619},
+      {true, 1.2F, false, 10794, 198016, 16794, 196957},
+      {false, 1, true, 10661, 198677, 20161, 197619},
   };
   Load({});
   auto& Region = M->Need<TppRegion>("RemarksExpandingRegion");
@@ -239,13 +240,13 @@ TEST_F(ExpandingSummary, AnItemIsPlacedInsideItsFrameAtNinetySixDotsPerInch)
                           NoMeasuredParameters, &Region, &Memo, C.Extra ? &Extra : nullptr);
     EXPECT_EQ(Item.Index, RemarksItem);
     EXPECT_EQ(Item.Region, &Region);
-    EXPECT_EQ(Title.mmLeft(), 265);
+    EXPECT_EQ(Title.mmLeft(), 661);
     EXPECT_NEAR(Title.mmTop(), C.TitleTop, 1);
     EXPECT_NEAR(Title.mmWidth(), C.TitleWidth, 1);
     EXPECT_EQ(Title.mmHeight(), 5000);
     EXPECT_EQ(Title.Color(), TitlesColour);
     EXPECT_EQ(Title.Font().Size(), 10);
-    EXPECT_EQ(Memo.mmLeft(), 794);
+    EXPECT_EQ(Memo.mmLeft(), 1191);
     EXPECT_NEAR(Memo.mmTop(), C.MemoTop, 1);
     EXPECT_NEAR(Memo.mmWidth(), C.MemoWidth, 1);
     EXPECT_TRUE(Memo.CharWrap());

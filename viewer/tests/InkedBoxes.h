@@ -1,7 +1,8 @@
 #pragma once
 // The inked boxes of a generated page: each draw command drawn alone at a resolution, as a page image would show it,
 // and the smallest rectangle of the pixels it inks. The frame of a shape or region gives one box per side (what
-// stands inside a frame does not touch it), drawn without its fill; ECG graphs are left out.
+// stands inside a frame does not touch it), drawn without its fill; a text that paints its background also gives the
+// box of every pixel it paints; ECG graphs are left out.
 
 #include "ppPGraph.h"
 #include "ppVGraph.h"
@@ -33,13 +34,13 @@ struct TInkedBox
 {
   std::string Name; // the component that drew it
   TInk Kind = TInk::Text;
-  QRect Box;   // page pixels
-  QRect Frame; // frame sides: the whole frame; others: Box
+  QRect Box;     // page pixels
+  QRect Frame;   // frame sides: the whole frame; others: Box
+  QRect Painted; // texts that paint their background: every pixel painted, background included; others: Box
 };
 
-// Command drawn alone on white at Dpi, as a file device draws it; answers the box of the pixels it inks (any channel
-// below 250), in page pixels, or a null rectangle. Image receives the drawing and Area its place on the page.
-inline QRect DrawAlone(TppDrawCommand& Command, int32_t Dpi, QImage& Image, QRect& Area)
+// Command drawn alone on Ground at Dpi, as a file device draws it, into Image, whose place on the page is Area.
+inline void DrawOn(TppDrawCommand& Command, int32_t Dpi, QRgb Ground, QImage& Image, QRect& Area)
 {
   // A frame is drawn from a copy without its fill; the other commands as they are (they keep the draw rectangle of
   // this drawing until a device draws them again).
@@ -59,7 +60,7 @@ inline QRect DrawAlone(TppDrawCommand& Command, int32_t Dpi, QImage& Image, QRec
   Device->SetOrigin(TPoint{-Area.left(), -Area.top()});
   Device->CalcDrawPosition(*Drawn);
   Image = QImage(Area.size(), QImage::Format_RGB32);
-  Image.fill(Qt::white);
+  Image.fill(Ground);
   {
     QPainter Painter(&Image);
     TCanvas Canvas(&Painter, TDeviceCaps::Make(Area.width(), Area.height(), Dpi, Dpi, TDeviceKind::dkBitmap));
@@ -68,11 +69,16 @@ inline QRect DrawAlone(TppDrawCommand& Command, int32_t Dpi, QImage& Image, QRec
     Device->SetCanvas(nullptr);
     Canvas.Detach();
   }
+}
+
+// The box of the pixels of Image (placed at Area) that Marked picks, in page pixels, or a null rectangle.
+template <class TMarked> QRect BoxOf(const QImage& Image, const QRect& Area, TMarked Marked)
+{
   int32_t L = Image.width(), T = Image.height(), Rt = -1, B = -1;
   for (int32_t Y = 0; Y < Image.height(); ++Y) {
     const auto* Line = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
     for (int32_t X = 0; X < Image.width(); ++X)
-      if (qRed(Line[X]) < 250 || qGreen(Line[X]) < 250 || qBlue(Line[X]) < 250) {
+      if (Marked(Line[X])) {
         L = std::min(L, X);
         Rt = std::max(Rt, X);
         T = std::min(T, Y);
@@ -82,6 +88,24 @@ inline QRect DrawAlone(TppDrawCommand& Command, int32_t Dpi, QImage& Image, QRec
   if (Rt < 0)
     return {};
   return QRect(QPoint(L, T), QPoint(Rt, B)).translated(Area.topLeft());
+}
+
+// Command drawn alone on white at Dpi; answers the box of the pixels it inks (any channel below 250), in page pixels,
+// or a null rectangle. Image receives the drawing and Area its place on the page.
+inline QRect DrawAlone(TppDrawCommand& Command, int32_t Dpi, QImage& Image, QRect& Area)
+{
+  DrawOn(Command, Dpi, qRgb(255, 255, 255), Image, Area);
+  return BoxOf(Image, Area, [](QRgb P) { return qRed(P) < 250 || qGreen(P) < 250 || qBlue(P) < 250; });
+}
+
+// The box of every pixel Command paints at Dpi, whatever its colour: drawn on a ground of a colour no template uses.
+inline QRect PaintedBox(TppDrawCommand& Command, int32_t Dpi)
+{
+  const QRgb Ground = qRgb(7, 251, 3);
+  QImage Image;
+  QRect Area;
+  DrawOn(Command, Dpi, Ground, Image, Area);
+  return BoxOf(Image, Area, [Ground](QRgb P) { return (P & 0xFFFFFF) != (Ground & 0xFFFFFF); });
 }
 
 // The sides of a frame drawn in Image (placed at Area) whose inked box is Box: each side as thick as its pen.
@@ -141,9 +165,11 @@ inline std::vector<TInkedBox> InkedBoxes(TppPage& Page, int32_t Dpi)
       Kind = TInk::FrameSide;
     if (Kind == TInk::FrameSide) {
       for (const QRect& Side : FrameSides(Image, Area, Box))
-        Boxes.push_back({C.ComponentName(), Kind, Side, Box});
+        Boxes.push_back({C.ComponentName(), Kind, Side, Box, Side});
     } else {
-      Boxes.push_back({C.ComponentName(), Kind, Box, Box});
+      const auto* Text = dynamic_cast<const TppDrawText*>(&C);
+      Boxes.push_back(
+          {C.ComponentName(), Kind, Box, Box, Text != nullptr && !Text->Transparent() ? PaintedBox(C, Dpi) : Box});
     }
   }
   return Boxes;

@@ -2,7 +2,7 @@
 // boxes of texts, rulers, lines, check boxes and pictures come within a pixel of one another or of a side of a frame
 // (frames may meet frames), none reaches into the page's margins, and where a header is fitted to the graph every
 // text that starts inside a box ends inside it. A caption keeps its distance from its value, also where the header is
-// fitted; rules stay within the frames of their band.
+// fitted; rules stay within the frames of their band; no text paints its background over a frame.
 
 #include "HeaderRunFixture.h"
 #include "InkedBoxes.h"
@@ -220,6 +220,19 @@ std::vector<std::string> RulesOutOfTheirBox(const TdtmRptTable& M, const std::ve
   return Found;
 }
 
+// Texts that paint their background over a side of a frame. Failed where the expanding summary's titles covered
+// the inner half of their frame's pen.
+std::vector<std::string> TextsOverFrames(const std::vector<TInkedBox>& Boxes)
+{
+  std::vector<std::string> Found;
+  for (const TInkedBox& T : Boxes)
+    if (T.Kind == TInk::Text && T.Painted != T.Box)
+      for (const TInkedBox& F : Boxes)
+        if (F.Kind == TInk::FrameSide && T.Painted.intersects(F.Box))
+          Found.push_back(Describe({T.Name, T.Kind, T.Painted, T.Frame, T.Painted}) + " paints over " + Describe(F));
+  return Found;
+}
+
 // Boxes that reach into the page's margins.
 std::vector<std::string> OutsideTheMargins(const TppPage& Page, const std::vector<TInkedBox>& Boxes)
 {
@@ -293,6 +306,8 @@ protected:
             for (const std::string& T : CaptionsOnTheirValues(*M, Boxes, Fitted ? &Designed : nullptr))
               ADD_FAILURE() << At << T;
             for (const std::string& T : RulesOutOfTheirBox(*M, Boxes, Fitted))
+              ADD_FAILURE() << At << T;
+            for (const std::string& T : TextsOverFrames(Boxes))
               ADD_FAILURE() << At << T;
           });
       // The ECG pages and a summary page; the comparison prints no summary.
