@@ -90,53 +90,137 @@ size_t NextMarkup(std::string_view Text, size_t From)
   return std::string_view::npos;
 }
 
-// Text without the NUL character, which XML does not allow and which would end the value it stands in: NUL bytes and
-// references to NUL are left out; references inside comments, CDATA sections and processing instructions are text
-// and stay. Empty when there is nothing to leave out.
-std::optional<std::string> WithoutNul(std::string_view Text)
+// The position after the first End at or after From; the end of Text when there is none.
+size_t After(std::string_view Text, size_t From, std::string_view End)
 {
-  std::string Out;
-  bool Changed = false;
-  size_t Copied = 0;
-  const auto Drop = [&](size_t From, size_t To) {
-    if (!Changed)
-      Out.reserve(Text.size());
-    Out.append(Text.substr(Copied, From - Copied));
-    Copied = To;
-    Changed = true;
-  };
-  const auto Skip = [&](size_t From, std::string_view End) {
-    const size_t At = Text.find(End, From);
-    return At == std::string_view::npos ? Text.size() : At + End.size();
-  };
-  // Without '&' there is no reference to leave out.
-  const size_t FirstReference = Text.find('&');
-  for (size_t I = FirstReference == std::string_view::npos ? FirstReference : NextMarkup(Text, 0); I < Text.size();
-       I = NextMarkup(Text, I)) {
-    if (Text[I] == '<') {
-      if (StartsAt(Text, I, "<!--"))
-        I = Skip(I + 4, "-->");
-      else if (StartsAt(Text, I, "<![CDATA["))
-        I = Skip(I + 9, "]]>");
-      else if (StartsAt(Text, I, "<?"))
-        I = Skip(I + 2, "?>");
-      else
-        ++I;
+  const size_t At = Text.find(End, From);
+  return At == std::string_view::npos ? Text.size() : At + End.size();
+}
+
+// A character of a name as the parser reads names: letters, digits, '_', ':', '-', '.' and every byte above 127.
+bool IsNameChar(char C)
+{
+  const auto B = static_cast<unsigned char>(C);
+  return B >= 0x80 || (B >= 'a' && B <= 'z') || (B >= 'A' && B <= 'Z') || (B >= '0' && B <= '9') || C == '_' ||
+         C == ':' || C == '-' || C == '.';
+}
+
+// The end of the document type declaration at Text[I] ("<!DOCTYPE"), nested as the parser nests it: quoted strings,
+// comments and processing instructions, "<![" sections and "<!" groups.
+size_t DoctypeEnd(std::string_view Text, size_t I)
+{
+  size_t Depth = 0;
+  for (size_t J = I + 2; J < Text.size();) {
+    if (StartsAt(Text, J, "<![")) {
+      size_t Inner = 0;
+      for (J += 3; J < Text.size();) {
+        if (StartsAt(Text, J, "<![")) {
+          J += 3;
+          ++Inner;
+        } else if (StartsAt(Text, J, "]]>")) {
+          J += 3;
+          if (Inner-- == 0)
+            break;
+        } else {
+          ++J;
+        }
+      }
+    } else if (StartsAt(Text, J, "<!") && !StartsAt(Text, J, "<!-")) {
+      J += 2;
+      ++Depth;
+    } else if (Text[J] == '"' || Text[J] == '\'') {
+      const size_t Close = Text.find(Text[J], J + 1);
+      J = Close == std::string_view::npos ? Text.size() : Close + 1;
+    } else if (StartsAt(Text, J, "<?")) {
+      J = After(Text, J + 2, "?>");
+    } else if (StartsAt(Text, J, "<!--")) {
+      J = After(Text, J + 4, "-->");
+    } else if (Text[J] == '<') {
+      return Text.size(); // no document the parser accepts
+    } else if (Text[J] == '>') {
+      if (Depth-- == 0)
+        return J + 1;
+      ++J;
     } else {
-      uint32_t Value = 0;
-      const size_t End = StartsAt(Text, I, "&#") ? CharacterReferenceEnd(Text, I, Value) : 0;
-      if (End != 0 && Value == 0)
-        Drop(I, End);
-      I = End != 0 ? End : I + 1;
+      ++J;
     }
   }
-  if (!Changed) {
-    if (Text.find('\0') == std::string_view::npos)
-      return std::nullopt;
-    Out.reserve(Text.size());
+  return Text.size();
+}
+
+// Text without the NUL character, which XML does not allow and which would end the value it stands in: NUL bytes, and
+// references to NUL where the parser reads references (the text of elements and the values of attributes), are left
+// out. The markup is followed as the parser follows it, so a reference is found however the text before it looks:
+// comments, CDATA sections, processing instructions and the document type are skipped as wholes, a tag up to its
+// '>' outside quotes. Empty when there is nothing to leave out.
+std::optional<std::string> WithoutNul(std::string_view Text)
+{
+  std::optional<std::string> NoNulBytes;
+  if (Text.find('\0') != std::string_view::npos) {
+    NoNulBytes.emplace(Text);
+    std::erase(*NoNulBytes, '\0');
+    Text = *NoNulBytes;
   }
+  // Without '&' there is no reference to leave out.
+  if (Text.find('&') == std::string_view::npos)
+    return NoNulBytes;
+
+  std::string Out;
+  size_t Copied = 0;
+  // Leaves out the reference at Text[I] when it stands for NUL; the position after what was read.
+  const auto Reference = [&](size_t I) {
+    uint32_t Value = 0;
+    const size_t End = StartsAt(Text, I, "&#") ? CharacterReferenceEnd(Text, I, Value) : 0;
+    if (End == 0)
+      return I + 1;
+    if (Value == 0) {
+      if (Copied == 0)
+        Out.reserve(Text.size());
+      Out.append(Text.substr(Copied, I - Copied));
+      Copied = End;
+    }
+    return End;
+  };
+  // The end of the tag whose name or target starts at Text[From], with the references of its quoted values dropped.
+  const auto TagEnd = [&](size_t From) {
+    for (size_t J = From; J < Text.size();) {
+      const char C = Text[J];
+      if (C == '>')
+        return J + 1;
+      if (C != '"' && C != '\'') {
+        ++J;
+        continue;
+      }
+      for (++J; J < Text.size() && Text[J] != C;)
+        J = Text[J] == '&' ? Reference(J) : J + 1;
+      ++J;
+    }
+    return Text.size();
+  };
+  for (size_t I = NextMarkup(Text, 0); I < Text.size(); I = NextMarkup(Text, I)) {
+    if (Text[I] == '&') {
+      I = Reference(I);
+    } else if (StartsAt(Text, I, "<!--")) {
+      I = After(Text, I + 4, "-->");
+    } else if (StartsAt(Text, I, "<![CDATA[")) {
+      I = After(Text, I + 9, "]]>");
+    } else if (StartsAt(Text, I, "<!")) {
+      I = DoctypeEnd(Text, I);
+    } else if (StartsAt(Text, I, "<?")) {
+      // The declaration holds attributes; any other processing instruction ends at the first "?>".
+      size_t Target = I + 2;
+      while (Target < Text.size() && IsNameChar(Text[Target]))
+        ++Target;
+      const bool Declaration =
+          Target == I + 5 && (Text[I + 2] | ' ') == 'x' && (Text[I + 3] | ' ') == 'm' && (Text[I + 4] | ' ') == 'l';
+      I = Declaration ? TagEnd(Target) : After(Text, I + 2, "?>");
+    } else {
+      I = TagEnd(I + 1);
+    }
+  }
+  if (Copied == 0)
+    return NoNulBytes;
   Out.append(Text.substr(Copied));
-  std::erase(Out, '\0');
   return Out;
 }
 

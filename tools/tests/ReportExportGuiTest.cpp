@@ -7,6 +7,7 @@
 #include "rtl/FileUtils.h"
 #include "testing/TestEnvironment.h"
 #include "testing/ToolRun.h"
+#include "zip/ZipWriter.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -131,6 +132,28 @@ TEST(ReportExport, PageImagesAreZippedWithThePasswordAndNoPageIsLeft)
               QSize(1123, 794))
         << Format;
   }
+}
+
+// Failed: after an attribute value holding "<!--" (which the parser accepts) the NULs of the text that followed were
+// no longer left out, and "Da&#0;na" was saved as "Da".
+TEST(ReportExport, ANulIsLeftOutAfterAnAttributeThatOpensAComment)
+{
+  const std::string Folder = orvantest::MakeTempFolder("nul");
+  std::string Xml = RunTool("unzip -p " + Quoted(Sample) + " OrvanReport.xml").Output;
+  const std::string Name = "FieldName=\"First_Name\" FieldValue=\"";
+  for (const auto& [From, To] : {std::pair{std::string("<Tables "), std::string("<Tables Note=\"<!--\" ")},
+                                 std::pair{Name + "Dana\"", Name + "Da&#0;na\""}}) {
+    const size_t At = Xml.find(From);
+    ASSERT_NE(At, std::string::npos) << From;
+    Xml.replace(At, From.size(), To);
+  }
+  WriteFileBytes(Folder + "/OrvanReport.xml", std::vector<uint8_t>(Xml.begin(), Xml.end()));
+  ASSERT_EQ(ZipFilesToArchive({Folder + "/OrvanReport.xml"}, Folder + "/nul.tuq"), 1);
+  const orvantest::TToolRun Run =
+      Export("--format tuq " + Quoted(Folder + "/nul.tuq") + " " + Quoted(Folder + "/out.tuq"));
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
+  const std::string Saved = RunTool("unzip -p " + Quoted(Folder + "/out.tuq") + " OrvanReport.xml").Output;
+  EXPECT_NE(Saved.find(Name + "Dana\""), std::string::npos);
 }
 
 TEST(ReportExport, TheEcgXmlDocumentAgreesWithItselfAndFollowsTZ)

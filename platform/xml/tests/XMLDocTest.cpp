@@ -155,6 +155,45 @@ TEST(XMLDoc, ANulInLoadedTextIsLeftOutAndTheRestStays)
   EXPECT_EQ(Doc.DocumentElement().GetAttribute("a"), "&#0B&#x;");
 }
 
+// Failed: after an attribute value holding "<!--" (which the parser accepts) the scan for NULs took the rest of the
+// document for a comment, and "Da&#0;na" loaded as "Da" again.
+TEST(XMLDoc, ANulIsLeftOutWhateverMarkupLooksLikeBeforeIt)
+{
+  struct TCase
+  {
+    const char* Name;
+    std::string Before; // markup between the root's start tag and the element that holds the NUL
+    std::string RootAttribute = "x";
+  };
+  const std::vector<TCase> Cases = {
+      {"a comment opened in an attribute", "", "<!--"},
+      {"a CDATA section opened in an attribute", "", "<![CDATA["},
+      {"a processing instruction opened in an attribute", "", "<?"},
+      {"a declaration's end in an attribute", "", "?>"},
+      {"a doctype opened in an attribute", "", "<!DOCTYPE x ["},
+      {"an apostrophe-quoted comment opening", "<P q='<!--'/>"},
+      {"a quote inside the other quotes", "<P q='\"' r=\"'\"/>"},
+      {"a comment", "<!-- <![CDATA[ -->"},
+      {"a CDATA section", "<![CDATA[<!-- \"]]>"},
+      {"a processing instruction with an apostrophe", "<?pi '?>"},
+  };
+  for (const TCase& C : Cases) {
+    const std::string Text = "<?xml version=\"1.0\" v='&#0;'?><T a=\"" + C.RootAttribute + "\">" + C.Before +
+                             "<F v=\"Da&#0;na\">Da&#0;na</F></T>";
+    TXMLDocument Doc;
+    Doc.LoadFromXML(Text);
+    const TXMLNode F = Doc.DocumentElement().ChildNodes().FindNode("F");
+    EXPECT_EQ(F.GetAttribute("v"), "Dana") << C.Name;
+    EXPECT_EQ(F.Text(), "Dana") << C.Name;
+  }
+  // A document type with comment and section openings in its quoted strings.
+  TXMLDocument Doc;
+  Doc.LoadFromXML(std::string("<!DOCTYPE T [<!ENTITY e \"<!--\"><!ENTITY f '<![CDATA['><![ IGNORE [ ]]>]>"
+                              "<T v=\"Da&#0;na\">Da&#0;na<![CDATA[A&#0;B]]></T>"));
+  EXPECT_EQ(Doc.DocumentElement().GetAttribute("v"), "Dana");
+  EXPECT_EQ(Doc.DocumentElement().Text(), "DanaA&#0;B");
+}
+
 struct TParseCase
 {
   const char* Text;
