@@ -44,6 +44,9 @@ std::string ReadPasswordFile(const std::string& FileName, std::istream& Input)
   }
   if (!Text.empty() && Text.back() == '\r')
     Text.pop_back();
+  // Editors that save UTF-8 may put a byte-order mark first: it is no part of the password.
+  if (Text.starts_with("\xEF\xBB\xBF"))
+    Text.erase(0, 3);
   if (Text.empty())
     throw EConvertError("The password file \"" + FileName + "\" holds no password.");
   return Text;

@@ -22,7 +22,8 @@ enum class TExportFormat
 // "tuq", "pdf", "png", "jpeg" (or "jpg") and "ecgxml", in any case.
 TExportFormat ExportFormatFromText(const std::string& Text);
 
-// The password in the file FileName ("-": the stream Input): its first line without the line end. Raises
+// The password in the file FileName ("-": the stream Input): its first line without the line end and without a
+// leading UTF-8 byte-order mark. Raises
 // EConvertError "The password file \"F\" holds no password." when that line is empty.
 std::string ReadPasswordFile(const std::string& FileName, std::istream& Input);
 

@@ -2,6 +2,7 @@
 // with its information and its millimetre grid, the zipped page images, the ECG XML document, and wrong arguments.
 
 #include "MillimetrePaper.h"
+#include "ReportExport.h"
 #include "ReportPages.h"
 
 #include "rtl/FileUtils.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -110,6 +112,54 @@ TEST(ReportExport, APasswordFileOrStandardInputProtectsThePdfAsThePasswordArgume
   ASSERT_NE(Argument[1].find("algorithm:AES-256"), std::string::npos) << Argument[1];
   EXPECT_EQ(Content("file"), Argument);
   EXPECT_EQ(Content("stdin"), Argument);
+
+  // Failed: a byte-order mark that an editor put before the password became part of it.
+  WriteFileBytes(Folder + "/bom", std::vector<uint8_t>{0xEF, 0xBB, 0xBF, 'a', 'b', 'c', '\n'});
+  ASSERT_EQ(Export("--password-file " + Quoted(Folder + "/bom") + " " + Open + Quoted(Folder + "/bom.pdf")).ExitCode,
+            0);
+  EXPECT_EQ(Content("bom"), Argument);
+}
+
+// Failed: a leading UTF-8 byte-order mark was kept as the first three bytes of the password.
+TEST(ReportExport, APasswordIsItsFirstLineWithoutLineEndAndByteOrderMark)
+{
+  const std::string Folder = orvantest::MakeTempFolder("pwlines");
+  const struct
+  {
+    std::string Text;
+    std::string Password;
+  } Cases[] = {
+      {"abc\n", "abc"},
+      {"abc\r\nsecond line\n", "abc"},
+      {"\xEF\xBB\xBF"
+       "abc\n",
+       "abc"},
+      {"\xEF\xBB\xBF"
+       "abc\r\n",
+       "abc"},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "abc",
+       "\xEF\xBB\xBF"
+       "abc"},                            // one mark is taken away, not every one
+      {"a\xEF\xBB\xBF", "a\xEF\xBB\xBF"}, // a mark inside is a part of it
+  };
+  for (const auto& C : Cases) {
+    WriteFileBytes(Folder + "/pw", std::vector<uint8_t>(C.Text.begin(), C.Text.end()));
+    std::istringstream None;
+    EXPECT_EQ(ReadPasswordFile(Folder + "/pw", None), C.Password) << C.Text;
+    std::istringstream Input(C.Text);
+    EXPECT_EQ(ReadPasswordFile("-", Input), C.Password) << C.Text;
+  }
+  // A file that holds the mark alone holds no password.
+  for (const std::string Text : {"\xEF\xBB\xBF", "\xEF\xBB\xBF\r\n"}) {
+    std::istringstream Input(Text);
+    try {
+      ReadPasswordFile("-", Input);
+      ADD_FAILURE() << "no error";
+    } catch (const EConvertError& E) {
+      EXPECT_EQ(E.Message(), "The password file \"-\" holds no password.");
+    }
+  }
 }
 
 TEST(ReportExport, PageImagesAreZippedWithThePasswordAndNoPageIsLeft)
