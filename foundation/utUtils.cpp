@@ -9,6 +9,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <vector>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,17 +51,50 @@ std::string GetProgramKey() { return "OrvanReportViewer"; }
 
 std::string GetOwnModuleName() { return BareName(GetOwnModuleFileName()); }
 
-std::string GetUserTempFolder()
+namespace {
+
+// The temporary folder without its trailing '/' ("" for the root).
+std::string TempFolderBase()
 {
   std::string Folder = GetTempFolderPath();
   while (!Folder.empty() && Folder.back() == '/')
     Folder.pop_back();
-  Folder += "/orvan-user-" + std::to_string(::geteuid());
-  if (::mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    const int Err = errno;
-    throw EInOutError("Cannot create folder \"" + Folder + "\". " + rtl_detail::SysErrorText(Err));
+  return Folder;
+}
+
+// Removes the entry Name of the folder ParentFd with everything below it; a link is removed as a link, never followed.
+// Failures are ignored.
+void RemoveTreeAt(int ParentFd, const char* Name)
+{
+  if (::unlinkat(ParentFd, Name, 0) == 0 || errno != EISDIR)
+    return;
+  const int Fd = ::openat(ParentFd, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (Fd < 0)
+    return;
+  if (DIR* Dir = ::fdopendir(Fd)) {
+    while (const dirent* Entry = ::readdir(Dir))
+      if (std::strcmp(Entry->d_name, ".") != 0 && std::strcmp(Entry->d_name, "..") != 0)
+        RemoveTreeAt(Fd, Entry->d_name);
+    ::closedir(Dir);
+  } else {
+    ::close(Fd);
   }
-  // Checked through a handle, so that a link planted in its place is never followed.
+  ::unlinkat(ParentFd, Name, AT_REMOVEDIR);
+}
+
+// True when the entry Name of the folder ParentFd (AT_FDCWD for a path) is a folder of this user's, not a link.
+bool IsOwnFolderAt(int ParentFd, const char* Name)
+{
+  struct stat St
+  {
+  };
+  return ::fstatat(ParentFd, Name, &St, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(St.st_mode) && St.st_uid == ::geteuid();
+}
+
+// True when Folder is this user's own folder (not a link), its mode set to 0700 when it was another. Checked through
+// a handle, so that a link planted in its place is never followed.
+bool IsPrivateFolder(const std::string& Folder)
+{
   const int Fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat St
   {
@@ -64,9 +103,93 @@ std::string GetUserTempFolder()
                    ((St.st_mode & 07777) == 0700 || ::fchmod(Fd, 0700) == 0);
   if (Fd >= 0)
     ::close(Fd);
-  if (!Own)
-    throw EInOutError("The temporary folder \"" + Folder + "\" is not this user's own.");
-  return Folder + "/";
+  return Own;
+}
+
+void LogToAppLog(const std::string& Text)
+{
+  try {
+    if (ReadIniBool(GetAppIniFileName(), "General", "Log", false))
+      WriteLogLine(GetAppLogFileName(), Text);
+  } catch (...) { // logging never stops the caller
+  }
+}
+
+// The folder of this run that stands in for the user's temporary folder when another user holds its name: made on
+// first use, removed with everything in it when the program ends.
+class TRunTempFolder
+{
+public:
+  TRunTempFolder() = default;
+  TRunTempFolder(const TRunTempFolder&) = delete;
+  TRunTempFolder& operator=(const TRunTempFolder&) = delete;
+  ~TRunTempFolder() { Remove(); }
+
+  // The folder, made when missing; Refused is the folder it stands in for.
+  std::string Get(const std::string& Refused)
+  {
+    const std::lock_guard<std::mutex> Lock(FMutex);
+    if (!FPath.empty() && IsPrivateFolder(FPath))
+      return FPath;
+    Remove();
+    std::string Pattern = Refused + "-XXXXXX";
+    if (::mkdtemp(Pattern.data()) == nullptr) {
+      const int Err = errno;
+      throw EInOutError("Cannot create folder \"" + Pattern + "\". " + rtl_detail::SysErrorText(Err));
+    }
+    FPath = Pattern;
+    LogToAppLog("The temporary folder \"" + Refused + "\" is not this user's own: this run uses \"" + FPath + "\".");
+    return FPath;
+  }
+
+private:
+  void Remove()
+  {
+    if (!FPath.empty() && IsOwnFolderAt(AT_FDCWD, FPath.c_str()))
+      RemoveTreeAt(AT_FDCWD, FPath.c_str());
+    FPath.clear();
+  }
+
+  std::mutex FMutex;
+  std::string FPath;
+};
+
+} // namespace
+
+std::string GetUserTempFolder()
+{
+  const std::string Folder = TempFolderBase() + "/orvan-user-" + std::to_string(::geteuid());
+  if (::mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    const int Err = errno;
+    throw EInOutError("Cannot create folder \"" + Folder + "\". " + rtl_detail::SysErrorText(Err));
+  }
+  if (IsPrivateFolder(Folder))
+    return Folder + "/";
+  // Another user made it first (or planted a link or a file there): this run keeps to a private folder of its own.
+  static TRunTempFolder RunFolder;
+  return RunFolder.Get(Folder) + "/";
+}
+
+void RemoveUserTempFolders(const std::string& NamePrefix)
+{
+  if (NamePrefix.empty())
+    return;
+  const std::string Base = TempFolderBase();
+  const int Fd = ::open(Base.empty() ? "/" : Base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0)
+    return;
+  DIR* Dir = ::fdopendir(Fd);
+  if (Dir == nullptr) {
+    ::close(Fd);
+    return;
+  }
+  std::vector<std::string> Names;
+  while (const dirent* Entry = ::readdir(Dir))
+    if (std::string_view(Entry->d_name).starts_with(NamePrefix) && IsOwnFolderAt(Fd, Entry->d_name))
+      Names.emplace_back(Entry->d_name);
+  for (const std::string& Name : Names)
+    RemoveTreeAt(Fd, Name.c_str());
+  ::closedir(Dir);
 }
 
 std::string GetCompanyTempFolder() { return GetUserTempFolder() + FolderWord + "/"; }

@@ -26,9 +26,14 @@ std::string GetOwnModuleName();
 
 // Folders and file names.
 // The user's temporary folder: "orvan-user-<uid>/" in $TMPDIR (else /tmp, which every user shares), the user's own
-// with mode 0700: created when missing, its mode set when it differs. Raises EInOutError "Cannot create folder ..."
-// or "The temporary folder \"<folder>\" is not this user's own." when it belongs to another user or is no folder.
+// with mode 0700: created when missing, its mode set when it differs. When that name belongs to another user or is no
+// folder (a link, a file), the run uses a private folder "orvan-user-<uid>-XXXXXX/" beside it instead, made once
+// (mkdtemp), logged, and removed with what it holds when the program ends. Raises EInOutError "Cannot create folder
+// ..." when neither can be made.
 std::string GetUserTempFolder();
+// Removes the folders of this user's in $TMPDIR whose names start with NamePrefix, with everything in them: links and
+// what belongs to other users are left alone, and nothing is followed through a link. Failures are ignored.
+void RemoveUserTempFolders(const std::string& NamePrefix);
 std::string GetCompanyTempFolder(); // GetUserTempFolder + "Castrelo/"
 std::string GetTempFolder();        // GetCompanyTempFolder + program key + "/"; nothing below the user's is created
 std::string GetCompanyDataFolder();

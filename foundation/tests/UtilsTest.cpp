@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,57 +47,154 @@ TEST(Utils, FoldersOnCurrentVersions)
 }
 
 // The temporary folder lay in the folder every user shares, open to others as far as the umask left it.
+// Failed too: another user who made the folder first (or a link or a file put in its place) stopped every later call
+// with "is not this user's own", and the conversion of obsolete files with it.
 TEST(Utils, TheTemporaryFolderIsTheUsersOwnAndPrivate)
 {
   namespace fs = std::filesystem;
   const std::string Folder = GetTempFolderPath() + "orvan-user-" + std::to_string(geteuid());
-  const auto Mode = [&] {
+  const auto Status = [](const std::string& Path) {
     struct stat St
     {
     };
-    return lstat(Folder.c_str(), &St) == 0 ? St.st_mode & 07777 : 0u;
+    if (lstat(Path.c_str(), &St) != 0)
+      St = {};
+    return St;
   };
-  const std::string Refused = "The temporary folder \"" + Folder + "\" is not this user's own.";
   struct TCase
   {
     const char* Name;
     std::function<void()> Prepare;
-    std::string Error; // "" when the folder is the user's, mode 0700
+    bool Own; // else the run takes a private folder of its own beside it
   };
   const TCase Cases[] = {
-      {"missing", [] {}, ""},
+      {"missing", [] {}, true},
       {"open to others",
        [&] {
          fs::create_directory(Folder);
          chmod(Folder.c_str(), 0777);
        },
-       ""},
-      {"a link to a folder", [&] { fs::create_directory_symlink(GetTempFolderPath(), Folder); }, Refused},
-      {"a file", [&] { std::ofstream(Folder) << "x"; }, Refused},
+       true},
+      {"a link to a folder", [&] { fs::create_directory_symlink(GetTempFolderPath(), Folder); }, false},
+      {"a link to nothing", [&] { fs::create_symlink(Folder + "-none", Folder); }, false},
+      {"a file", [&] { std::ofstream(Folder) << "x"; }, false},
       {"another user's",
        [&] {
          fs::create_directory(Folder);
          (void)!chown(Folder.c_str(), 4242, 4242); // only the superuser can give it away
        },
-       geteuid() == 0 ? Refused : ""},
+       geteuid() != 0},
+      {"its own again", [] {}, true},
   };
+  std::set<std::string> Private;
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
     fs::remove_all(Folder);
     C.Prepare();
-    std::string Error;
-    try {
-      EXPECT_EQ(GetUserTempFolder(), Folder + "/");
-      EXPECT_EQ(GetCompanyTempFolder(), Folder + "/Castrelo/");
-    } catch (const EInOutError& E) {
-      Error = E.Message();
+    const struct stat Planted = Status(Folder);
+    std::string Got;
+    ASSERT_NO_THROW(Got = GetUserTempFolder());
+    EXPECT_EQ(GetCompanyTempFolder(), Got + "Castrelo/");
+    if (C.Own) {
+      EXPECT_EQ(Got, Folder + "/");
+      EXPECT_EQ(Status(Folder).st_mode & 07777, 0700u);
+      continue;
     }
-    EXPECT_EQ(Error, C.Error);
-    if (C.Error.empty()) {
-      EXPECT_EQ(Mode(), 0700u);
-    }
+    ASSERT_EQ(Got.rfind(Folder + "-", 0), 0u) << Got;
+    EXPECT_EQ(Got.size(), Folder.size() + 8) << Got;
+    const struct stat Taken = Status(Got.substr(0, Got.size() - 1));
+    EXPECT_TRUE(S_ISDIR(Taken.st_mode));
+    EXPECT_EQ(Taken.st_uid, geteuid());
+    EXPECT_EQ(Taken.st_mode & 07777, 0700u);
+    EXPECT_EQ(GetUserTempFolder(), Got);
+    Private.insert(Got);
+    // What stands under the shared name is not touched.
+    const struct stat After = Status(Folder);
+    EXPECT_EQ(After.st_ino, Planted.st_ino);
+    EXPECT_EQ(After.st_mode, Planted.st_mode);
+    EXPECT_EQ(After.st_uid, Planted.st_uid);
   }
+  EXPECT_EQ(Private.size(), 1u) << "one private folder for the run";
   fs::remove_all(Folder);
+}
+
+// The private folder of a run that found the shared name taken is logged and goes with what it holds when the program
+// ends; so the check runs in a child.
+TEST(Utils, ARunsPrivateTemporaryFolderIsLoggedAndGoesWithTheRun)
+{
+  const std::string Folder = GetTempFolderPath() + "orvan-user-" + std::to_string(geteuid());
+  if (const char* Out = std::getenv("ORVAN_UTILS_TEMP_CHILD")) {
+    std::ofstream(GetAppIniFileName()) << "[General]\nLog=1\n";
+    std::ofstream(Folder) << "x";
+    const std::string Private = GetUserTempFolder();
+    std::ofstream(Private + "scratch.pdf") << "%PDF";
+    std::filesystem::create_directories(Private + "Castrelo/OrvanReportViewer");
+    std::filesystem::create_directory_symlink(ExtractFileDir(Out), Private + "outside");
+    std::ofstream(Out) << Private << "\n" << GetAppLogFileName() << "\n" << Folder << "\n";
+    return;
+  }
+  const std::string Dir = orvantest::MakeTempFolder("private");
+  const std::string Cmd = "ORVAN_UTILS_TEMP_CHILD='" + Dir + "/out.txt' ORVAN_KEEP_TEST_FILES=1 '" + ExeFileName() +
+                          "' --gtest_filter=Utils.ARunsPrivateTemporaryFolderIsLoggedAndGoesWithTheRun >'" + Dir +
+                          "/child.txt' 2>&1";
+  ASSERT_EQ(std::system(Cmd.c_str()), 0);
+  std::ifstream In(Dir + "/out.txt");
+  std::string Private, Log, Shared;
+  std::getline(In, Private);
+  std::getline(In, Log);
+  std::getline(In, Shared);
+  ASSERT_FALSE(Private.empty());
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Private))) << Private;
+  EXPECT_TRUE(FileExists(Shared)) << "the planted file stays";
+  EXPECT_TRUE(FileExists(Dir + "/out.txt")) << "nothing is followed through a link";
+  const std::vector<uint8_t> Bytes = ReadFileBytes(Log);
+  std::string Text;
+  for (size_t I = 2; I < Bytes.size(); I += 2)
+    Text += static_cast<char>(Bytes[I]);
+  EXPECT_NE(Text.find(": The temporary folder \"" + Shared + "\" is not this user's own: this run uses \"" +
+                      Private.substr(0, Private.size() - 1) + "\".\r\n"),
+            std::string::npos)
+      << Text;
+}
+
+// Failed: folders of page files that saves killed in the middle left in the temporary folder stayed for ever.
+TEST(Utils, TheUsersLeftoverTemporaryFoldersAreRemovedWithoutFollowingLinks)
+{
+  namespace fs = std::filesystem;
+  const std::string Temp = GetTempFolderPath();
+  const std::string Outside = orvantest::MakeTempFolder("outside");
+  std::ofstream(Outside + "/keep") << "k";
+  const auto Folder = [&](const std::string& Name) {
+    fs::create_directories(Temp + Name + "/deeper/deepest");
+    std::ofstream(Temp + Name + "/page_1.png") << "p";
+    std::ofstream(Temp + Name + "/deeper/deepest/page_2.png") << "p";
+    fs::create_directory_symlink(Outside, Temp + Name + "/deeper/link");
+    fs::create_symlink(Outside + "/keep", Temp + Name + "/file-link");
+  };
+  Folder("left-1a2B3c");
+  Folder("left-");
+  Folder("leftover"); // another prefix
+  fs::create_directory_symlink(Outside, Temp + "left-link");
+  std::ofstream(Temp + "left-file") << "f";
+  fs::create_directory(Temp + "left-other");
+  const bool Given = chown((Temp + "left-other").c_str(), 4242, 4242) == 0;
+
+  RemoveUserTempFolders("left-");
+  std::vector<std::string> Stay;
+  for (const auto& Entry : fs::directory_iterator(Temp))
+    if (Entry.path().filename().string().starts_with("left"))
+      Stay.push_back(Entry.path().filename().string());
+  std::sort(Stay.begin(), Stay.end());
+  std::vector<std::string> Expected = {"left-file", "left-link", "leftover"};
+  if (Given)
+    Expected.insert(Expected.begin() + 2, "left-other");
+  EXPECT_EQ(Stay, Expected);
+  EXPECT_EQ(FindFiles(Outside, "*"), std::vector<std::string>{"keep"});
+  EXPECT_TRUE(FileExists(Temp + "leftover/deeper/deepest/page_2.png"));
+  RemoveUserTempFolders("");
+  EXPECT_TRUE(DirectoryExists(Temp + "leftover"));
+  for (const std::string& Name : Stay)
+    fs::remove_all(Temp + Name);
 }
 
 // Below major version 6 the files lie in the program's folder, so the check runs in a copy of this program placed in
