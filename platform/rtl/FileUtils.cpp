@@ -399,6 +399,12 @@ void WriteFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes)
 
 void WriteFileAtomically(const std::string& FileName, std::span<const uint8_t> Bytes)
 {
+  const std::span<const uint8_t> Pieces[] = {Bytes};
+  WriteFileAtomically(FileName, std::span<const std::span<const uint8_t>>(Pieces));
+}
+
+void WriteFileAtomically(const std::string& FileName, std::span<const std::span<const uint8_t>> Pieces)
+{
   std::string TempName;
   const int Fd = OpenTemporaryFor(FileName, TempName);
   if (Fd < 0)
@@ -409,7 +415,10 @@ void WriteFileAtomically(const std::string& FileName, std::span<const uint8_t> B
   if (::stat(FileName.c_str(), &Old) == 0 && S_ISREG(Old.st_mode))
     ::fchmod(Fd, Old.st_mode & 07777); // keep the permissions of the file being replaced
   errno = 0;
-  const bool Written = WriteAll(Fd, Bytes.data(), Bytes.size()) && ::fsync(Fd) == 0;
+  bool Written = true;
+  for (const std::span<const uint8_t> Bytes : Pieces)
+    Written = Written && WriteAll(Fd, Bytes.data(), Bytes.size());
+  Written = Written && ::fsync(Fd) == 0;
   if (!Written) {
     const int Err = errno;
     ::unlink(TempName.c_str());

@@ -49,6 +49,8 @@ void WriteFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes)
 // save that was killed) are removed first. CopyFile writes its Dest the same way. Raises EFCreateError or EWriteError
 // "Cannot write file "<name>". <reason>".
 void WriteFileAtomically(const std::string& FileName, std::span<const uint8_t> Bytes);
+// The same for content held in pieces, written one after another.
+void WriteFileAtomically(const std::string& FileName, std::span<const std::span<const uint8_t>> Pieces);
 // Creates the file when missing. Raises EFOpenError or EWriteError.
 void AppendFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes);
 

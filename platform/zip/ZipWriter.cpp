@@ -206,3 +206,94 @@ std::vector<std::uint8_t> ZipBytesAsEntry(std::span<const std::uint8_t> Data, co
   (void)Archive.release(); // zip_close freed it
   return ReadBack(Buffer.get(), ArchiveName);
 }
+
+namespace {
+
+constexpr std::uint32_t CentralSignature = 0x02014b50;
+constexpr std::uint32_t EndSignature = 0x06054b50;
+constexpr std::size_t CentralHeaderSize = 46;
+constexpr std::size_t EndSize = 22;
+
+std::uint16_t Get16(const std::uint8_t* P) { return static_cast<std::uint16_t>(P[0] | P[1] << 8); }
+
+std::uint32_t Get32(const std::uint8_t* P)
+{
+  return static_cast<std::uint32_t>(P[0]) | static_cast<std::uint32_t>(P[1]) << 8 |
+         static_cast<std::uint32_t>(P[2]) << 16 | static_cast<std::uint32_t>(P[3]) << 24;
+}
+
+void Put16(std::uint8_t* P, std::uint16_t V)
+{
+  P[0] = static_cast<std::uint8_t>(V);
+  P[1] = static_cast<std::uint8_t>(V >> 8);
+}
+
+void Put32(std::uint8_t* P, std::uint32_t V)
+{
+  for (int I = 0; I < 4; ++I)
+    P[I] = static_cast<std::uint8_t>(V >> (8 * I));
+}
+
+} // namespace
+
+TZipArchiveBuilder::TZipArchiveBuilder(std::string Password) : FPassword(std::move(Password)) {}
+
+void TZipArchiveBuilder::Add(const std::string& FileName, std::span<const std::uint8_t> Data)
+{
+  const std::string ArchiveName = "<memory>";
+  const std::string EntryName = ZipBareFileName(FileName);
+  if (EntryName.empty())
+    FailArchive(ArchiveName, "no entry name in " + Quoted(FileName));
+  if (FNames.count(EntryName) != 0)
+    Fail("Duplicate entry " + Quoted(EntryName) + " in archive " + Quoted(ArchiveName));
+  // The entry is written as an archive of its own and then moved into this one: its local header and data as they
+  // stand, its central record pointed at its new place and marked as a file archive's entries are.
+  std::vector<std::uint8_t> One = ZipBytesAsEntry(Data, EntryName, FPassword);
+  const std::size_t Size = One.size();
+  const std::uint8_t* End = One.data() + Size - EndSize;
+  if (Size < CentralHeaderSize + EndSize || Get32(End) != EndSignature || Get16(End + 10) != 1 ||
+      Get16(End + 20) != 0 || Get32(End + 16) > Size - EndSize || Get32(End + 12) != Size - EndSize - Get32(End + 16) ||
+      Get32(End + 12) < CentralHeaderSize)
+    FailArchive(ArchiveName, "unexpected layout of entry " + Quoted(EntryName));
+  const std::size_t CentralAt = Get32(End + 16);
+  const std::uint8_t* C = One.data() + CentralAt;
+  if (Get32(C) != CentralSignature || Get32(C + 42) != 0 ||
+      CentralHeaderSize + Get16(C + 28) + Get16(C + 30) + Get16(C + 32) != Get32(End + 12))
+    FailArchive(ArchiveName, "unexpected layout of entry " + Quoted(EntryName));
+  // The classic layout counts entries in 16 bits and places them in 32.
+  if (FCentral.size() >= 0xffff || FSize + CentralAt > 0xffffffffu)
+    FailArchive(ArchiveName, "more entries or bytes than the archive's layout holds");
+  std::vector<std::uint8_t> Central(One.begin() + static_cast<std::ptrdiff_t>(CentralAt), One.end() - EndSize);
+  Put32(Central.data() + 38, FileEntryAttributes);
+  Put32(Central.data() + 42, static_cast<std::uint32_t>(FSize));
+  One.resize(CentralAt);
+  FSize += CentralAt;
+  FEntries.push_back(std::move(One));
+  FCentral.push_back(std::move(Central));
+  FNames.insert(EntryName);
+}
+
+void TZipArchiveBuilder::WriteTo(const std::string& ArchiveName) const
+{
+  std::uint64_t CentralSize = 0;
+  for (const std::vector<std::uint8_t>& Record : FCentral)
+    CentralSize += Record.size();
+  if (FSize + CentralSize > 0xffffffffu)
+    FailArchive(ArchiveName, "more bytes than the archive's layout holds");
+  std::uint8_t End[EndSize] = {};
+  Put32(End, EndSignature);
+  Put16(End + 8, static_cast<std::uint16_t>(FCentral.size()));
+  Put16(End + 10, static_cast<std::uint16_t>(FCentral.size()));
+  Put32(End + 12, static_cast<std::uint32_t>(CentralSize));
+  Put32(End + 16, static_cast<std::uint32_t>(FSize));
+  std::vector<std::span<const std::uint8_t>> Pieces;
+  Pieces.reserve(FEntries.size() + FCentral.size() + 1);
+  Pieces.insert(Pieces.end(), FEntries.begin(), FEntries.end());
+  Pieces.insert(Pieces.end(), FCentral.begin(), FCentral.end());
+  Pieces.emplace_back(End);
+  try {
+    WriteFileAtomically(ArchiveName, Pieces);
+  } catch (const Exception& E) {
+    FailArchive(ArchiveName, E.Message());
+  }
+}

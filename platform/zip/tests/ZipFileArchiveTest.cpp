@@ -285,3 +285,105 @@ TEST(ZipFileArchive, ANameHeldTwiceIsNamed)
     }
   }
 }
+
+namespace {
+
+std::uint32_t Get32(const std::vector<std::uint8_t>& B, std::size_t At)
+{
+  return static_cast<std::uint32_t>(B.at(At)) | static_cast<std::uint32_t>(B.at(At + 1)) << 8 |
+         static_cast<std::uint32_t>(B.at(At + 2)) << 16 | static_cast<std::uint32_t>(B.at(At + 3)) << 24;
+}
+
+std::uint16_t Get16(const std::vector<std::uint8_t>& B, std::size_t At)
+{
+  return static_cast<std::uint16_t>(B.at(At) | B.at(At + 1) << 8);
+}
+
+// Each entry's central record and local header, their time stamps left out, and with Data its stored data; then the
+// end record. An encrypted entry's data differs from archive to archive by its random header.
+std::vector<std::vector<std::uint8_t>> Layout(const std::vector<std::uint8_t>& Archive, bool Data)
+{
+  std::vector<std::vector<std::uint8_t>> Parts;
+  const std::size_t End = Archive.size() - 22;
+  std::size_t Central = Get32(Archive, End + 16);
+  for (std::uint16_t I = 0; I < Get16(Archive, End + 10); ++I) {
+    const std::size_t CentralSize =
+        46u + Get16(Archive, Central + 28) + Get16(Archive, Central + 30) + Get16(Archive, Central + 32);
+    std::vector<std::uint8_t> Record(Archive.begin() + static_cast<std::ptrdiff_t>(Central),
+                                     Archive.begin() + static_cast<std::ptrdiff_t>(Central + CentralSize));
+    std::fill_n(Record.begin() + 12, 4, 0);
+    const std::size_t Local = Get32(Archive, Central + 42);
+    const std::size_t DataAt = Local + 30u + Get16(Archive, Local + 26) + Get16(Archive, Local + 28);
+    std::vector<std::uint8_t> Header(Archive.begin() + static_cast<std::ptrdiff_t>(Local),
+                                     Archive.begin() + static_cast<std::ptrdiff_t>(DataAt));
+    std::fill_n(Header.begin() + 10, 4, 0);
+    Parts.push_back(Record);
+    Parts.push_back(Header);
+    if (Data)
+      Parts.emplace_back(Archive.begin() + static_cast<std::ptrdiff_t>(DataAt),
+                         Archive.begin() + static_cast<std::ptrdiff_t>(DataAt + Get32(Archive, Central + 20)));
+    Central += CentralSize;
+  }
+  Parts.emplace_back(Archive.begin() + static_cast<std::ptrdiff_t>(End), Archive.end());
+  return Parts;
+}
+
+} // namespace
+
+// The pages of a save were written as files only to be zipped; contents made one after another now go into the
+// archive as they come, and the archive holds what an archive of such files held.
+TEST(ZipFileArchive, AnArchiveBuiltEntryByEntryHoldsWhatTheArchiveOfTheSameFilesHolds)
+{
+  std::string Noise(50000, '\0');
+  std::uint32_t Seed = 12345;
+  for (char& C : Noise) {
+    Seed = Seed * 1103515245u + 12345u;
+    C = static_cast<char>(Seed >> 24);
+  }
+  const std::vector<std::pair<std::string, std::string>> Contents = {
+      {"page_1.png", "first page"}, {"page_2.png", std::string(70000, 'q')}, {"page_3.png", Noise}, {"page_4.png", ""}};
+  for (const std::string Password : {"", "pw", "p\xc3\xa4sswort"}) {
+    const std::string Dir = orvantest::MakeTempFolder();
+    std::vector<std::string> Files;
+    TZipArchiveBuilder Builder(Password);
+    for (const auto& [Name, Content] : Contents) {
+      WriteFile(Dir + "/" + Name, Content);
+      Files.push_back(Dir + "/" + Name);
+      Builder.Add(Dir + "/elsewhere/" + Name, Bytes(Content));
+    }
+    EXPECT_EQ(Builder.Count(), 4);
+    ASSERT_EQ(ZipFilesToArchive(Files, Dir + "/files.zip", Password), 4);
+    Builder.WriteTo(Dir + "/built.zip");
+    const std::vector<std::uint8_t> Built = ReadFileBytes(Dir + "/built.zip");
+    EXPECT_EQ(Layout(Built, Password.empty()), Layout(ReadFileBytes(Dir + "/files.zip"), Password.empty())) << Password;
+    const TZipReader Reader(Dir + "/built.zip");
+    ASSERT_EQ(Reader.EntryNames(), (std::vector<std::string>{"page_1.png", "page_2.png", "page_3.png", "page_4.png"}));
+    for (const auto& [Name, Content] : Contents)
+      EXPECT_EQ(Reader.ReadEntry(Name, Password), Bytes(Content)) << Name << " " << Password;
+    EXPECT_TRUE(RunQuietly("unzip -P " + Quote(Password) + " -t " + Quote(Dir + "/built.zip"))) << Password;
+    if (!Password.empty()) {
+      EXPECT_FALSE(RunQuietly("unzip -P bad -t " + Quote(Dir + "/built.zip")));
+    }
+    EXPECT_EQ(FolderListing(Dir), (std::vector<std::string>{"built.zip", "files.zip", "page_1.png", "page_2.png",
+                                                            "page_3.png", "page_4.png"}));
+  }
+}
+
+TEST(ZipFileArchive, AnArchiveBuiltEntryByEntryRefusesWhatItCannotHold)
+{
+  const std::string Dir = orvantest::MakeTempFolder();
+  TZipArchiveBuilder Builder;
+  Builder.Add(Dir + "/a/page_1.png", Bytes("one"));
+  EXPECT_EQ(MessageOf([&] { Builder.Add(Dir + "/b/page_1.png", Bytes("two")); }),
+            "Duplicate entry \"page_1.png\" in archive \"<memory>\"");
+  EXPECT_EQ(MessageOf([&] { Builder.Add(Dir + "/b/", Bytes("two")); }),
+            "Cannot write archive \"<memory>\": no entry name in \"" + Dir + "/b/\"");
+  EXPECT_EQ(Builder.Count(), 1);
+  EXPECT_EQ(MessageOf([&] {
+              Builder.WriteTo(Dir + "/no/such/x.zip");
+            }).rfind("Cannot write archive \"" + Dir + "/no/such/x.zip\": ", 0),
+            0u);
+  EXPECT_EQ(FolderListing(Dir), std::vector<std::string>{});
+  Builder.WriteTo(Dir + "/one.zip");
+  EXPECT_EQ(TZipReader(Dir + "/one.zip").ReadEntry("page_1.png", ""), Bytes("one"));
+}
