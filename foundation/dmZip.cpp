@@ -95,6 +95,14 @@ void TdtmZip::ZipFiles(const TStrings& SourceFileNames, const std::string& DestF
   }
 }
 
+void TdtmZip::ZipEntries(const TZipArchiveBuilder& Entries, const std::string& DestFileName)
+{
+  if (Entries.Count() == 0) {
+    RaiseZipFailed();
+  }
+  Entries.WriteTo(DestFileName);
+}
+
 void TdtmZip::UnZipFile(const std::string& SourceFileName, const std::string& DestDir, const std::string& Password,
                         bool DelSourceFile, int32_t RetryPasswordCount, bool MoveSourceToTempDir)
 {

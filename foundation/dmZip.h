@@ -16,6 +16,7 @@
 
 class TStrings;
 class TMemoryStream;
+class TZipArchiveBuilder;
 
 ORVAN_EXCEPTION_CLASS(EZipError, Exception)
 
@@ -34,6 +35,9 @@ class TdtmZip : public TDataModule
   // file could be zipped (DestFileName is then left as it was).
   void ZipFiles(const TStrings& SourceFileNames, const std::string& DestFileName, const std::string& Password,
                 bool DelSourceFiles);
+  // Writes the archive Entries, built in memory, to DestFileName, which is replaced only when the archive is complete.
+  // Raises EZipError expZipFailed when it holds no entry (DestFileName is then left as it was).
+  void ZipEntries(const TZipArchiveBuilder& Entries, const std::string& DestFileName);
 
   // Extracts every entry of SourceFileName into DestDir (the archive's folder when empty), overwriting existing
   // files. An entry that cannot be read (no or wrong password, damaged data) is skipped and leaves no file; when no

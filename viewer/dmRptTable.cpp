@@ -134,6 +134,7 @@ void TdtmRptTable::InitializeModule(const std::string& AApplicationExeName)
   OpenAnotherReport = false;
   AnotherReportFileName.clear();
   dtmZip = TComponent::Create<TdtmZip>(*this);
+  RemoveUserTempFolders(LeftoverPagesFolderPrefix);
   SetDefaultEMailPort();
   OpenMemTables();
   StickersKindPrinted = spNone;

@@ -41,6 +41,10 @@
 // The class of the report tables: in the viewer it is the memory dataset of the data layer.
 using TTessalyMemData = TdxMemData;
 
+// The folders in $TMPDIR that page-image saves of earlier versions wrote their pages in; a save killed in the middle
+// left its folder behind. InitializeModule and every page-image save remove this user's.
+inline constexpr const char* LeftoverPagesFolderPrefix = "orvan-pages-";
+
 class TDbVCurve;
 class TgtBMPEngine;
 class TgtCustomDocumentEngine;
@@ -317,7 +321,8 @@ private:
   void SavePngReport(TReportAction ReportAction, const std::string& Password, TReportAttributes* RepAttr,
                      TppReport*& Report, TMemoryStream*& AMemoryStream, TStrings*& ALocalFileNames);
   // The image roads in one: Format rffJPEG or rffPNG. DestFileName: out when not nullptr. Report and
-  // ALocalFileNames: in and out as for the roads above.
+  // ALocalFileNames: in and out as for the roads above. The pages are zipped in memory as they are made; none is
+  // written to a file of its own.
   void SaveImageReport(TReportFileFormat Format, TReportAction ReportAction, const std::string& Password,
                        TReportAttributes* RepAttr, std::string* DestFileName, TppReport*& Report,
                        TStrings& ALocalFileNames);

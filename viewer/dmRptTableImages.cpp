@@ -10,38 +10,10 @@
 #include "controls/Forms.h"
 #include "report/gtExport.h"
 #include "rtl/FileUtils.h"
-
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
+#include "utUtils.h"
+#include "zip/ZipWriter.h"
 
 namespace {
-
-// A folder of the temporary folder that only this user can read, removed with everything in it when the object goes.
-class TPrivateFolder
-{
-public:
-  TPrivateFolder()
-  {
-    std::string Pattern = GetTempFolderPath() + "orvan-pages-XXXXXX";
-    if (::mkdtemp(Pattern.data()) == nullptr)
-      throw EInOutError("Cannot create a temporary folder in \"" + GetTempFolderPath() + "\". " +
-                        rtl_detail::SysErrorText(errno));
-    FPath = Pattern;
-  }
-  ~TPrivateFolder()
-  {
-    std::error_code Ignored;
-    std::filesystem::remove_all(FPath, Ignored);
-  }
-  TPrivateFolder(const TPrivateFolder&) = delete;
-  TPrivateFolder& operator=(const TPrivateFolder&) = delete;
-
-  const std::string& Path() const { return FPath; }
-
-private:
-  std::string FPath;
-};
 
 // The wait cursor for the life of the object.
 class TWaitCursor
@@ -92,13 +64,21 @@ void TdtmRptTable::SaveImageReport(TReportFileFormat Format, TReportAction Repor
     RaiseArgumentException("Page images are saved into a stream only when the run's attributes carry the stream: "
                            "the report was not saved.");
   const std::string DeviceType = Report != nullptr ? Report->DeviceType() : std::string();
-  // The pages are written where no file of the user's can be met, and go with the folder whatever happens.
-  const TPrivateFolder Pages;
+  // Folders of page files that saves of earlier versions left when they were killed.
+  RemoveUserTempFolders(LeftoverPagesFolderPrefix);
+  // Each page goes into the archive in memory as it is made, encrypted there under a password: no page ever stands
+  // in a file of its own.
+  TZipArchiveBuilder Pages(Password);
   SetCurvesPenWidth(1, *RepAttr);
   RunFinally(
       [&] {
+        const auto AddPage = [&Pages](TObject*, const std::string& FileName, const std::vector<uint8_t>& Image) {
+          Pages.Add(FileName, Image);
+        };
+        gtJpegEngine_->OnPageImage = AddPage;
+        gtPngEngine_->OnPageImage = AddPage;
         ALocalFileNames.SetStrings(0, ChangeFileExt(ALocalFileNames[0], Jpeg ? ".jpg" : ".png"));
-        FLocalFileName = IncludeTrailingPathDelimiter(Pages.Path()) + ExtractFileName(ALocalFileNames[0]);
+        FLocalFileName = ALocalFileNames[0];
         FImageFileNames->Clear();
         const TReportFileFormat Saved = ReportFormat;
         const bool Expanding = ExpandingSummaryShown(Report);
@@ -124,11 +104,13 @@ void TdtmRptTable::SaveImageReport(TReportFileFormat Format, TReportAction Repor
           const std::string Archive = ChangeFileExt(ALocalFileNames[0], ".zip");
           if (DestFileName != nullptr)
             *DestFileName = Archive;
-          dtmZip->ZipFiles(*FImageFileNames, Archive, Password, true);
+          dtmZip->ZipEntries(Pages, Archive);
           ALocalFileNames.SetStrings(0, Archive);
         }
       },
       [&] {
+        gtJpegEngine_->OnPageImage = nullptr;
+        gtPngEngine_->OnPageImage = nullptr;
         SetCurvesPenWidth(TblRptDetail_CurvePenWidth->AsInteger(), *RepAttr);
         // A JPEG save keeps a device type it found empty; a PNG save sets it back whatever it was.
         if (Report != nullptr && (!Jpeg || !DeviceType.empty()))

@@ -62,6 +62,10 @@ void TgtRBExportInterface::RenderDocument(TppReport& Report)
     if (Engine.OnNeedFileName)
       Engine.OnNeedFileName(&Engine, FileName, PageNo);
   };
+  if (Engine.OnPageImage)
+    Device->OnPageImage = [&Engine](TObject*, const std::string& FileName, const std::vector<uint8_t>& Image) {
+      Engine.OnPageImage(&Engine, FileName, Image);
+    };
   Device->SetPublisher(&Report.Publisher());
   try {
     Report.PrintToDevices();

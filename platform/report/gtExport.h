@@ -67,6 +67,8 @@ class TgtCustomDocumentEngine : public TComponent
 
   // Asked for the file name of each page before it is written; Sender is the engine.
   TppNeedFileNameEvent OnNeedFileName;
+  // When set, an image engine hands each page's image to it instead of writing its file; Sender is the engine.
+  TppPageImageEvent OnPageImage;
 
 private:
   std::string FFileName;
@@ -165,7 +167,7 @@ class TgtRBExportInterface : public TComponent
   void SetMetafileAsRaster(bool Value) { FMetafileAsRaster = Value; }
 
   // Generates Report's pages and writes them through the engine's image device: into the engine's user stream when
-  // it asks for one, else as one file a page.
+  // it asks for one, else to the engine's OnPageImage when set, else as one file a page.
   void RenderDocument(TppReport& Report);
 
 protected:

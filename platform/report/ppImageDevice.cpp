@@ -50,6 +50,10 @@ void TppImageDevice::ReceivePage(const TppPagePtr& Page)
   std::string Name = Base + "_" + std::to_string(Page->AbsolutePageNo()) + Extension();
   if (OnNeedFileName)
     OnNeedFileName(this, Name, Page->AbsolutePageNo());
+  if (OnPageImage) {
+    OnPageImage(this, Name, Bytes);
+    return;
+  }
   WriteOutput(Bytes, Name);
   FFileNames.push_back(Name);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Page image devices: every page becomes one image file (PNG, JPEG through libjpeg, BMP) drawn at Resolution. The
 // file of page n is proposed as FileName's name with "_n" before its extension; OnNeedFileName may change it. With an
-// output stream, the images are written into it one after another instead. Errors: EReportError when an image cannot
-// be encoded or written.
+// output stream, the images are written into it one after another instead; with OnPageImage, each is handed to it
+// under its file's name and no file is written. Errors: EReportError when an image cannot be encoded or written.
 
 #include "graphics/Colors.h"
 #include "ppDevice.h"
@@ -13,6 +13,9 @@
 #include <vector>
 
 using TppNeedFileNameEvent = std::function<void(TObject* Sender, std::string& FileName, int32_t PageNo)>;
+// A page's encoded image and the name of the file it would have been written to.
+using TppPageImageEvent =
+    std::function<void(TObject* Sender, const std::string& FileName, const std::vector<uint8_t>& Image)>;
 
 class TppImageDevice : public TppFileDevice
 {
@@ -31,6 +34,7 @@ class TppImageDevice : public TppFileDevice
   void ReceivePage(const TppPagePtr& Page) override;
 
   TppNeedFileNameEvent OnNeedFileName;
+  TppPageImageEvent OnPageImage;
 
 protected:
   // ".png", ".jpg", ".bmp".

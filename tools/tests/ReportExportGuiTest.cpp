@@ -13,6 +13,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -162,6 +163,16 @@ TEST(ReportExport, APasswordIsItsFirstLineWithoutLineEndAndByteOrderMark)
   }
 }
 
+// The folders, files and links named as the folders that page-image saves once wrote their pages in.
+std::vector<std::string> PageFolders()
+{
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(GetTempFolderPath()))
+    if (Entry.path().filename().string().starts_with("orvan-pages-"))
+      Names.push_back(Entry.path().filename().string());
+  return Names;
+}
+
 TEST(ReportExport, PageImagesAreZippedWithThePasswordAndNoPageIsLeft)
 {
   for (const auto& [Format, Ext] : {std::pair{"png", "png"}, std::pair{"jpeg", "jpg"}}) {
@@ -176,7 +187,7 @@ TEST(ReportExport, PageImagesAreZippedWithThePasswordAndNoPageIsLeft)
     EXPECT_EQ(RunTool("unzip -P pw -t " + Quoted(Archive)).ExitCode, 0);
     EXPECT_NE(RunTool("unzip -P no -t " + Quoted(Archive)).ExitCode, 0);
     EXPECT_EQ(FindFiles(Folder, "*"), std::vector<std::string>{"i.zip"});
-    EXPECT_TRUE(FindFiles(GetTempFolderPath(), "orvan-pages-*").empty());
+    EXPECT_EQ(PageFolders(), std::vector<std::string>{});
     const std::string Page = RunTool("unzip -P pw -p " + Quoted(Archive) + " i_1." + Ext).Output;
     EXPECT_EQ(QImage::fromData(reinterpret_cast<const uchar*>(Page.data()), static_cast<int>(Page.size())).size(),
               QSize(1123, 794))

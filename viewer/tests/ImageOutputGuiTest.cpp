@@ -1,6 +1,6 @@
-// Page image output: the archive of page images and its protection as unzip reads it, the private folder the pages
-// are written in, the overwrite question for an archive the dialog did not ask about, stream saves, and the failure
-// lines of a rendering that fails.
+// Page image output: the archive of page images and its protection as unzip reads it, pages that never stand in a
+// file, the leftovers of older saves, the overwrite question for an archive the dialog did not ask about, stream saves,
+// and the failure lines of a rendering that fails.
 
 #include "SavingFixture.h"
 
@@ -9,6 +9,13 @@
 #include "rtl/Streams.h"
 
 #include <QImage>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <iterator>
+
+#include <unistd.h>
 
 using namespace savetest;
 
@@ -80,6 +87,96 @@ TEST_F(ImageOutput, ThePagesAreZippedWithThePasswordAndLeaveNoFileBehind)
     EXPECT_EQ(M->ReportFormat, rffTuq);
   }
   EXPECT_EQ(M->gtJpegEngine_->Quality(), 100);
+}
+
+// Failed: each page was written as a plain image file into a folder of $TMPDIR before it was zipped, and a save killed
+// in the middle left it there for good, the patient's name on it, under a password too.
+TEST_F(ImageOutput, NoPageStandsInAFileWhileThePagesAreMade)
+{
+  namespace fs = std::filesystem;
+  // Everything below the temporary folder, the tests' own folders and the target's included.
+  const auto Everything = [] {
+    std::vector<std::string> Paths;
+    for (const auto& Entry :
+         fs::recursive_directory_iterator(GetTempFolderPath(), fs::directory_options::skip_permission_denied))
+      Paths.push_back(Entry.path().string());
+    std::sort(Paths.begin(), Paths.end());
+    return Paths;
+  };
+  const auto Added = [](const std::vector<std::string>& Before, const std::vector<std::string>& After) {
+    std::vector<std::string> New;
+    std::set_difference(After.begin(), After.end(), Before.begin(), Before.end(), std::back_inserter(New));
+    return New;
+  };
+  struct TCase
+  {
+    TReportFileFormat Format;
+    const char* Name;
+    const char* Password;
+  };
+  for (const TCase C : {TCase{rffPNG, "watched-png.png", "pw"}, TCase{rffJPEG, "watched-jpeg.jpg", ""}}) {
+    const std::vector<std::string> Before = Everything();
+    int32_t Pages = 0;
+    std::vector<std::string> WhileMade;
+    const std::array<TgtCustomDocumentEngine*, 2> Engines{M->gtPngEngine_, M->gtJpegEngine_};
+    std::vector<TppNeedFileNameEvent> Kept;
+    // Each page's name is asked for after the pages before it were handed on.
+    for (TgtCustomDocumentEngine* Engine : Engines) {
+      Kept.push_back(Engine->OnNeedFileName);
+      Engine->OnNeedFileName = [&, Old = Engine->OnNeedFileName](TObject* Sender, std::string& FileName, int32_t No) {
+        ++Pages;
+        for (const std::string& New : Added(Before, Everything()))
+          WhileMade.push_back("page " + std::to_string(No) + ": " + New);
+        Old(Sender, FileName, No);
+      };
+    }
+    const std::string Error = Save(C.Format, Path(C.Name), C.Password);
+    for (size_t I = 0; I < Engines.size(); ++I)
+      Engines[I]->OnNeedFileName = Kept[I];
+    ASSERT_EQ(Error, "") << C.Name;
+    EXPECT_EQ(Pages, 2) << C.Name;
+    EXPECT_EQ(WhileMade, std::vector<std::string>{}) << C.Name;
+    EXPECT_EQ(Added(Before, Everything()), std::vector<std::string>{ChangeFileExt(Path(C.Name), ".zip")}) << C.Name;
+  }
+}
+
+// Failed: the folders of page files that saves killed in the middle left in $TMPDIR stayed there for ever.
+TEST_F(ImageOutput, PageFoldersLeftByKilledSavesGoAtTheNextSaveAndAtStart)
+{
+  namespace fs = std::filesystem;
+  const std::string Temp = GetTempFolderPath();
+  // What a link points at is never followed: neither from a leftover's inside nor in a leftover's place.
+  const std::string Kept = Path("kept");
+  fs::create_directories(Kept);
+  WriteFileBytes(Kept + "/keep.png", std::vector<uint8_t>{'k'});
+  fs::create_directory_symlink(Kept, Temp + "orvan-pages-link");
+  WriteFileBytes(Temp + "orvan-pages-file", std::vector<uint8_t>{'f'});
+  // Another user's is left alone (only the superuser can give a folder away).
+  fs::create_directory(Temp + "orvan-pages-other");
+  const bool Given = chown((Temp + "orvan-pages-other").c_str(), 4242, 4242) == 0;
+  const auto Leftover = [&](const std::string& Name) {
+    fs::create_directories(Temp + Name + "/deeper");
+    WriteFileBytes(Temp + Name + "/p_1.png", std::vector<uint8_t>{0x89, 'P', 'N', 'G'});
+    WriteFileBytes(Temp + Name + "/deeper/p_2.png", std::vector<uint8_t>{0x89, 'P', 'N', 'G'});
+    fs::create_directory_symlink(Kept, Temp + Name + "/link");
+  };
+  std::vector<std::string> Stay = {"orvan-pages-file", "orvan-pages-link"};
+  if (Given)
+    Stay.push_back("orvan-pages-other");
+
+  Leftover("orvan-pages-a1B2c3");
+  Leftover("orvan-pages-x");
+  ASSERT_EQ(Save(rffPNG, Path("next.png")), "");
+  EXPECT_EQ(PageFolders(), Stay) << "at the next save";
+
+  Leftover("orvan-pages-d4E5f6");
+  TObjectPtr<TdtmRptTable> Started = TComponent::Create<TdtmRptTable>();
+  Started->InitializeModule("/opt/orvan/OrvanReportViewer");
+  EXPECT_EQ(PageFolders(), Stay) << "at start";
+
+  EXPECT_EQ(FindFiles(Kept, "*"), std::vector<std::string>{"keep.png"});
+  for (const std::string& Name : Stay)
+    fs::remove_all(Temp + Name);
 }
 
 TEST_F(ImageOutput, TheShownReportIsRenderedWithOnePixelLeadsAtTheQualityGiven)

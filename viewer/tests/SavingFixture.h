@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,8 +56,17 @@ private:
   void (*FOldHandler)(int) = nullptr;
 };
 
-// The files of the temporary folder that page-image saves work in.
-inline std::vector<std::string> PageFolders() { return FindFiles(GetTempFolderPath(), "orvan-pages-*"); }
+// The folders (files, links) of the temporary folder named as the folders that page-image saves once wrote their
+// pages in.
+inline std::vector<std::string> PageFolders()
+{
+  std::vector<std::string> Names;
+  for (const auto& Entry : std::filesystem::directory_iterator(GetTempFolderPath()))
+    if (MatchesMask(Entry.path().filename().string(), std::string(LeftoverPagesFolderPrefix) + "*"))
+      Names.push_back(Entry.path().filename().string());
+  std::sort(Names.begin(), Names.end());
+  return Names;
+}
 
 // The message of what Step raised, "" when it raised nothing.
 inline std::string Attempt(const std::function<void()>& Step)
