@@ -243,8 +243,9 @@ bool ReadTextIfExists(const std::string& FileName, std::string& Text)
   return true;
 }
 
-// Whether one of the user's mimeapps.list files names a default application for the report type.
-bool UserChoseDefault(const std::string& DataFolder, const std::string& ConfigFolder)
+// Whether one of the user's mimeapps.list files names a default application for the report type. A list that cannot
+// be read may name one: it counts as the user's choice, and is noted.
+bool UserChoseDefault(const std::string& DataFolder, const std::string& ConfigFolder, const TSteps& Steps)
 {
   std::vector<std::string> Prefixes;
   const char* Desktops = std::getenv("XDG_CURRENT_DESKTOP");
@@ -254,8 +255,13 @@ bool UserChoseDefault(const std::string& DataFolder, const std::string& ConfigFo
   for (const std::string& Folder : {ConfigFolder, DataFolder + "/applications"})
     for (const std::string& Prefix : Prefixes) {
       std::string Text;
-      if (!ReadTextIfExists(Folder + "/" + Prefix + "mimeapps.list", Text))
-        continue;
+      try {
+        if (!ReadTextIfExists(Folder + "/" + Prefix + "mimeapps.list", Text))
+          continue;
+      } catch (const Exception& E) {
+        Steps.Note(E.Message() + "; the report type's default application is left as it is");
+        return true;
+      }
       const std::vector<std::string> Lines = SplitLines(Text);
       const TKeyPlace Default = FindKey(Lines, "Default Applications", ReportMimeType());
       if (Default.KeyLine && !Entries(Lines[*Default.KeyLine]).empty())
@@ -387,14 +393,16 @@ int32_t RegisterDesktopAssociation(const std::string& ProgramPath, const std::st
   if (FileExists(DesktopEntryFileName(DataFolder))) {
     if (EntryWritten || !FileExists(AppsFolder + "/mimeinfo.cache"))
       RefreshCache("update-desktop-database", AppsFolder, Steps);
-    std::string ListFile, Old, New;
+    // The list is written only from what was read of it.
+    std::string ListFile, Old;
+    std::optional<std::string> New;
     Steps.Run([&] {
       ListFile = WriteTarget(MimeAppsListFileName(ConfigFolder));
       ReadTextIfExists(ListFile, Old);
-      New = MimeAppsWithViewer(Old, !UserChoseDefault(DataFolder, ConfigFolder));
+      New = MimeAppsWithViewer(Old, !UserChoseDefault(DataFolder, ConfigFolder, Steps));
     });
-    if (New != Old)
-      Write(ListFile, New);
+    if (New && *New != Old)
+      Write(ListFile, *New);
   }
   Steps.RaiseFirst();
   return Written;

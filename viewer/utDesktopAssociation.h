@@ -42,8 +42,9 @@ std::string DesktopExecText(const std::string& ProgramPath, const std::string& V
 std::string MimeAppsWithViewer(const std::string& Text, bool SetDefault);
 
 // Writes the MIME package and the desktop entry for ProgramPath below DataFolder and names the entry in the
-// mimeapps.list below ConfigFolder; a default the user has chosen for the type in any of the user's mimeapps.list
-// files (XDG_CURRENT_DESKTOP's ones included) stays. Log, when set, takes a line for each thing that could not be
+// mimeapps.list below ConfigFolder, which is written only from what was read of it; a default the user has chosen for
+// the type in any of the user's mimeapps.list files (XDG_CURRENT_DESKTOP's ones included) stays, and one of those
+// lists that cannot be read counts as such a choice. Log, when set, takes a line for each thing that could not be
 // done. The number of files written.
 int32_t RegisterDesktopAssociation(const std::string& ProgramPath, const std::string& DataFolder,
                                    const std::string& ConfigFolder, const TAssociationLog& Log = nullptr);

@@ -16,9 +16,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <linux/capability.h>
 #include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -346,6 +349,91 @@ std::string CaughtMessage(const std::function<void()>& Action, std::string& Clas
   }
   ClassName.clear();
   return "(nothing raised)";
+}
+
+// While it lives the process meets file modes as an ordinary user does, also when it runs as root: the capabilities
+// that override them are taken out of its effective set, and put back at the end.
+class TFileModesHold
+{
+public:
+  TFileModesHold()
+  {
+    FHeader.version = _LINUX_CAPABILITY_VERSION_3;
+    FSaved = ::syscall(SYS_capget, &FHeader, FOld) == 0;
+    if (!FSaved)
+      return;
+    __user_cap_data_struct Reduced[2] = {FOld[0], FOld[1]};
+    Reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    FSaved = ::syscall(SYS_capset, &FHeader, Reduced) == 0;
+  }
+  ~TFileModesHold()
+  {
+    if (FSaved)
+      ::syscall(SYS_capset, &FHeader, FOld);
+  }
+  TFileModesHold(const TFileModesHold&) = delete;
+  TFileModesHold& operator=(const TFileModesHold&) = delete;
+
+  bool Holding() const { return FSaved; }
+
+private:
+  __user_cap_header_struct FHeader{};
+  __user_cap_data_struct FOld[2]{};
+  bool FSaved = false;
+};
+
+// Registration emptied the user's mimeapps.list when another of the user's lists could not be read (one left owned by
+// root by a tool run with sudo): the failed read left the new text empty, and that was written over the user's list.
+TEST_F(FileAssociation, AListThatCannotBeReadLeavesTheUsersListWhole)
+{
+  const std::string Users = "[Default Applications]\ntext/plain=vim.desktop;\napplication/pdf=evince.desktop;\n\n"
+                            "[Added Associations]\ntext/plain=vim.desktop;gedit.desktop;\n";
+  const std::string Added = "application/x-orvan-report=castrelo-orvanreportviewer.desktop;\n";
+  struct TCase
+  {
+    const char* Name;
+    bool InConfig;       // the list that cannot be read lies in the configuration folder, else in the data folder's
+    std::string List;    // its name
+    std::string Desktop; // XDG_CURRENT_DESKTOP
+  };
+  const TCase Cases[] = {{"a list of the data folder", false, "mimeapps.list", ""},
+                         {"the desktop's list", true, "gnome-mimeapps.list", "GNOME"},
+                         {"the user's list itself", true, "mimeapps.list", ""}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Fresh();
+    setenv("XDG_CURRENT_DESKTOP", C.Desktop.c_str(), 1);
+    WriteText(ListFile(), Users);
+    const std::string Unreadable = (C.InConfig ? FConfig : FData + "/applications") + "/" + C.List;
+    if (Unreadable != ListFile())
+      WriteText(Unreadable, "[Default Applications]\napplication/x-orvan-report=other.desktop;\n");
+    fs::permissions(Unreadable, fs::perms::none);
+    std::vector<std::string> Lines;
+    std::string Class;
+    std::string Message;
+    {
+      const TFileModesHold Modes;
+      ASSERT_TRUE(Modes.Holding());
+      Message = CaughtMessage(
+          [&Lines] { RegisterFileAssociation(Program, [&Lines](const std::string& L) { Lines.push_back(L); }); },
+          Class);
+    }
+    fs::permissions(Unreadable, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string Cause = "Cannot open file \"" + Unreadable + "\". Permission denied";
+    if (Unreadable == ListFile()) {
+      // Nothing is known of the list: it stays as it is, and the registration fails.
+      EXPECT_EQ(ReadText(ListFile()), Users);
+      EXPECT_EQ(Message, "Failed to register file association.\r\n" + Cause);
+      EXPECT_EQ(Lines, std::vector<std::string>{"Desktop association: " + Cause});
+    } else {
+      // The viewer joins the type's handlers; the default stays the unreadable list's to give.
+      EXPECT_EQ(ReadText(ListFile()), Users + Added);
+      EXPECT_EQ(Message, "(nothing raised)");
+      EXPECT_EQ(Lines, std::vector<std::string>{"Desktop association: " + Cause +
+                                                "; the report type's default application is left as it is"});
+    }
+    EXPECT_EQ(ReadText(DesktopFile()), DesktopEntryText(Program));
+  }
 }
 
 TEST_F(FileAssociation, ADesktopFolderThatCannotBeMadeFailsAfterTheKeys)
