@@ -3,10 +3,17 @@
 #include "controls/Clipbrd.h"
 #include "controls/ModalSeam.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFont>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 namespace {
@@ -193,4 +200,64 @@ TEST(MessageBox, OwnedBoxIsCentredOnItsOwner)
   });
   Script.PressButton("OK");
   EXPECT_EQ(Box->ShowModal(), mrOk);
+}
+
+// The text box laid its text out inside a document margin and, from before it had its size, beside a vertical scroll
+// bar: lines the box was measured to hold wrapped and the last one was cut off.
+TEST(MessageBox, TheTextIsLaidOutAsItWasMeasuredAndShownWhole)
+{
+  std::string Paragraph;
+  for (int I = 0; I < 60; ++I)
+    Paragraph += "measured words ";
+  const std::string Messages[] = {
+      "Hello",
+      "Cannot open archive \"/home/user/reports/nosuch.tuq\": No such file \r\nAt: "
+      "TdtmRptTable.LoadMemTablesFromTuqFile() \r\nAt: TdtmRptTable.LoadFromFile() \r\nAt: "
+      "TdtmRptTable.ExecCmdLineParams() \r\nAt: TForm_Main.FormCreate() \r\n\r\nException Type: EZipArchiveError\r\n",
+      "The following file already exists:\r\n/home/user/reports/a report.pdf\r\nDo you want to replace it?\r\n",
+      Paragraph + "\r\nand a last line",
+  };
+  // The system's box and the standard dialog.
+  const std::pair<const char*, std::function<void(const std::string&, TMsgDlgType)>> Boxes[] = {
+      {"message box", [](const std::string& Msg, TMsgDlgType Type) { MessageDlgAt(Msg, Type, {mbOK}, -1, -1); }},
+      {"standard dialog", [](const std::string& Msg, TMsgDlgType Type) { MessageDlg(Msg, Type, {mbOK}, 0); }},
+  };
+  for (const auto& [Box, Show] : Boxes)
+    for (const TMsgDlgType Type : {mtError, mtCustom})
+      for (const std::string& Msg : Messages) {
+        SCOPED_TRACE(std::string(Box) + ", " + (Type == mtCustom ? "no icon" : "icon") + ": " + Msg.substr(0, 30));
+        TModalScript Script;
+        Script.Run([&](TForm& Form) {
+          const auto* Message = dynamic_cast<const TMemo*>(Form.FindComponent("Message"));
+          ASSERT_NE(Message, nullptr);
+          auto* Edit = qobject_cast<QPlainTextEdit*>(Message->Widget());
+          ASSERT_NE(Edit, nullptr);
+          EXPECT_FALSE(Edit->verticalScrollBar()->isVisibleTo(Edit));
+          EXPECT_FALSE(Edit->horizontalScrollBar()->isVisibleTo(Edit));
+          // The document as laid out: every line from the box's left edge, within its width, all of them within its
+          // height.
+          double Height = 0;
+          double Widest = 0;
+          int32_t Lines = 0;
+          for (QTextBlock B = Edit->document()->begin(); B.isValid(); B = B.next()) {
+            Height += Edit->document()->documentLayout()->blockBoundingRect(B).height();
+            for (int I = 0; I < B.layout()->lineCount(); ++I, ++Lines) {
+              const QTextLine Line = B.layout()->lineAt(I);
+              EXPECT_EQ(Line.position().x(), 0.0);
+              Widest = std::max(Widest, Line.naturalTextWidth());
+            }
+          }
+          EXPECT_EQ(Edit->viewport()->size(), QSize(Message->Width(), Message->Height()));
+          EXPECT_LE(Widest, Edit->viewport()->width());
+          EXPECT_LE(Height, Edit->viewport()->height());
+          // As many lines as the measure of the shown lines holds.
+          std::string Shown = Message->Lines().Text();
+          Shown.erase(Shown.find_last_not_of("\r\n") + 1);
+          const TTextExtent Measured = MeasureMessageText(Form, Shown, Screen->Width() / 2);
+          EXPECT_EQ(Lines * QFontMetrics(Edit->font()).lineSpacing(), Measured.Height) << Lines << " lines";
+        });
+        Script.PressButton("OK");
+        Show(Msg, Type);
+        EXPECT_EQ(Script.Remaining(), 0u);
+      }
 }

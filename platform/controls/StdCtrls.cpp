@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QStyle>
 
 namespace {
@@ -35,6 +36,41 @@ QValidator* PatternValidator(const std::string& Pattern)
     V = new QRegularExpressionValidator(QRegularExpression(Key), QCoreApplication::instance());
   return V.data();
 }
+
+// The text box of a memo. Qt keeps a vertical scroll bar that a smaller size needed (the text is first laid out before
+// the box has its size) when the text, wrapped beside the bar, seems to need it still; once shown and after each
+// resize the bar is worked out again from the box without it.
+class TMemoEdit final : public QPlainTextEdit
+{
+public:
+  using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+  void showEvent(QShowEvent* Event) override
+  {
+    QPlainTextEdit::showEvent(Event);
+    RecheckScrollBar();
+  }
+  void resizeEvent(QResizeEvent* Event) override
+  {
+    QPlainTextEdit::resizeEvent(Event);
+    if (isVisible())
+      RecheckScrollBar();
+  }
+
+private:
+  void RecheckScrollBar()
+  {
+    if (FRechecking || verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded || !verticalScrollBar()->isVisibleTo(this))
+      return;
+    FRechecking = true;
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    FRechecking = false;
+  }
+
+  bool FRechecking = false;
+};
 
 // The lines of a list as one text with a line feed between them.
 QString LinesText(const TStrings& Lines)
@@ -237,7 +273,7 @@ void TMemo::SetWordWrap(bool Value)
 
 QWidget* TMemo::CreateWidget(QWidget* ParentWidget)
 {
-  auto* E = new QPlainTextEdit(ParentWidget);
+  auto* E = new TMemoEdit(ParentWidget);
   QObject::connect(E, &QPlainTextEdit::textChanged, E, [this, E] {
     if (FReadOnly)
       return;
@@ -258,6 +294,8 @@ void TMemo::UpdateWidget()
     return;
   E->setReadOnly(FReadOnly);
   E->setFrameStyle(FBorderStyle == bsNone ? QFrame::NoFrame : QFrame::StyledPanel | QFrame::Sunken);
+  // Without a border the text starts at the control's edge, where the message boxes measure it; else Qt's margin.
+  E->document()->setDocumentMargin(FBorderStyle == bsNone ? 0 : 4);
   E->setLineWrapMode(FWordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
   if (E->toPlainText() != LinesText(FLines))
     E->setPlainText(LinesText(FLines));

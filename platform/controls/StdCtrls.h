@@ -97,6 +97,7 @@ class TMemo : public TWinControl
   const TStrings& Lines() const { return FLines; }
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
+  // bsNone: no frame, and the text from the control's edge on, laid out as a text of its width measures.
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
   bool WordWrap() const { return FWordWrap; }
