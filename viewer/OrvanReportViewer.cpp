@@ -1,7 +1,8 @@
 // The viewer program. It first makes sure that a display can be opened: without one it writes one line that says so
 // and how to get the pages of a report instead, and ends with exit code 1. Then the units' start-up work; then the
 // application is initialised and titled, the message data module is made, and then the main form, whose creation
-// handler runs the whole program and asks it to end, so the message loop ends at once.
+// handler runs the whole program and asks it to end, so the message loop ends at once. The exit code is the main
+// form's: 1 after a failure it reported.
 
 #include "dmStrings.h"
 #include "fmMain.h"
@@ -70,5 +71,5 @@ int main(int argc, char** argv)
   Application->Run();
   FinalizeViewerUnits();
   Application->Finalize();
-  return 0;
+  return MainFormExitCode();
 }

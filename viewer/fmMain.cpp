@@ -24,6 +24,12 @@
 
 TForm_Main* Form_Main = nullptr;
 
+namespace {
+int32_t GExitCode = 0;
+} // namespace
+
+int32_t MainFormExitCode() { return GExitCode; }
+
 void InitializeViewerUnits()
 {
   RegisterSettingsClasses();
@@ -124,6 +130,7 @@ void TForm_Main::CreateComponents()
 
 void TForm_Main::FormCreate(TObject* /*Sender*/)
 {
+  GExitCode = 0;
   try {
     const int32_t Count = ParamCount();
     for (int32_t I = 1; I <= Count; ++I)
@@ -148,6 +155,7 @@ void TForm_Main::FormCreate(TObject* /*Sender*/)
     LogExceptionText(E);
     ShowExceptionMessage(E);
     Application->ProcessMessages();
+    GExitCode = 1;
   }
   Application->Terminate();
 }

@@ -6,13 +6,14 @@
 // lets a report data module run the command line or the open dialog, and finally asks the application to end.
 //
 // Errors: FormCreate catches exceptions of the base class only; each one gets the line "At: TForm_Main.FormCreate()",
-// is written to the log (LogExceptionText) and shown in one error box (ShowExceptionMessage), and the run ends
-// normally. Any other thrown object passes on. LogLine and LogExceptionText never raise.
+// is written to the log (LogExceptionText) and shown in one error box (ShowExceptionMessage), and the run ends with
+// exit code 1 (MainFormExitCode). Any other thrown object passes on. LogLine and LogExceptionText never raise.
 
 #include "controls/Forms.h"
 #include "controls/StdCtrls.h"
 #include "rtl/Exceptions.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ class TdtmRptTable;
 void InitializeViewerUnits();
 // Program-end work: the previewer registration removed again.
 void FinalizeViewerUnits();
+
+// The program's exit code after the main form's run: 1 when FormCreate reported a failure, else 0.
+int32_t MainFormExitCode();
 
 // The viewer's log procedure: writes Text as one time-stamped line to the program's log file when Log of section
 // "General" of the program's settings file is an integer other than 0. The setting is read for every line; a

@@ -272,6 +272,47 @@ TEST_F(MainForm, ARegistrationInAHomeFolderThatCannotBeWrittenEndsInOneErrorBox)
   EXPECT_TRUE(Application->Terminated());
 }
 
+// A report that could not be opened ended the program with exit code 0 after its error box: a launcher or a script
+// could not tell.
+TEST_F(MainForm, ARunEndsWithExitCode1AfterItsErrorBoxAndWith0Otherwise)
+{
+  const std::string Report = TempFile("shown.tuq");
+  samplereport::WriteSampleReport(Report, 2);
+  const std::string Plain = TempFile("plain-home");
+  WriteFileBytes(Plain, Bytes("a file where the home folder belongs"));
+  struct TCase
+  {
+    const char* Name;
+    std::vector<std::string> Params;
+    bool WritableHome;
+    bool Box; // the run ends in the error box
+  };
+  const TCase Cases[] = {
+      {"a file that cannot be opened", {TempFile("nosuch.tuq")}, true, true},
+      {"a report shown and closed", {Report}, true, false},
+      {"a registration in a home that cannot be written", {"RegisterOnly"}, false, true},
+      {"a registration", {"RegisterOnly"}, true, false},
+      {"the open dialog cancelled", {}, true, false},
+  };
+  for (const TCase& C : Cases) {
+    FreshFolders();
+    if (!C.WritableHome) {
+      setenv("XDG_DATA_HOME", (Plain + "/data").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (Plain + "/config").c_str(), 1);
+    }
+    TModalScript Script;
+    if (C.Box)
+      Script.PressButton("OK");
+    else if (C.Params.empty())
+      Script.PressButton("Cancel");
+    else if (C.Params[0] == Report)
+      Script.Run([](TForm& Preview) { Preview.Close(); });
+    RunForm(C.Params);
+    EXPECT_EQ(Script.Remaining(), 0u) << C.Name;
+    EXPECT_EQ(MainFormExitCode(), C.Box ? 1 : 0) << C.Name;
+  }
+}
+
 TEST_F(MainForm, ParametersAreLoggedFirstOnlyWhileTheSettingSaysSo)
 {
   struct TCase

@@ -4,6 +4,8 @@
 
 #include "TestPrinter.h"
 
+#include "testing/TestEnvironment.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QProcess>
@@ -293,6 +295,26 @@ TEST(OnAnXServer, WhileTheAboutBoxIsOpenThePreviewTakesNoClicks)
   EXPECT_TRUE(SecondPage(CountColours(WaitForScreen(X, SecondPage, 60)))) << "the click did not turn the page";
   ASSERT_TRUE(CloseByItsKey(X, Viewer, Window)) << "the viewer did not end after its close key";
   EXPECT_EQ(Viewer.exitCode(), 0) << Viewer.readAllStandardError().toStdString();
+}
+
+// A report file that could not be opened ended the program with exit code 0 after its error box: a launcher or a script
+// could not tell.
+TEST(OnAnXServer, AFileThatCannotBeOpenedEndsTheViewerWithExitCode1AfterItsErrorBox)
+{
+  if (!HaveTools())
+    return;
+  const TXServer X;
+  ASSERT_FALSE(X.Display().isEmpty()) << "Xvfb did not start";
+  QProcess Viewer;
+  X.StartViewer(Viewer, {QString::fromStdString(orvantest::MakeTempFolder("reports") + "/nosuch.tuq")});
+  const QString Box = X.WaitForWindow("Error", 120);
+  ASSERT_FALSE(Box.isEmpty()) << "no error box";
+  EXPECT_FALSE(Viewer.waitForFinished(1000)) << "the viewer waits while its box is open";
+  ASSERT_TRUE(X.Tool({"windowfocus", "--sync", Box}));
+  ASSERT_TRUE(X.Tool({"key", "Return"}));
+  ASSERT_TRUE(Viewer.waitForFinished(60000)) << "the viewer did not end after its box";
+  EXPECT_EQ(Viewer.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Viewer.exitCode(), 1) << Viewer.readAllStandardError().toStdString();
 }
 
 TEST(OnAnXServer, ThePrintVerbPrintsTheSampleOnTheDefaultPrinterAfterItsDialog)
