@@ -1,15 +1,19 @@
 // The viewer program. It first makes sure that a display can be opened: without one it writes one line that says so
-// and how to get the pages of a report instead, and ends with exit code 1. Then the units' start-up work; then the
-// application is initialised and titled, the message data module is made, and then the main form, whose creation
-// handler runs the whole program and asks it to end, so the message loop ends at once. The exit code is the main
-// form's: 1 after a failure it reported.
+// and how to get the pages of a report instead, and ends with exit code 1; only the registration run, which shows no
+// window, goes on without one, and writes what fails to standard error in place of the error box. Then the units'
+// start-up work; then the application is initialised and titled, the message data module is made, and then the main
+// form, whose creation handler runs the whole program and asks it to end, so the message loop ends at once. The exit
+// code is the main form's: 1 after a failure it reported.
 
 #include "dmStrings.h"
 #include "fmMain.h"
+#include "utExceptions.h"
 #include "utMessageDialogs.h"
 
 #include "controls/Forms.h"
 #include "os/OsGui.h"
+#include "rtl/SysUtils.h"
+#include "rtl/System.h"
 
 #include <QtGlobal>
 
@@ -47,23 +51,36 @@ void OnStartMessage(QtMsgType Type, const QMessageLogContext& Context, const QSt
   std::_Exit(NoDisplayExitCode);
 }
 
+// The text of an error box on standard error, with the terminal's line breaks.
+void WriteErrorText(const std::string& Text)
+{
+  std::cerr << TrimRight(StringReplace(Text, "\r\n", "\n", {rfReplaceAll})) << std::endl;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
   Params.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (const std::string Problem = OsDisplayProblem(Params); !Problem.empty()) {
+  SetCommandLine(argc, argv);
+  const std::string Problem = OsDisplayProblem(Params);
+  const bool Windowless = !Problem.empty() && IsRegistrationRun();
+  if (!Problem.empty() && !Windowless) {
     std::cerr << NoDisplayMessage(Problem, Params) << std::endl;
     return NoDisplayExitCode;
   }
   InitializeViewerUnits();
-  QtHandler = qInstallMessageHandler(OnStartMessage);
-  Application->Initialize(argc, argv);
-  qInstallMessageHandler(QtHandler);
-  for (const THeldMessage& Message : HeldMessages)
-    QtHandler(Message.Type, QMessageLogContext(nullptr, 0, nullptr, Message.Category.c_str()), Message.Text);
-  HeldMessages.clear();
-  InstallApplicationHooks();
+  if (Windowless) {
+    SetShowErrorMessageHandler(WriteErrorText);
+  } else {
+    QtHandler = qInstallMessageHandler(OnStartMessage);
+    Application->Initialize(argc, argv);
+    qInstallMessageHandler(QtHandler);
+    for (const THeldMessage& Message : HeldMessages)
+      QtHandler(Message.Type, QMessageLogContext(nullptr, 0, nullptr, Message.Category.c_str()), Message.Text);
+    HeldMessages.clear();
+    InstallApplicationHooks();
+  }
   Application->SetMainFormOnTaskbar(true);
   Application->SetTitle("Orvan Report Viewer");
   Application->CreateForm(dtmStrings);

@@ -21,12 +21,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 TForm_Main* Form_Main = nullptr;
 
 namespace {
 int32_t GExitCode = 0;
 } // namespace
+
+bool IsRegistrationRun() { return ParamCount() == 1 && HasCmdLineSwitch("RegisterOnly"); }
 
 int32_t MainFormExitCode() { return GExitCode; }
 
@@ -136,8 +139,9 @@ void TForm_Main::FormCreate(TObject* /*Sender*/)
     for (int32_t I = 1; I <= Count; ++I)
       LogLine(ParamStr(I));
 
-    if (Count == 1 && HasCmdLineSwitch("RegisterOnly")) {
+    if (IsRegistrationRun()) {
       RegisterFileAssociation(LogLine);
+      std::cout << RegisteredAssociationText(Application->ExeName()) << std::endl;
       Application->Terminate();
       return;
     }

@@ -26,6 +26,9 @@ void InitializeViewerUnits();
 // Program-end work: the previewer registration removed again.
 void FinalizeViewerUnits();
 
+// Whether the command line asks for the registration run: the switch "RegisterOnly" as its only parameter.
+bool IsRegistrationRun();
+
 // The program's exit code after the main form's run: 1 when FormCreate reported a failure, else 0.
 int32_t MainFormExitCode();
 
@@ -49,7 +52,8 @@ class TForm_Main : public TForm
   explicit TForm_Main(TComponent* AOwner);
   ~TForm_Main() override;
 
-  // The whole run of the program; requests the application's termination in every case.
+  // The whole run of the program; requests the application's termination in every case. A registration run writes
+  // one line to standard output saying what it registered.
   void FormCreate(TObject* Sender);
   // Requests the application's termination.
   void FormShow(TObject* Sender);

@@ -92,3 +92,8 @@ void RegisterFileAssociation(const std::string& ProgramPath, const TAssociationL
     RaiseAssociationError(E.Message());
   }
 }
+
+std::string RegisteredAssociationText(const std::string& ProgramPath)
+{
+  return "Registered " + ProgramPath + " for .tuq files (" + ReportMimeType() + ", " + DesktopEntryId() + ")";
+}

@@ -30,3 +30,6 @@ void WriteAssociationKey(TRegistry& Registry, const std::string& KeyName, const 
 void RegisterFileAssociation(const TAssociationLog& Log = nullptr);
 // The association for the program at ProgramPath.
 void RegisterFileAssociation(const std::string& ProgramPath, const TAssociationLog& Log = nullptr);
+
+// The line that says what a registration of the program at ProgramPath registered.
+std::string RegisteredAssociationText(const std::string& ProgramPath);

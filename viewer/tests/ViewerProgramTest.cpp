@@ -224,13 +224,23 @@ TEST(ViewerProgram, AStartLogsEachParameterWhenLoggingIsOn)
 }
 
 // The program run through env(1) with Environment ("NAME=value" words, "-u NAME" to unset) and Params: its exit
-// code and everything it wrote.
-orvantest::TToolRun RunProgramWith(const std::string& Environment, const std::vector<std::string>& Params)
+// code and everything it wrote; with an ErrorFile, what it wrote to standard error goes there, and the output holds
+// its standard output alone.
+orvantest::TToolRun RunProgramWith(const std::string& Environment, const std::vector<std::string>& Params,
+                                   const std::string& ErrorFile = "")
 {
   std::string Command = "timeout -s KILL 120 env " + Environment + " " + Quoted(Program);
   for (const std::string& P : Params)
     Command += " " + Quoted(P);
+  if (!ErrorFile.empty())
+    Command = "{ " + Command + " 2>" + Quoted(ErrorFile) + "; }";
   return orvantest::RunTool(Command);
+}
+
+std::string FileText(const std::string& FileName)
+{
+  std::ifstream In(FileName, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
 }
 
 const std::string NoDisplay = "-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE";
@@ -269,7 +279,7 @@ TEST(ViewerProgram, WithoutADisplayItSaysSoInOneLineAndNamesTheCommandThatWrites
        NoDisplay + " QT_QPA_PLATFORM=xcb",
        {},
        Start + "DISPLAY is not set" + Run + "QT_QPA_PLATFORM=offscreen " + ForNone},
-      {"registration", NoDisplay, {"RegisterOnly"}, Start + "DISPLAY is not set" + Run + ForNone},
+      {"the switch and a verb", NoDisplay, {"RegisterOnly", "open"}, Start + "DISPLAY is not set" + Run + ForNone},
       {"a platform Qt cannot start",
        NoDisplay + " QT_QPA_PLATFORM=orvan-none",
        {Report},
@@ -281,6 +291,59 @@ TEST(ViewerProgram, WithoutADisplayItSaysSoInOneLineAndNamesTheCommandThatWrites
     EXPECT_EQ(R.ExitCode, 1) << C.Name;
     EXPECT_EQ(R.Output, C.Line + "\n") << C.Name;
   }
+}
+
+// RegisterOnly needed a display: without one it answered with the hint about writing pages and ended with exit code 1,
+// so the file type could not be registered from an install script or over SSH.
+TEST(ViewerProgram, RegistrationNeedsNoDisplayAndSaysWhatItRegistered)
+{
+  const std::string Registered =
+      "Registered " + Program + " for .tuq files (application/x-orvan-report, castrelo-orvanreportviewer.desktop)\n";
+  struct TCase
+  {
+    const char* Name;
+    std::string Environment;
+  };
+  const TCase Cases[] = {{"nothing set", NoDisplay},
+                         {"an X display nobody serves", NoDisplay + " DISPLAY=:4242"},
+                         {"a Wayland display nobody serves", NoDisplay + " WAYLAND_DISPLAY=orvan-none"},
+                         {"X asked for", NoDisplay + " QT_QPA_PLATFORM=xcb"},
+                         {"a display", "QT_QPA_PLATFORM=offscreen"}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Home = orvantest::MakeTempFolder("home");
+    const std::string Errors = Home + "/stderr";
+    const std::string Environment = "-u XDG_CURRENT_DESKTOP -u XDG_DATA_DIRS -u XDG_CONFIG_DIRS " + C.Environment +
+                                    " HOME=" + Quoted(Home) + " XDG_DATA_HOME=" + Quoted(DataFolder(Home)) +
+                                    " XDG_CONFIG_HOME=" + Quoted(Home + "/.config");
+    const orvantest::TToolRun R = RunProgramWith(Environment, {"RegisterOnly"}, Errors);
+    EXPECT_EQ(R.ExitCode, 0);
+    EXPECT_EQ(R.Output, Registered);
+    EXPECT_EQ(FileText(Errors), "");
+    EXPECT_EQ(AssociationValues(Home).at(".tuq"), "Orvan.Report.1");
+    if (OsFindExecutable("gio").empty()) {
+      ADD_FAILURE() << "gio is not installed: run scripts/setup.sh";
+      continue;
+    }
+    const orvantest::TToolRun Gio = orvantest::RunTool("env " + Environment + " gio mime application/x-orvan-report");
+    const std::string First = Gio.Output.substr(0, Gio.Output.find('\n'));
+    EXPECT_TRUE(First.starts_with("Default application for ")) << Gio.Output;
+    EXPECT_TRUE(First.ends_with(": castrelo-orvanreportviewer.desktop")) << Gio.Output;
+  }
+
+  // A failure goes to standard error, and the run ends with exit code 1.
+  const std::string Home = orvantest::MakeTempFolder("home");
+  const std::string Plain = Home + "/plain";
+  std::ofstream(Plain) << "a file where the folders belong";
+  const orvantest::TToolRun Failed =
+      RunProgramWith(NoDisplay + " HOME=" + Quoted(Home) + " XDG_DATA_HOME=" + Quoted(Plain + "/data") +
+                         " XDG_CONFIG_HOME=" + Quoted(Plain + "/config"),
+                     {"RegisterOnly"}, Home + "/stderr");
+  EXPECT_EQ(Failed.ExitCode, 1);
+  EXPECT_EQ(Failed.Output, "");
+  EXPECT_EQ(FileText(Home + "/stderr"), "Failed to register file association.\nCannot write registry store \"" + Plain +
+                                            "/config/Castrelo/registry/HKEY_CLASSES_ROOT.xml\": Not a directory \n"
+                                            "At: TForm_Main.FormCreate() \n\nException Type: OrvanReportException\n");
 }
 
 TEST(ViewerProgram, TheCommandNamedWithoutADisplayWritesThePagesAndSaysWhere)
