@@ -346,6 +346,8 @@ TEST(ViewerProgram, RegistrationNeedsNoDisplayAndSaysWhatItRegistered)
                                             "At: TForm_Main.FormCreate() \n\nException Type: OrvanReportException\n");
 }
 
+// The command started its output with three lines a user cannot read: the preview form's class name, caption and
+// window state. They come only with --preview-form.
 TEST(ViewerProgram, TheCommandNamedWithoutADisplayWritesThePagesAndSaysWhere)
 {
   const std::string Report = orvantest::MakeTempFolder("report") + "/sample.tuq";
@@ -353,14 +355,19 @@ TEST(ViewerProgram, TheCommandNamedWithoutADisplayWritesThePagesAndSaysWhere)
   const std::string Line = RunProgramWith(NoDisplay, {Report}).Output;
   const size_t Run = Line.find("run: ");
   ASSERT_NE(Run, std::string::npos) << Line;
-  const orvantest::TToolRun Pages =
-      orvantest::RunTool("env " + NoDisplay + " " + Line.substr(Run + 5, Line.size() - Run - 6));
-  EXPECT_EQ(Pages.ExitCode, 0) << Pages.Output;
+  const std::string Command = "env " + NoDisplay + " " + Line.substr(Run + 5, Line.size() - Run - 6);
   const std::string Folder = TempFolder() + "/sample-pages";
-  EXPECT_EQ(Pages.Output, "TfrmPrintPreviewRB\nOrvan Report Viewer\nmaximised\nWrote " + Folder +
-                              "/page_1.png\nWrote " + Folder + "/page_2.png\nWrote " + Folder + "/preview.pdf\n");
+  const std::string Wrote =
+      "Wrote " + Folder + "/page_1.png\nWrote " + Folder + "/page_2.png\nWrote " + Folder + "/preview.pdf\n";
+  const orvantest::TToolRun Pages = orvantest::RunTool(Command);
+  EXPECT_EQ(Pages.ExitCode, 0) << Pages.Output;
+  EXPECT_EQ(Pages.Output, Wrote);
   for (const char* File : {"/page_1.png", "/page_2.png", "/preview.pdf"})
     EXPECT_GT(std::filesystem::file_size(Folder + File), 1000u) << File;
+
+  const orvantest::TToolRun WithForm = orvantest::RunTool(Command + " --preview-form");
+  EXPECT_EQ(WithForm.ExitCode, 0) << WithForm.Output;
+  EXPECT_EQ(WithForm.Output, "TfrmPrintPreviewRB\nOrvan Report Viewer\nmaximised\n" + Wrote);
 }
 
 // The processes that run the program with Report among their parameters.
