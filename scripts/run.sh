@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds what running needs (the viewer, the conversion library and the page writer
-# ReportPages, optimised, no tests) in build/run and opens the bundled sample report in the viewer. Without a display
-# the viewer says so in one line and names the command that writes the sample's pages as PNG images and a PDF.
+# Installs what is missing, builds what running needs (the viewer, the conversion library, the page writer ReportPages
+# and the saver ReportExport that the README names, optimised, no tests) in build/run and opens the bundled sample
+# report in the viewer. Without a display the viewer says so in one line and names the command that writes the
+# sample's pages as PNG images and a PDF.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
