@@ -320,7 +320,7 @@ TEST(ViewerProgram, RegistrationNeedsNoDisplayAndSaysWhatItRegistered)
     EXPECT_EQ(R.ExitCode, 0);
     EXPECT_EQ(R.Output, Registered);
     EXPECT_EQ(FileText(Errors), "");
-    EXPECT_EQ(AssociationValues(Home).at(".tuq"), "Orvan.Report.1");
+    EXPECT_EQ(AssociationValues(Home)[".tuq"], "Orvan.Report.1");
     if (OsFindExecutable("gio").empty()) {
       ADD_FAILURE() << "gio is not installed: run scripts/setup.sh";
       continue;
