@@ -48,7 +48,7 @@ int OpenUnique(const std::string& Dir, const std::string& Prefix, const std::str
 {
   for (int Attempt = 0; Attempt < 100; ++Attempt) {
     Name = Dir + Prefix + UniquePart() + Ext;
-    const int Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int Fd = ::open(Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (Fd >= 0 || errno != EEXIST)
       return Fd;
   }
@@ -89,39 +89,8 @@ bool IsTemporaryOf(std::string_view Name, std::string_view Prefix)
                      [](char C) { return (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9'); });
 }
 
-// Removes the temporary files of FileName that no writer holds any more: those of a save that was killed.
-void RemoveLeftoverTemporaries(const std::string& FileName)
-{
-  const std::string Folder = FolderOf(FileName);
-  const std::string Prefix = TemporaryPrefix(FileName);
-  DIR* D = ::opendir(Folder.empty() ? "." : Folder.c_str());
-  if (D == nullptr)
-    return;
-  std::vector<std::string> Found;
-  while (const dirent* E = ::readdir(D))
-    if (IsTemporaryOf(E->d_name, Prefix))
-      Found.emplace_back(Folder + E->d_name);
-  ::closedir(D);
-  for (const std::string& Name : Found) {
-    const int Fd = ::open(Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (Fd < 0)
-      continue;
-    struct stat Held
-    {
-    };
-    struct stat Now
-    {
-    };
-    // A writer holds its lock until its file is renamed; the name must still lead to the file locked here.
-    if (::flock(Fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(Fd, &Held) == 0 && S_ISREG(Held.st_mode) &&
-        ::lstat(Name.c_str(), &Now) == 0 && Now.st_dev == Held.st_dev && Now.st_ino == Held.st_ino)
-      ::unlink(Name.c_str());
-    ::close(Fd);
-  }
-}
-
-// A new temporary file for FileName, open for writing and locked; -1 with errno on failure. Leftovers of killed saves
-// of FileName go first.
+// A new temporary file for FileName, open for reading and writing and locked; -1 with errno on failure. Leftovers of
+// killed saves of FileName go first.
 int OpenTemporaryFor(const std::string& FileName, std::string& TempName)
 {
   RemoveLeftoverTemporaries(FileName);
@@ -399,47 +368,96 @@ void WriteFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes)
 
 void WriteFileAtomically(const std::string& FileName, std::span<const uint8_t> Bytes)
 {
-  const std::span<const uint8_t> Pieces[] = {Bytes};
-  WriteFileAtomically(FileName, std::span<const std::span<const uint8_t>>(Pieces));
+  TReplacementFile File(FileName);
+  File.Write(Bytes);
+  File.Commit();
 }
 
 void WriteFileAtomically(const std::string& FileName, std::span<const std::span<const uint8_t>> Pieces)
 {
-  std::string TempName;
-  const int Fd = OpenTemporaryFor(FileName, TempName);
-  if (Fd < 0)
+  TReplacementFile File(FileName);
+  for (const std::span<const uint8_t> Bytes : Pieces)
+    File.Write(Bytes);
+  File.Commit();
+}
+
+TReplacementFile::TReplacementFile(const std::string& FileName) : FFileName(FileName)
+{
+  FFd = OpenTemporaryFor(FileName, FTempName);
+  if (FFd < 0)
     throw EFCreateError("Cannot create file \"" + FileName + "\". " + rtl_detail::SysErrorText(errno));
+}
+
+TReplacementFile::~TReplacementFile()
+{
+  if (FFd < 0)
+    return;
+  // The temporary stays locked until it is gone.
+  ::unlink(FTempName.c_str());
+  ::close(FFd);
+}
+
+void TReplacementFile::Write(std::span<const uint8_t> Bytes)
+{
+  errno = 0;
+  if (!WriteAll(FFd, Bytes.data(), Bytes.size())) {
+    // A write that took nothing without an error code found no room.
+    const int Err = errno != 0 ? errno : ENOSPC;
+    throw EWriteError("Cannot write file \"" + FFileName + "\". " + rtl_detail::SysErrorText(Err));
+  }
+}
+
+void TReplacementFile::Commit()
+{
   struct stat Old
   {
   };
-  if (::stat(FileName.c_str(), &Old) == 0 && S_ISREG(Old.st_mode))
-    ::fchmod(Fd, Old.st_mode & 07777); // keep the permissions of the file being replaced
-  errno = 0;
-  bool Written = true;
-  for (const std::span<const uint8_t> Bytes : Pieces)
-    Written = Written && WriteAll(Fd, Bytes.data(), Bytes.size());
-  Written = Written && ::fsync(Fd) == 0;
-  if (!Written) {
-    const int Err = errno;
-    ::unlink(TempName.c_str());
-    ::close(Fd);
-    // A write that took nothing without an error code found no room.
-    throw EWriteError("Cannot write file \"" + FileName + "\". " + rtl_detail::SysErrorText(Err != 0 ? Err : ENOSPC));
-  }
+  if (::stat(FFileName.c_str(), &Old) == 0 && S_ISREG(Old.st_mode))
+    ::fchmod(FFd, Old.st_mode & 07777); // keep the permissions of the file being replaced
+  if (::fsync(FFd) != 0)
+    throw EWriteError("Cannot write file \"" + FFileName + "\". " + rtl_detail::SysErrorText(errno));
   // The temporary stays locked until it has taken FileName's place; its bytes are on disk already.
-  if (::rename(TempName.c_str(), FileName.c_str()) != 0) {
-    const int RenameErr = errno;
-    ::unlink(TempName.c_str());
-    ::close(Fd);
-    throw EFCreateError("Cannot create file \"" + FileName + "\". " + rtl_detail::SysErrorText(RenameErr));
-  }
-  ::close(Fd);
+  if (::rename(FTempName.c_str(), FFileName.c_str()) != 0)
+    throw EFCreateError("Cannot create file \"" + FFileName + "\". " + rtl_detail::SysErrorText(errno));
+  ::close(FFd);
+  FFd = -1;
   // Make the rename itself durable.
-  const std::string Dir = FolderOf(FileName);
+  const std::string Dir = FolderOf(FFileName);
   const int DirFd = ::open(Dir.empty() ? "." : Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (DirFd >= 0) {
     ::fsync(DirFd);
     ::close(DirFd);
+  }
+}
+
+void RemoveLeftoverTemporaries(const std::string& FileName)
+{
+  const std::string Folder = FolderOf(FileName);
+  const std::string Prefix = TemporaryPrefix(FileName);
+  DIR* D = ::opendir(Folder.empty() ? "." : Folder.c_str());
+  if (D == nullptr)
+    return;
+  std::vector<std::string> Found;
+  while (const dirent* E = ::readdir(D))
+    if (IsTemporaryOf(E->d_name, Prefix))
+      Found.emplace_back(Folder + E->d_name);
+  ::closedir(D);
+  for (const std::string& Name : Found) {
+    const int Fd = ::open(Name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0)
+      continue;
+    struct stat Held
+    {
+    };
+    struct stat Now
+    {
+    };
+    // A writer holds its lock until its file is renamed; the name must still lead to the file locked here.
+    if (::flock(Fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(Fd, &Held) == 0 && S_ISREG(Held.st_mode) &&
+        Held.st_uid == ::geteuid() && ::lstat(Name.c_str(), &Now) == 0 && Now.st_dev == Held.st_dev &&
+        Now.st_ino == Held.st_ino)
+      ::unlink(Name.c_str());
+    ::close(Fd);
   }
 }
 

@@ -51,6 +51,33 @@ void WriteFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes)
 void WriteFileAtomically(const std::string& FileName, std::span<const uint8_t> Bytes);
 // The same for content held in pieces, written one after another.
 void WriteFileAtomically(const std::string& FileName, std::span<const std::span<const uint8_t>> Pieces);
+// The temporary of WriteFileAtomically for a file written in steps: made and locked by the constructor (leftovers of
+// FileName go first), written through Handle or Write, and renamed over FileName by Commit. Dropped without a commit
+// (the destructor), it is removed and FileName stays as it was. Raises the errors of WriteFileAtomically.
+class TReplacementFile
+{
+public:
+  explicit TReplacementFile(const std::string& FileName);
+  ~TReplacementFile();
+  TReplacementFile(const TReplacementFile&) = delete;
+  TReplacementFile& operator=(const TReplacementFile&) = delete;
+
+  const std::string& FileName() const { return FFileName; }
+  const std::string& TempName() const { return FTempName; }
+  // The temporary, open for reading and writing; -1 after Commit.
+  int Handle() const { return FFd; }
+  void Write(std::span<const uint8_t> Bytes);
+  // Flushes the temporary to disk, gives it the permissions of the file it replaces and renames it over FileName.
+  void Commit();
+
+private:
+  std::string FFileName;
+  std::string FTempName;
+  int FFd = -1;
+};
+// Removes the temporaries of FileName (as WriteFileAtomically names them) that no writer holds any more: those of a
+// save that was killed. Only this user's regular files are removed; links are not followed.
+void RemoveLeftoverTemporaries(const std::string& FileName);
 // Creates the file when missing. Raises EFOpenError or EWriteError.
 void AppendFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes);
 
