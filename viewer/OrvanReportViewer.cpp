@@ -5,6 +5,7 @@
 // form, whose creation handler runs the whole program and asks it to end, so the message loop ends at once. The exit
 // code is the main form's: 1 after a failure it reported.
 
+#include "dmRptTable.h"
 #include "dmStrings.h"
 #include "fmMain.h"
 #include "utExceptions.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv)
     return NoDisplayExitCode;
   }
   InitializeViewerUnits();
+  RemovePdfScratchLeftovers();
   if (Windowless) {
     SetShowErrorMessageHandler(WriteErrorText);
   } else {

@@ -6,6 +6,7 @@
 #include "utExceptions.h"
 #include "utFinally.h"
 #include "utReportHelpers.h"
+#include "utUtils.h"
 
 #include "report/gtExport.h"
 #include "report/ppPDFDevice.h"
@@ -95,6 +96,12 @@ void TdtmRptTable::RenderPdfDocument(TppReport* Report)
     Encrypt.SetKeyLength(kl256Bit);
     RunFinally(
         [&] {
+          // A document to be protected, or one for a stream, stands unprotected only in the user's own folder while
+          // it is written.
+          if ((Encrypt.Enabled() && !Encrypt.UserPassword().empty()) || gtPdfEngine->UserStream() != nullptr)
+            Settings.SetScratchFolder(GetUserTempFolder());
+          else
+            RemovePdfScratchLeftovers();
           Settings.SetTitle(TblRptDetail_ReportTitle->AsString());
           Settings.SetSubject("ECG Report");
           Settings.SetKeywords(std::string(ReportCompanyName) + ", ECG Report");
@@ -113,9 +120,19 @@ void TdtmRptTable::RenderPdfDocument(TppReport* Report)
           Report->SetTextFileName(FormerFileName);
           Encrypt.SetEnabled(false);
           Encrypt.SetUserPassword("");
+          Settings.SetScratchFolder("");
         });
   } catch (Exception& E) {
     AddExceptionContext(E, "RenderPdfDocument()", true);
     throw;
+  }
+}
+
+void RemovePdfScratchLeftovers()
+{
+  try {
+    ppRemovePdfScratchLeftovers(GetUserTempFolder());
+  } catch (const Exception&) {
+    // A folder that is not the user's own holds nothing of this user's saves.
   }
 }

@@ -266,18 +266,24 @@ void TppFileDevice::WriteOutput(const std::vector<uint8_t>& Bytes, const std::st
     FOutputStream->WriteBuffer(Bytes.data(), static_cast<int64_t>(Bytes.size()));
     return;
   }
-  const std::string Name = ppExpandFileNameMacros(FileName);
-  if (Name.empty())
-    throw EReportError("No file name for the " + DeviceName() + " output");
-  const std::string Dir = ExtractFileDir(Name);
-  if (!Dir.empty() && !DirectoryExists(Dir) && !ForceDirectories(Dir))
-    throw EReportError("Cannot create the folder \"" + Dir + "\"");
+  const std::string Name = OutputFileName(FileName);
   try {
     WriteFileAtomically(Name, Bytes);
   } catch (Exception& E) {
     E.SetMessage(E.Message() + " \r\nAt: writing \"" + Name + "\"");
     throw;
   }
+}
+
+std::string TppFileDevice::OutputFileName(const std::string& FileName) const
+{
+  const std::string Name = ppExpandFileNameMacros(FileName);
+  if (Name.empty())
+    throw EReportError("No file name for the " + DeviceName() + " output");
+  const std::string Dir = ExtractFileDir(Name);
+  if (!Dir.empty() && !DirectoryExists(Dir) && !ForceDirectories(Dir))
+    throw EReportError("Cannot create the folder \"" + Dir + "\"");
+  return Name;
 }
 
 // TppCallbackDevice

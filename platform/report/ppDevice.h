@@ -199,6 +199,9 @@ class TppFileDevice : public TppDevice
 protected:
   // Writes Bytes into the stream, or (built fully first) into FileName, creating its folder.
   void WriteOutput(const std::vector<uint8_t>& Bytes, const std::string& FileName) const;
+  // The file to write for FileName: its macros expanded and its folder created. Raises EReportError when there is no
+  // name or the folder cannot be made.
+  std::string OutputFileName(const std::string& FileName) const;
 
 private:
   std::string FFileName;

@@ -1,12 +1,21 @@
 #pragma once
 // The PDF device: writes the pages of a report as one PDF document (Qt's PDF writer), then sets the document
 // information and, when asked, encrypts it with a user password (libqpdf). The document goes to the output stream
-// when one is given, else to FileName. Errors: EReportError when the document cannot be finished or written.
+// when one is given, else to FileName. Errors: EReportError when the document cannot be finished or written, the
+// file errors of TReplacementFile (rtl/FileUtils.h) when the file cannot be written.
+//
+// The document is written to a file as its pages come and is never held whole in memory. Qt's document goes into a
+// temporary beside FileName when the finished file is unprotected; when it is to be protected or handed to a stream,
+// into a temporary in the settings' ScratchFolder (in memory when that is empty). libqpdf reads it from there and
+// writes the finished document into a second temporary beside FileName, which then takes FileName's place, or into
+// the stream. A document that needs no finishing is Qt's temporary itself.
 
 #include "ppDevice.h"
 #include "ppPDFSettings.h"
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,12 +44,25 @@ class TppPDFDevice : public TppFileDevice
 
 private:
   struct TWriter;
+  void StartDocument();
+  void FinishDocument();
   TppPDFSettings FPDFSettings;
   int32_t FResolution = 1200;
   int32_t FPageCount = 0;
   std::unique_ptr<TWriter> FWriter;
 };
 
+// Whether ppFinishPdfDocument changes a document of Settings: a password or information that Qt's writer does not set.
+bool ppPdfNeedsFinishing(const TppPDFSettings& Settings);
 // Sets the document information of Pdf and applies the encryption of Settings; returns the new document. Raises
 // EReportError with qpdf's message when the document cannot be read or written.
 std::vector<uint8_t> ppFinishPdfDocument(const std::vector<uint8_t>& Pdf, const TppPDFSettings& Settings);
+// The same for the document Pdf, or for the one in the open file Handle (read as it is needed, never whole), handing
+// the new document to Write piece by piece as it is made. Exceptions of Write pass unchanged.
+using TppPdfWrite = std::function<void(const uint8_t* Data, size_t Size)>;
+void ppFinishPdfBytes(std::span<const uint8_t> Pdf, const TppPDFSettings& Settings, const TppPdfWrite& Write);
+void ppFinishPdfFile(int Handle, const TppPDFSettings& Settings, const TppPdfWrite& Write);
+
+// Removes what saves of protected or streamed documents that were killed left in ScratchFolder (see TppPDFDevice).
+// Never raises.
+void ppRemovePdfScratchLeftovers(const std::string& ScratchFolder);

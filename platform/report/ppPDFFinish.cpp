@@ -2,10 +2,17 @@
 
 #include "ppPDFDevice.h"
 
-#include <qpdf/Buffer.hh>
+#include "rtl/FileUtils.h"
+
+#include <qpdf/Pl_Function.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
+
+#include <cerrno>
+#include <cstdio>
+#include <exception>
+#include <unistd.h>
 
 namespace {
 void SetInfo(QPDFObjectHandle& Info, const char* Key, const std::string& Value)
@@ -33,18 +40,16 @@ void Encrypt(QPDFWriter& W, const TppEncryptSettings& E)
     break;
   }
 }
-} // namespace
 
-std::vector<uint8_t> ppFinishPdfDocument(const std::vector<uint8_t>& Pdf, const TppPDFSettings& Settings)
+// Reads the document with Load, sets its information and protection and hands the result to Write as it is made.
+template <typename TLoad> void Finish(const TLoad& Load, const TppPDFSettings& Settings, const TppPdfWrite& Write)
 {
   const TppEncryptSettings& E = Settings.EncryptSettings();
-  const bool DoEncrypt = E.Enabled() && !E.UserPassword().empty();
-  if (!DoEncrypt && Settings.Author().empty() && Settings.Subject().empty() && Settings.Keywords().empty())
-    return Pdf;
+  std::exception_ptr Failed;
   try {
     QPDF Doc;
     Doc.setSuppressWarnings(true);
-    Doc.processMemoryFile("report.pdf", reinterpret_cast<const char*>(Pdf.data()), Pdf.size());
+    Load(Doc);
     QPDFObjectHandle Trailer = Doc.getTrailer();
     QPDFObjectHandle Info = Trailer.getKey("/Info");
     if (!Info.isDictionary()) {
@@ -56,15 +61,68 @@ std::vector<uint8_t> ppFinishPdfDocument(const std::vector<uint8_t>& Pdf, const 
     SetInfo(Info, "/Keywords", Settings.Keywords());
     SetInfo(Info, "/Author", Settings.Author());
     SetInfo(Info, "/Creator", Settings.Creator());
+    // qpdf's pipelines write what they hold back while they unwind, so a failure of Write waits for the end.
+    Pl_Function Out("PDF output", nullptr, [&](const unsigned char* Data, size_t Size) {
+      if (Failed)
+        return;
+      try {
+        Write(Data, Size);
+      } catch (...) {
+        Failed = std::current_exception();
+      }
+    });
     QPDFWriter Writer(Doc);
-    Writer.setOutputMemory();
-    if (DoEncrypt)
+    Writer.setOutputPipeline(&Out);
+    if (E.Enabled() && !E.UserPassword().empty())
       Encrypt(Writer, E);
     Writer.write();
-    const std::shared_ptr<Buffer> Out = Writer.getBufferSharedPointer();
-    const auto* Bytes = Out->getBuffer();
-    return std::vector<uint8_t>(Bytes, Bytes + Out->getSize());
+  } catch (const Exception&) {
+    throw; // ours, from Load, as it is
   } catch (const std::exception& Error) {
-    throw EReportError(std::string("The PDF document cannot be finished: ") + Error.what());
+    if (!Failed)
+      throw EReportError(std::string("The PDF document cannot be finished: ") + Error.what());
   }
+  if (Failed)
+    std::rethrow_exception(Failed);
+}
+
+} // namespace
+
+bool ppPdfNeedsFinishing(const TppPDFSettings& Settings)
+{
+  const TppEncryptSettings& E = Settings.EncryptSettings();
+  return (E.Enabled() && !E.UserPassword().empty()) || !Settings.Author().empty() || !Settings.Subject().empty() ||
+         !Settings.Keywords().empty();
+}
+
+std::vector<uint8_t> ppFinishPdfDocument(const std::vector<uint8_t>& Pdf, const TppPDFSettings& Settings)
+{
+  if (!ppPdfNeedsFinishing(Settings))
+    return Pdf;
+  std::vector<uint8_t> Result;
+  ppFinishPdfBytes(Pdf, Settings,
+                   [&](const uint8_t* Data, size_t Size) { Result.insert(Result.end(), Data, Data + Size); });
+  return Result;
+}
+
+void ppFinishPdfBytes(std::span<const uint8_t> Pdf, const TppPDFSettings& Settings, const TppPdfWrite& Write)
+{
+  Finish([&](QPDF& Doc) { Doc.processMemoryFile("report.pdf", reinterpret_cast<const char*>(Pdf.data()), Pdf.size()); },
+         Settings, Write);
+}
+
+void ppFinishPdfFile(int Handle, const TppPDFSettings& Settings, const TppPdfWrite& Write)
+{
+  Finish(
+      [&](QPDF& Doc) {
+        const int Own = ::dup(Handle);
+        std::FILE* File = Own >= 0 ? ::fdopen(Own, "rb") : nullptr;
+        if (File == nullptr) {
+          if (Own >= 0)
+            ::close(Own);
+          throw EReportError("The PDF document cannot be read back: " + rtl_detail::SysErrorText(errno));
+        }
+        Doc.processFile("report.pdf", File, true);
+      },
+      Settings, Write);
 }

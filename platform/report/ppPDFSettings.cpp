@@ -43,6 +43,7 @@ void TppPDFSettings::Assign(const TPersistent* Source)
   FFontEncoding = S->FFontEncoding;
   FEmbedFontOptions = S->FEmbedFontOptions;
   FImageCompressionLevel = S->FImageCompressionLevel;
+  FScratchFolder = S->FScratchFolder;
 }
 
 std::string ppRandomOwnerPassword()

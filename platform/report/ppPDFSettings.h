@@ -95,6 +95,10 @@ class TppPDFSettings : public TPersistent
   // 0 (none) to 100; kept for the images of the document.
   int32_t ImageCompressionLevel() const { return FImageCompressionLevel; }
   void SetImageCompressionLevel(int32_t Value) { FImageCompressionLevel = Value; }
+  // A folder that only this user can enter, for the document while it is written unprotected before it is protected
+  // or handed to an output stream (see TppPDFDevice). Empty: such a document is written in memory.
+  const std::string& ScratchFolder() const { return FScratchFolder; }
+  void SetScratchFolder(const std::string& Value) { FScratchFolder = Value; }
 
 private:
   TppEncryptSettings FEncryptSettings;
@@ -107,6 +111,7 @@ private:
   TppPDFFontEncoding FFontEncoding = feAnsi;
   TppEmbedFontOptions FEmbedFontOptions = efEmbedSubsets;
   int32_t FImageCompressionLevel = 25;
+  std::string FScratchFolder;
 };
 
 // A fresh owner password of OwnerPasswordLength characters, each carrying 6 bits drawn from the system's

@@ -4,7 +4,10 @@
 #include "MillimetrePaper.h"
 #include "ReportExport.h"
 #include "ReportPages.h"
+#include "SampleReport.h"
+#include "utUtils.h"
 
+#include "os/OsProcess.h"
 #include "rtl/FileUtils.h"
 #include "testing/TestEnvironment.h"
 #include "testing/ToolRun.h"
@@ -13,9 +16,12 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -171,6 +177,41 @@ std::vector<std::string> PageFolders()
     if (Entry.path().filename().string().starts_with("orvan-pages-"))
       Names.push_back(Entry.path().filename().string());
   return Names;
+}
+
+// A protected PDF save killed while it wrote its pages: they stood unprotected in a file that nothing removed. Now
+// they stand only in the user's own temporary folder, the old target stays whole, and the next save removes them.
+TEST(ReportExport, AKilledProtectedPdfSaveLeavesItsPagesOnlyInTheUsersOwnFolderUntilTheNextSave)
+{
+  const std::string Folder = orvantest::MakeTempFolder("killed");
+  const std::string Report = Folder + "/long.tuq";
+  samplereport::WriteSampleReport(Report, 1, 600);
+  const std::string Target = Folder + "/report.pdf";
+  const std::vector<uint8_t> Old = {'o', 'l', 'd'};
+  WriteFileBytes(Target, Old);
+  const std::string Own = GetUserTempFolder();
+  ASSERT_TRUE(FindFiles(Own, "*").empty());
+  int64_t Pid = 0;
+  ASSERT_EQ(OsStartProcess({ORVAN_REPORT_EXPORT, "--format", "pdf", "--password", "abc", Report, Target}, Pid), 0);
+  // Killed once pages stand in the scratch file.
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  std::vector<std::string> Scratch;
+  while (OsProcessExitCode(Pid) == OsStillActive && std::chrono::steady_clock::now() < Deadline) {
+    Scratch = FindFiles(Own, ".report.pdf.*.tmp");
+    if (!Scratch.empty() && FileSizeOf(Own + Scratch[0]) > 0)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(static_cast<pid_t>(Pid), SIGKILL);
+  OsWaitForProcess(Pid);
+  OsCloseProcess(Pid);
+  ASSERT_EQ(Scratch.size(), 1u) << "the save ended before its pages were written";
+  EXPECT_EQ(ReadFileBytes(Target), Old);
+  EXPECT_EQ(FindFiles(Folder, "*"), (std::vector<std::string>{"long.tuq", "report.pdf"}));
+  EXPECT_EQ(FindFiles(Own, "*"), Scratch);
+
+  ASSERT_EQ(Export("--format pdf " + Quoted(Sample) + " " + Quoted(Folder + "/next.pdf")).ExitCode, 0);
+  EXPECT_TRUE(FindFiles(Own, "*").empty());
 }
 
 TEST(ReportExport, PageImagesAreZippedWithThePasswordAndNoPageIsLeft)

@@ -2,9 +2,12 @@
 // wide while it is written, saves into a stream, runs over several events, and failures with their context lines.
 
 #include "SavingFixture.h"
+#include "utUtils.h"
 
 #include "report/gtExport.h"
 #include "rtl/Streams.h"
+
+#include <sys/stat.h>
 
 using namespace savetest;
 
@@ -157,6 +160,58 @@ TEST_F(PdfOutput, NeitherTheTargetNorThePasswordOutlivesTheSave)
     EXPECT_EQ(Saved->TextFileName(), FileName);
     EXPECT_FALSE(Saved->PDFSettings().EncryptSettings().Enabled());
     EXPECT_EQ(Saved->PDFSettings().EncryptSettings().UserPassword(), "");
+  }
+}
+
+// A protected or streamed document was held whole in memory; written as it is made, it stands unprotected only in
+// the user's own temporary folder, and only while it is written.
+TEST_F(PdfOutput, AProtectedOrStreamedDocumentStandsUnprotectedOnlyInTheUsersOwnFolder)
+{
+  const std::string Own = GetUserTempFolder();
+  struct stat Mode
+  {
+  };
+  ASSERT_EQ(stat(Own.c_str(), &Mode), 0);
+  EXPECT_EQ(Mode.st_mode & 0777, 0700u);
+  EXPECT_EQ(Mode.st_uid, geteuid());
+  TppReport& Template = M->Need<TppReport>("rpt13LeadReport_");
+  for (const bool ToStream : {false, true}) {
+    SCOPED_TRACE(ToStream ? "into a stream" : "protected");
+    // What the two folders hold when the last page starts, the first written.
+    std::vector<std::string> Beside;
+    std::vector<std::string> InOwn;
+    Template.OnStartPage = [&](TObject*) {
+      Beside = FindFiles(Folder, "*");
+      InOwn = FindFiles(Own, "*");
+    };
+    TMemoryStream Stream;
+    Names.Clear();
+    Names.Add(Path("doc.pdf"));
+    ASSERT_EQ(Attempt([&] {
+                M->SaveReport(ToStream ? raSaveToStream : raSaveToFile, &Stream, &Names, ToStream ? "" : "abc",
+                              rpt::NoPasswordDialog, rpt::RunReportForSave, rffPdf, rpt::NoSaveDialog,
+                              rpt::NoAttachment, rpt::BestJpegQuality, rpt::NoScp, DestFileName, rpt::NoForcedFileName,
+                              &A, SavedVersion);
+              }),
+              "");
+    Template.OnStartPage = nullptr;
+    EXPECT_TRUE(Beside.empty()) << Beside.front();
+    ASSERT_EQ(InOwn.size(), 1u);
+    EXPECT_TRUE(MatchesMask(InOwn[0], ".report.pdf.*.tmp")) << InOwn[0];
+    EXPECT_TRUE(FindFiles(Own, "*").empty());
+    EXPECT_EQ(FindFiles(Folder, "*"), ToStream ? std::vector<std::string>{} : std::vector<std::string>{"doc.pdf"});
+    DeleteFile(Path("doc.pdf"));
+  }
+}
+
+// A save killed while it wrote a protected document left it unprotected in the user's temporary folder for ever.
+TEST_F(PdfOutput, EveryPdfSaveRemovesWhatKilledSavesLeftInTheUsersOwnFolder)
+{
+  const std::string Leftover = GetUserTempFolder() + ".report.pdf.k3j4h5g6f7.tmp";
+  for (const char* Password : {"", "abc"}) {
+    WriteFileBytes(Leftover, std::vector<uint8_t>{'%', 'P', 'D', 'F', '-'});
+    ASSERT_EQ(Save(rffPdf, Path("doc.pdf"), Password), "") << Password;
+    EXPECT_FALSE(FileExists(Leftover)) << Password;
   }
 }
 

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -221,6 +225,29 @@ TEST(ViewerProgram, AStartLogsEachParameterWhenLoggingIsOn)
                                "/mime was not refreshed\r\n"
                                "#: Desktop association: update-desktop-database is not installed; the cache in " +
                                DataFolder(Home) + "/applications was not refreshed\r\n");
+}
+
+// A protected PDF save killed mid-way left its pages unprotected in the user's temporary folder until a later save.
+// The start removes such leftovers, and nothing a running save holds, no link and nothing else.
+TEST(ViewerProgram, TheStartRemovesWhatKilledPdfSavesLeft)
+{
+  const std::string Own = GetUserTempFolder();
+  const std::string Outside = orvantest::MakeTempFolder("outside") + "/kept.pdf";
+  const std::vector<uint8_t> Bytes = {'%', 'P', 'D', 'F', '-'};
+  WriteFileBytes(Outside, Bytes);
+  WriteFileBytes(Own + ".report.pdf.killed0002.tmp", Bytes);
+  WriteFileBytes(Own + ".report.pdf.running002.tmp", Bytes);
+  const int Held = ::open((Own + ".report.pdf.running002.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(Held, LOCK_EX), 0);
+  ASSERT_EQ(::symlink(Outside.c_str(), (Own + ".report.pdf.linked0002.tmp").c_str()), 0);
+  ASSERT_EQ(RunProgram(orvantest::MakeTempFolder("home"), {"RegisterOnly"}), 0);
+  ::close(Held);
+  EXPECT_FALSE(std::filesystem::exists(Own + ".report.pdf.killed0002.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(Own + ".report.pdf.running002.tmp"));
+  EXPECT_TRUE(std::filesystem::is_symlink(Own + ".report.pdf.linked0002.tmp"));
+  EXPECT_EQ(ReadFileBytes(Outside), Bytes);
+  for (const char* Name : {".report.pdf.running002.tmp", ".report.pdf.linked0002.tmp"})
+    std::filesystem::remove(Own + Name);
 }
 
 // The program run through env(1) with Environment ("NAME=value" words, "-u NAME" to unset) and Params: its exit

@@ -8,11 +8,18 @@
 #include "rtl/FileUtils.h"
 #include "rtl/Streams.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace reporttest;
 
@@ -240,6 +247,177 @@ TEST(PdfDevice, UnknownDeviceTypeAndUnwritableFileRaise)
   K.Report->SetTextFileName(Folder + "/file/report.pdf");
   EXPECT_THROW(K.Report->Print(), EReportError);
   EXPECT_FALSE(K.Report->Printing());
+}
+
+// A report of Count pages, each with a picture of noise of its own: the document grows by some 200 KB a page.
+struct TPicturePages : TKit
+{
+  explicit TPicturePages(int Count)
+  {
+    Table->Close();
+    auto* Picture = AddField<TBlobField>("Picture");
+    Table->Open();
+    auto* Image = Add<TppDBImage>(Band(bkDetail, 250), "Picture", 10, 10, 100, 100);
+    Image->SetDataPipeline(Pipeline);
+    Image->SetDataField("Picture");
+    Report->SetDataPipeline(Pipeline);
+    uint32_t Seed = 1;
+    for (int I = 1; I <= Count; ++I) {
+      QImage Noise(256, 256, QImage::Format_RGB32);
+      for (int Y = 0; Y < Noise.height(); ++Y)
+        for (int X = 0; X < Noise.width(); ++X) {
+          Seed = Seed * 1664525u + 1013904223u;
+          Noise.setPixel(X, Y, Seed >> 8);
+        }
+      QByteArray Png;
+      QBuffer Buffer(&Png);
+      Buffer.open(QIODevice::WriteOnly);
+      Noise.save(&Buffer, "PNG");
+      Table->Append();
+      Id->SetAsInteger(I);
+      Picture->SetBlobData(TBytes(Png.begin(), Png.end()));
+      Table->Post();
+    }
+    Table->First();
+  }
+};
+
+// The files in Folder (hidden ones too) and their bytes.
+std::map<std::string, int64_t> FilesIn(const std::string& Folder)
+{
+  std::map<std::string, int64_t> Files;
+  for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+    Files[Entry.path().filename().string()] = static_cast<int64_t>(
+        Entry.symlink_status().type() == std::filesystem::file_type::regular ? Entry.file_size() : -1);
+  return Files;
+}
+
+// The document was held whole in memory three to four times over (Qt's buffer, qpdf's input and output) and written
+// only at the end.
+TEST(PdfDevice, PagesGoToTheirTemporaryFileAsTheyAreMadeAndProtectedOnesOnlyToTheScratchFolder)
+{
+  constexpr int Pages = 6;
+  enum TPlace
+  {
+    BesideTarget,
+    InScratch,
+    InMemory
+  };
+  struct TCase
+  {
+    const char* Name;
+    const char* Password;
+    const char* Author;
+    bool ToStream;
+    bool Scratch;
+    TPlace Place;
+  };
+  for (const TCase& C : {TCase{"unprotected, as Qt writes it", "", "", false, true, BesideTarget},
+                         TCase{"unprotected, with information", "", "Castrelo", false, true, BesideTarget},
+                         TCase{"protected", "s3cret", "Castrelo", false, true, InScratch},
+                         TCase{"into a stream", "", "Castrelo", true, true, InScratch},
+                         TCase{"protected, without a scratch folder", "s3cret", "", false, false, InMemory}}) {
+    SCOPED_TRACE(C.Name);
+    TPicturePages K(Pages);
+    const std::string Out = orvantest::MakeTempFolder("out");
+    const std::string Scratch = orvantest::MakeTempFolder("scratch");
+    TMemoryStream Stream;
+    TObjectPtr<TppPDFDevice> Pdf = TComponent::Create<TppPDFDevice>();
+    Pdf->SetFileName(Out + "/report.pdf");
+    if (C.ToStream)
+      Pdf->SetOutputStream(&Stream);
+    TppPDFSettings& S = Pdf->PDFSettings();
+    S.EncryptSettings().SetEnabled(true);
+    S.EncryptSettings().SetUserPassword(C.Password);
+    S.SetAuthor(C.Author);
+    if (C.Scratch)
+      S.SetScratchFolder(Scratch);
+    // What stands in the two folders after each page has gone to the PDF device.
+    std::vector<std::map<std::string, int64_t>> InOut;
+    std::vector<std::map<std::string, int64_t>> InScratchFolder;
+    TObjectPtr<TppCallbackDevice> Watch = TComponent::Create<TppCallbackDevice>();
+    Watch->OnReceivePage = [&](TppCallbackDevice&, const TppPagePtr&) {
+      InOut.push_back(FilesIn(Out));
+      InScratchFolder.push_back(FilesIn(Scratch));
+    };
+    Pdf->SetPublisher(&K.Report->Publisher());
+    Watch->SetPublisher(&K.Report->Publisher());
+    K.Report->PrintToDevices();
+    Watch->SetPublisher(nullptr);
+    Pdf->SetPublisher(nullptr);
+
+    ASSERT_EQ(InOut.size(), static_cast<size_t>(Pages));
+    const auto& Written = C.Place == BesideTarget ? InOut : InScratchFolder;
+    const auto& Clear = C.Place == BesideTarget ? InScratchFolder : InOut;
+    for (size_t Page = 0; Page < InOut.size(); ++Page) {
+      EXPECT_TRUE(Clear[Page].empty()) << "page " << Page + 1;
+      EXPECT_EQ(Written[Page].size(), C.Place == InMemory ? 0u : 1u) << "page " << Page + 1;
+    }
+    if (C.Place != InMemory) {
+      const int64_t First = Written.front().empty() ? 0 : Written.front().begin()->second;
+      const int64_t Last = Written.back().empty() ? 0 : Written.back().begin()->second;
+      EXPECT_GT(Last, First) << "the file grows while the pages come";
+    }
+    EXPECT_TRUE(FilesIn(Scratch).empty());
+    std::map<std::string, int64_t> Left = FilesIn(Out);
+    if (C.ToStream) {
+      EXPECT_TRUE(Left.empty());
+      Stream.SaveToFile(Out + "/report.pdf");
+    } else {
+      ASSERT_EQ(Left.size(), 1u);
+      EXPECT_EQ(Left.begin()->first, "report.pdf");
+    }
+    if (HavePoppler()) {
+      const TToolRun Info = RunTool("pdfinfo", {"-upw", C.Password, QString::fromStdString(Out + "/report.pdf")});
+      EXPECT_EQ(InfoValue(Info.Output, "Pages"), std::to_string(Pages)) << Info.Output;
+      EXPECT_EQ(InfoValue(Info.Output, "Encrypted").substr(0, 3), C.Password[0] != 0 ? "yes" : "no");
+    }
+  }
+}
+
+// A save killed while it wrote a protected document left the document unprotected in the scratch folder for ever.
+TEST(PdfDevice, WhatKilledSavesLeftGoesWithTheNextProtectedSaveOrTheCleanUpAndNothingElse)
+{
+  for (const bool BySave : {true, false}) {
+    SCOPED_TRACE(BySave ? "a protected save" : "the clean-up");
+    const std::string Scratch = orvantest::MakeTempFolder("scratch");
+    const std::string Elsewhere = orvantest::MakeTempFolder("elsewhere");
+    const std::vector<uint8_t> Bytes = {'%', 'P', 'D', 'F', '-'};
+    WriteFileBytes(Elsewhere + "/kept.pdf", Bytes);
+    const auto Temporary = [&](const std::string& Unique) { return ".report.pdf." + Unique + ".tmp"; };
+    // Left by a killed save.
+    WriteFileBytes(Scratch + "/" + Temporary("killed0001"), Bytes);
+    // Held by a save that is still running.
+    WriteFileBytes(Scratch + "/" + Temporary("running001"), Bytes);
+    const int Held = ::open((Scratch + "/" + Temporary("running001")).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(Held, LOCK_EX), 0);
+    // A link is not followed.
+    ASSERT_EQ(::symlink((Elsewhere + "/kept.pdf").c_str(), (Scratch + "/" + Temporary("linked0001")).c_str()), 0);
+    // Another user's file, and a file of another name.
+    std::set<std::string> Kept = {Temporary("running001"), Temporary("linked0001"), "notes.txt"};
+    WriteFileBytes(Scratch + "/notes.txt", Bytes);
+    if (::geteuid() == 0) {
+      WriteFileBytes(Scratch + "/" + Temporary("stranger01"), Bytes);
+      ASSERT_EQ(::chown((Scratch + "/" + Temporary("stranger01")).c_str(), 65534, 65534), 0);
+      Kept.insert(Temporary("stranger01"));
+    }
+    if (BySave) {
+      TPdfReport K("A4", poPortrait);
+      K.Report->SetTextFileName(orvantest::MakeTempFolder("out") + "/report.pdf");
+      K.Report->PDFSettings().EncryptSettings().SetEnabled(true);
+      K.Report->PDFSettings().EncryptSettings().SetUserPassword("s3cret");
+      K.Report->PDFSettings().SetScratchFolder(Scratch);
+      K.Report->Print();
+    } else {
+      ppRemovePdfScratchLeftovers(Scratch);
+    }
+    ::close(Held);
+    std::set<std::string> Left;
+    for (const auto& [Name, Size] : FilesIn(Scratch))
+      Left.insert(Name);
+    EXPECT_EQ(Left, Kept);
+    EXPECT_EQ(ReadFileBytes(Elsewhere + "/kept.pdf"), Bytes);
+  }
 }
 
 TEST(ImageDevices, OneFilePerPageWithTheFileNameEvent)
