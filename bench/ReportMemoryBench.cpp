@@ -1,16 +1,22 @@
-// Peak memory and time of opening long reports the way the viewer does, until the preview shows with every page
-// generated. Each opening runs in a process of its own (this program started again with "--open FILE"), whose peak
-// resident memory is printed beside the bound it must stay below: 3 times the bytes the report's samples take in the
-// file (the lead blobs) plus 150 MB. The reports:
-//   Pages/<minutes>/<rows>   recordings of 1, 10 and 30 minutes with 1, 3 and 8 lead rows on the one-lead-a-page
-//                            template, each lead cut into pages of three rows;
+// Peak memory and time of the roads a long report takes: opening it the way the viewer does until the preview shows
+// with every page generated, and saving it as a PDF (without and with a password) and as zipped page images the way
+// Save As does, and writing its pages with ReportPages. Each road runs in a process of its own (this program started
+// again with "--<road> FILE"), whose peak resident memory is printed beside the bound it must stay below: 3 times the
+// bytes the report's samples take in the file (the lead blobs) plus 150 MB. The reports:
+//   Pages<Road>/<minutes>/<rows>  recordings of 1, 10 and 30 minutes with 1, 3 and 8 lead rows on the
+//                            one-lead-a-page template, each lead cut into pages of three rows; the road is the opening
+//                            (no name), Pdf, Images or ReportPages;
 //   OneRow/<minutes>/<rows>  leads of 1, 30 and 240 minutes on the eight-lead template, each shown in one row: the
 //                            row shows its first seconds whatever the length of the lead (a lead of hours in one row);
-//   ThousandPages            two leads of about four hours on the one-lead-a-page template: 1,000 pages.
-// Time is the CPU time of the opening process (items: pages). The reports are written once into $TMPDIR.
+//   ThousandPages<Road>      two leads of about four hours on the one-lead-a-page template: 1,000 pages; the roads
+//                            as above and ProtectedPdf.
+// Time is the CPU time of the child process (items: pages, where the road counts them). The reports are written once
+// into $TMPDIR; what a road writes goes into $TMPDIR/orvan-memory-out and is removed after each run.
 //
 //   ReportMemoryBench [benchmark options]
 
+#include "ReportExport.h"
+#include "ReportPages.h"
 #include "SampleReport.h"
 #include "dmRptTable.h"
 #include "dmStrings.h"
@@ -29,6 +35,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -123,8 +130,59 @@ int OpenInThisProcess(const std::string& FileName)
   return 1;
 }
 
-// Runs the opening of File in a process of its own and sets the benchmark's time and counters from it.
-void OpenInChild(benchmark::State& State, const TReportFile& File)
+// The roads a report is measured on, by the switch that runs each in a child.
+enum class TRoad
+{
+  Open,
+  Pdf,
+  ProtectedPdf,
+  Images,
+  Pages
+};
+
+const char* RoadSwitch(TRoad Road)
+{
+  switch (Road) {
+  case TRoad::Open:
+    return "--open";
+  case TRoad::Pdf:
+    return "--pdf";
+  case TRoad::ProtectedPdf:
+    return "--protected-pdf";
+  case TRoad::Images:
+    return "--png";
+  case TRoad::Pages:
+    return "--pages";
+  }
+  return "";
+}
+
+std::string OutFolder() { return (std::filesystem::temp_directory_path() / "orvan-memory-out").string(); }
+
+// Runs Road over FileName in this process; prints the page count where the road knows it. Exit code 0 on success.
+int RunRoadInThisProcess(const std::string& Switch, const std::string& FileName)
+{
+  try {
+    const std::string Out = OutFolder();
+    std::filesystem::create_directories(Out);
+    if (Switch == "--pages") {
+      std::cout << WriteReportPages(FileName, Out, 96).Pages << "\n";
+    } else if (Switch == "--png") {
+      ExportReport(FileName, TExportFormat::Png, Out + "/report.png", "");
+    } else {
+      ExportReport(FileName, TExportFormat::Pdf, Out + "/report.pdf", Switch == "--protected-pdf" ? "s3cret" : "");
+    }
+    return 0;
+  } catch (const Exception& E) {
+    std::cerr << E.ClassName() << ": " << E.Message() << "\n";
+  } catch (const std::exception& E) {
+    std::cerr << E.what() << "\n";
+  }
+  return 1;
+}
+
+// Runs Road over File in a process of its own and sets the benchmark's time and counters from it.
+void RunInChild(benchmark::State& State, const TReportFile& File, TRoad Road)
 {
   for (auto _ : State) {
     int Pipe[2];
@@ -136,8 +194,8 @@ void OpenInChild(benchmark::State& State, const TReportFile& File)
     posix_spawn_file_actions_init(&Actions);
     posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
-    std::vector<char*> Args = {SelfPath.data(), const_cast<char*>("--open"), const_cast<char*>(File.Name.c_str()),
-                               nullptr};
+    std::vector<char*> Args = {SelfPath.data(), const_cast<char*>(RoadSwitch(Road)),
+                               const_cast<char*>(File.Name.c_str()), nullptr};
     pid_t Child = 0;
     const int Spawned = posix_spawn(&Child, SelfPath.c_str(), &Actions, nullptr, Args.data(), environ);
     posix_spawn_file_actions_destroy(&Actions);
@@ -149,8 +207,11 @@ void OpenInChild(benchmark::State& State, const TReportFile& File)
     close(Pipe[0]);
     int Status = 0;
     rusage Usage{};
-    if (Spawned != 0 || wait4(Child, &Status, 0, &Usage) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
-      State.SkipWithError("the opening failed");
+    const bool Ended = Spawned == 0 && wait4(Child, &Status, 0, &Usage) == Child;
+    std::error_code Ignored;
+    std::filesystem::remove_all(OutFolder(), Ignored);
+    if (!Ended || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
+      State.SkipWithError("the road failed");
       return;
     }
     const double Cpu = static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
@@ -159,37 +220,54 @@ void OpenInChild(benchmark::State& State, const TReportFile& File)
     const double PeakMiB = static_cast<double>(Usage.ru_maxrss) / 1024.0;
     const double SampleMiB = static_cast<double>(File.SampleBytes) / (1024.0 * 1024.0);
     const double BoundMiB = 3 * SampleMiB + 150.0 * 1000 * 1000 / (1024.0 * 1024.0);
-    const double Pages = std::atof(Output.c_str());
-    State.counters["pages"] = Pages;
     State.counters["samples_MiB"] = SampleMiB;
     State.counters["peak_MiB"] = PeakMiB;
     State.counters["bound_MiB"] = BoundMiB;
     State.counters["peak/bound"] = PeakMiB / BoundMiB;
-    State.SetItemsProcessed(static_cast<int64_t>(Pages));
+    if (!Output.empty()) {
+      const double Pages = std::atof(Output.c_str());
+      State.counters["pages"] = Pages;
+      State.SetItemsProcessed(static_cast<int64_t>(Pages));
+    }
   }
 }
 
-void BM_Pages(benchmark::State& State)
+template <TRoad Road> void BM_Pages(benchmark::State& State)
 {
-  OpenInChild(State, CaseReport(1, static_cast<double>(State.range(0)) * 60, static_cast<int>(State.range(1))));
+  RunInChild(State, CaseReport(1, static_cast<double>(State.range(0)) * 60, static_cast<int>(State.range(1))), Road);
 }
 
 void BM_OneRow(benchmark::State& State)
 {
-  OpenInChild(State, CaseReport(7, static_cast<double>(State.range(0)) * 60, static_cast<int>(State.range(1))));
+  RunInChild(State, CaseReport(7, static_cast<double>(State.range(0)) * 60, static_cast<int>(State.range(1))),
+             TRoad::Open);
 }
 
 // 1,000 pages of three rows of 250.8 mm at 25 mm a second: two leads of 500 pages each.
-void BM_ThousandPages(benchmark::State& State) { OpenInChild(State, CaseReport(1, 500 * 3 * 250.8 / 25, 2)); }
+template <TRoad Road> void BM_ThousandPages(benchmark::State& State)
+{
+  RunInChild(State, CaseReport(1, 500 * 3 * 250.8 / 25, 2), Road);
+}
 
 } // namespace
 
-BENCHMARK(BM_Pages)
-    ->ArgsProduct({{1, 10, 30}, {1, 3, 8}})
-    ->ArgNames({"minutes", "rows"})
-    ->Iterations(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+namespace {
+// Recordings of 1 to 30 minutes with 1 to 8 lead rows, one run each.
+void MinutesByRows(benchmark::internal::Benchmark* B)
+{
+  B->ArgsProduct({{1, 10, 30}, {1, 3, 8}})
+      ->ArgNames({"minutes", "rows"})
+      ->Iterations(1)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+}
+void OneRun(benchmark::internal::Benchmark* B) { B->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond); }
+} // namespace
+
+BENCHMARK(BM_Pages<TRoad::Open>)->Name("BM_Pages")->Apply(MinutesByRows);
+BENCHMARK(BM_Pages<TRoad::Pdf>)->Name("BM_PagesPdf")->Apply(MinutesByRows);
+BENCHMARK(BM_Pages<TRoad::Images>)->Name("BM_PagesImages")->Apply(MinutesByRows);
+BENCHMARK(BM_Pages<TRoad::Pages>)->Name("BM_PagesReportPages")->Apply(MinutesByRows);
 BENCHMARK(BM_OneRow)
     ->Args({1, 8})
     ->Args({30, 8})
@@ -198,7 +276,11 @@ BENCHMARK(BM_OneRow)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ThousandPages)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThousandPages<TRoad::Open>)->Name("BM_ThousandPages")->Apply(OneRun);
+BENCHMARK(BM_ThousandPages<TRoad::Pdf>)->Name("BM_ThousandPagesPdf")->Apply(OneRun);
+BENCHMARK(BM_ThousandPages<TRoad::ProtectedPdf>)->Name("BM_ThousandPagesProtectedPdf")->Apply(OneRun);
+BENCHMARK(BM_ThousandPages<TRoad::Images>)->Name("BM_ThousandPagesImages")->Apply(OneRun);
+BENCHMARK(BM_ThousandPages<TRoad::Pages>)->Name("BM_ThousandPagesReportPages")->Apply(OneRun);
 
 int main(int argc, char** argv)
 {
@@ -206,11 +288,15 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   SelfPath = argv[0];
   QApplication App(argc, argv);
+  const std::string Switch = argc == 3 ? argv[1] : "";
+  // The save roads and ReportPages set the viewer's units up themselves, as their programs do.
+  if (Switch == "--pdf" || Switch == "--protected-pdf" || Switch == "--png" || Switch == "--pages")
+    return RunRoadInThisProcess(Switch, argv[2]);
   InitializeViewerUnits();
   TObjectPtr<TdtmStrings> Strings = TComponent::Create<TdtmStrings>();
   dtmStrings = Strings.get();
   int Result = 0;
-  if (argc == 3 && std::string(argv[1]) == "--open") {
+  if (Switch == "--open") {
     Result = OpenInThisProcess(argv[2]);
   } else {
     benchmark::Initialize(&argc, argv);
