@@ -35,6 +35,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -55,14 +56,18 @@ struct TReportFile
 // The one-lead-a-page template's lead names, in row order.
 const std::vector<std::string> LeadNames = {"I", "II", "III", "aVR", "aVL", "aVF", "V1", "V2"};
 
-// A report of ReportType whose Leads table holds Rows leads of Seconds each (cut into pages by the one-lead-a-page
-// templates), written once.
-TReportFile LongReport(int32_t ReportType, double Seconds, int Rows)
+std::string ReportName(int32_t ReportType, double Seconds, int Rows)
+{
+  return std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") + "/orvan-memory-" +
+         std::to_string(ReportType) + "-" + std::to_string(std::lrint(Seconds)) + "-" + std::to_string(Rows) + ".tuq";
+}
+
+// Writes a report of ReportType whose Leads table holds Rows leads of Seconds each (cut into pages by the
+// one-lead-a-page templates); prints the bytes of its lead blobs.
+int MakeInThisProcess(int32_t ReportType, double Seconds, int Rows)
 {
   TReportFile File;
-  File.Name = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") + "/orvan-memory-" +
-              std::to_string(ReportType) + "-" + std::to_string(std::lrint(Seconds)) + "-" + std::to_string(Rows) +
-              ".tuq";
+  File.Name = ReportName(ReportType, Seconds, Rows);
   TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
   for (TDataSet* T : M->ReportFileTables())
     T->Open();
@@ -93,19 +98,60 @@ TReportFile LongReport(int32_t ReportType, double Seconds, int Rows)
     T->First();
   SaveDataSetsToFile(TuqXmlEntryName, File.Name, M->ReportFileTables(), ReportFileTableNames, ReportFileDescription, 0,
                      "", doNodeAutoIndent);
-  return File;
+  std::cout << File.SampleBytes << "\n";
+  return 0;
 }
 
-// The report of a case, written on first use.
-const TReportFile& CaseReport(int32_t ReportType, double Seconds, int Rows)
+struct TChildRun
 {
-  static std::vector<std::pair<std::string, TReportFile>> Made;
-  const std::string Key = std::to_string(ReportType) + "/" + std::to_string(Seconds) + "/" + std::to_string(Rows);
-  for (const auto& [K, F] : Made)
-    if (K == Key)
-      return F;
-  Made.emplace_back(Key, LongReport(ReportType, Seconds, Rows));
-  return Made.back().second;
+  bool Ended = false; // with exit code 0
+  std::string Output; // its standard output
+  rusage Usage{};
+};
+
+// This program run again with Args, in a process of its own.
+TChildRun RunChild(const std::vector<std::string>& Args)
+{
+  TChildRun Run;
+  int Pipe[2];
+  if (pipe(Pipe) != 0)
+    return Run;
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
+  std::vector<char*> Argv = {SelfPath.data()};
+  for (const std::string& Arg : Args)
+    Argv.push_back(const_cast<char*>(Arg.c_str()));
+  Argv.push_back(nullptr);
+  pid_t Child = 0;
+  const int Spawned = posix_spawn(&Child, SelfPath.c_str(), &Actions, nullptr, Argv.data(), environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  close(Pipe[1]);
+  char Buffer[256];
+  for (ssize_t Got = 0; Spawned == 0 && (Got = read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
+    Run.Output.append(Buffer, static_cast<size_t>(Got));
+  close(Pipe[0]);
+  int Status = 0;
+  Run.Ended =
+      Spawned == 0 && wait4(Child, &Status, 0, &Run.Usage) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+  return Run;
+}
+
+// The report of a case, written on first use by a child, so that this process stays small: a child's peak counts
+// the memory of the process that started it. nullptr when it could not be written.
+const TReportFile* CaseReport(int32_t ReportType, double Seconds, int Rows)
+{
+  static std::deque<TReportFile> Made; // stays where it is as it grows
+  const std::string Name = ReportName(ReportType, Seconds, Rows);
+  for (const TReportFile& F : Made)
+    if (F.Name == Name)
+      return &F;
+  const TChildRun Run = RunChild({"--make", std::to_string(ReportType), std::to_string(Seconds), std::to_string(Rows)});
+  if (!Run.Ended)
+    return nullptr;
+  Made.push_back({Name, std::atoll(Run.Output.c_str())});
+  return &Made.back();
 }
 
 // Opens FileName as the viewer does, in this process, until its preview shows; prints the page count. Exit code 0 on
@@ -182,50 +228,33 @@ int RunRoadInThisProcess(const std::string& Switch, const std::string& FileName)
 }
 
 // Runs Road over File in a process of its own and sets the benchmark's time and counters from it.
-void RunInChild(benchmark::State& State, const TReportFile& File, TRoad Road)
+void RunInChild(benchmark::State& State, const TReportFile* File, TRoad Road)
 {
+  if (File == nullptr) {
+    State.SkipWithError("the report was not written");
+    return;
+  }
   for (auto _ : State) {
-    int Pipe[2];
-    if (pipe(Pipe) != 0) {
-      State.SkipWithError("no pipe");
-      return;
-    }
-    posix_spawn_file_actions_t Actions;
-    posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
-    std::vector<char*> Args = {SelfPath.data(), const_cast<char*>(RoadSwitch(Road)),
-                               const_cast<char*>(File.Name.c_str()), nullptr};
-    pid_t Child = 0;
-    const int Spawned = posix_spawn(&Child, SelfPath.c_str(), &Actions, nullptr, Args.data(), environ);
-    posix_spawn_file_actions_destroy(&Actions);
-    close(Pipe[1]);
-    std::string Output;
-    char Buffer[256];
-    for (ssize_t Got = 0; Spawned == 0 && (Got = read(Pipe[0], Buffer, sizeof Buffer)) > 0;)
-      Output.append(Buffer, static_cast<size_t>(Got));
-    close(Pipe[0]);
-    int Status = 0;
-    rusage Usage{};
-    const bool Ended = Spawned == 0 && wait4(Child, &Status, 0, &Usage) == Child;
+    const TChildRun Run = RunChild({RoadSwitch(Road), File->Name});
     std::error_code Ignored;
     std::filesystem::remove_all(OutFolder(), Ignored);
-    if (!Ended || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) {
+    if (!Run.Ended) {
       State.SkipWithError("the road failed");
       return;
     }
+    const rusage& Usage = Run.Usage;
     const double Cpu = static_cast<double>(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
                        static_cast<double>(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
     State.SetIterationTime(Cpu);
     const double PeakMiB = static_cast<double>(Usage.ru_maxrss) / 1024.0;
-    const double SampleMiB = static_cast<double>(File.SampleBytes) / (1024.0 * 1024.0);
+    const double SampleMiB = static_cast<double>(File->SampleBytes) / (1024.0 * 1024.0);
     const double BoundMiB = 3 * SampleMiB + 150.0 * 1000 * 1000 / (1024.0 * 1024.0);
     State.counters["samples_MiB"] = SampleMiB;
     State.counters["peak_MiB"] = PeakMiB;
     State.counters["bound_MiB"] = BoundMiB;
     State.counters["peak/bound"] = PeakMiB / BoundMiB;
-    if (!Output.empty()) {
-      const double Pages = std::atof(Output.c_str());
+    if (!Run.Output.empty()) {
+      const double Pages = std::atof(Run.Output.c_str());
       State.counters["pages"] = Pages;
       State.SetItemsProcessed(static_cast<int64_t>(Pages));
     }
@@ -287,24 +316,28 @@ int main(int argc, char** argv)
   if (std::getenv("QT_QPA_PLATFORM") == nullptr)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   SelfPath = argv[0];
+  const std::string Switch = argc >= 3 ? argv[1] : "";
+  if (Switch.empty() || Switch.rfind("--benchmark", 0) == 0) {
+    // The runner sets nothing up: its children's peaks start from its own size.
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+      return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+  }
   QApplication App(argc, argv);
-  const std::string Switch = argc == 3 ? argv[1] : "";
   // The save roads and ReportPages set the viewer's units up themselves, as their programs do.
   if (Switch == "--pdf" || Switch == "--protected-pdf" || Switch == "--png" || Switch == "--pages")
     return RunRoadInThisProcess(Switch, argv[2]);
   InitializeViewerUnits();
   TObjectPtr<TdtmStrings> Strings = TComponent::Create<TdtmStrings>();
   dtmStrings = Strings.get();
-  int Result = 0;
-  if (Switch == "--open") {
+  int Result = 1;
+  if (Switch == "--open")
     Result = OpenInThisProcess(argv[2]);
-  } else {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-      return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-  }
+  else if (Switch == "--make" && argc == 5)
+    Result = MakeInThisProcess(std::atoi(argv[2]), std::atof(argv[3]), std::atoi(argv[4]));
   dtmStrings = nullptr;
   return Result;
 }
