@@ -179,41 +179,6 @@ std::vector<std::string> PageFolders()
   return Names;
 }
 
-// A protected PDF save killed while it wrote its pages: they stood unprotected in a file that nothing removed. Now
-// they stand only in the user's own temporary folder, the old target stays whole, and the next save removes them.
-TEST(ReportExport, AKilledProtectedPdfSaveLeavesItsPagesOnlyInTheUsersOwnFolderUntilTheNextSave)
-{
-  const std::string Folder = orvantest::MakeTempFolder("killed");
-  const std::string Report = Folder + "/long.tuq";
-  samplereport::WriteSampleReport(Report, 1, 600);
-  const std::string Target = Folder + "/report.pdf";
-  const std::vector<uint8_t> Old = {'o', 'l', 'd'};
-  WriteFileBytes(Target, Old);
-  const std::string Own = GetUserTempFolder();
-  ASSERT_TRUE(FindFiles(Own, "*").empty());
-  int64_t Pid = 0;
-  ASSERT_EQ(OsStartProcess({ORVAN_REPORT_EXPORT, "--format", "pdf", "--password", "abc", Report, Target}, Pid), 0);
-  // Killed once pages stand in the scratch file.
-  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  std::vector<std::string> Scratch;
-  while (OsProcessExitCode(Pid) == OsStillActive && std::chrono::steady_clock::now() < Deadline) {
-    Scratch = FindFiles(Own, ".report.pdf.*.tmp");
-    if (!Scratch.empty() && FileSizeOf(Own + Scratch[0]) > 0)
-      break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ::kill(static_cast<pid_t>(Pid), SIGKILL);
-  OsWaitForProcess(Pid);
-  OsCloseProcess(Pid);
-  ASSERT_EQ(Scratch.size(), 1u) << "the save ended before its pages were written";
-  EXPECT_EQ(ReadFileBytes(Target), Old);
-  EXPECT_EQ(FindFiles(Folder, "*"), (std::vector<std::string>{"long.tuq", "report.pdf"}));
-  EXPECT_EQ(FindFiles(Own, "*"), Scratch);
-
-  ASSERT_EQ(Export("--format pdf " + Quoted(Sample) + " " + Quoted(Folder + "/next.pdf")).ExitCode, 0);
-  EXPECT_TRUE(FindFiles(Own, "*").empty());
-}
-
 TEST(ReportExport, PageImagesAreZippedWithThePasswordAndNoPageIsLeft)
 {
   for (const auto& [Format, Ext] : {std::pair{"png", "png"}, std::pair{"jpeg", "jpg"}}) {
@@ -313,6 +278,41 @@ TEST(ReportExport, WrongArgumentsAndUnwritableTargetsEndWithAMessage)
     EXPECT_NE(Run.Output.find(C.Message), std::string::npos) << C.Arguments << "\n" << Run.Output;
   }
   EXPECT_EQ(FindFiles(Folder, "*"), std::vector<std::string>{"file"});
+}
+
+// A protected PDF save killed while it wrote its pages: they stood unprotected in a file that nothing removed. Now
+// they stand only in the user's own temporary folder, the old target stays whole, and the next save removes them.
+TEST(ReportExport, AKilledProtectedPdfSaveLeavesItsPagesOnlyInTheUsersOwnFolderUntilTheNextSave)
+{
+  const std::string Folder = orvantest::MakeTempFolder("killed");
+  const std::string Report = Folder + "/long.tuq";
+  samplereport::WriteSampleReport(Report, 1, 600);
+  const std::string Target = Folder + "/report.pdf";
+  const std::vector<uint8_t> Old = {'o', 'l', 'd'};
+  WriteFileBytes(Target, Old);
+  const std::string Own = GetUserTempFolder();
+  ASSERT_TRUE(FindFiles(Own, "*").empty());
+  int64_t Pid = 0;
+  ASSERT_EQ(OsStartProcess({ORVAN_REPORT_EXPORT, "--format", "pdf", "--password", "abc", Report, Target}, Pid), 0);
+  // Killed once pages stand in the scratch file.
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  std::vector<std::string> Scratch;
+  while (OsProcessExitCode(Pid) == OsStillActive && std::chrono::steady_clock::now() < Deadline) {
+    Scratch = FindFiles(Own, ".report.pdf.*.tmp");
+    if (!Scratch.empty() && FileSizeOf(Own + Scratch[0]) > 0)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(static_cast<pid_t>(Pid), SIGKILL);
+  OsWaitForProcess(Pid);
+  OsCloseProcess(Pid);
+  ASSERT_EQ(Scratch.size(), 1u) << "the save ended before its pages were written";
+  EXPECT_EQ(ReadFileBytes(Target), Old);
+  EXPECT_EQ(FindFiles(Folder, "*"), (std::vector<std::string>{"long.tuq", "report.pdf"}));
+  EXPECT_EQ(FindFiles(Own, "*"), Scratch);
+
+  ASSERT_EQ(Export("--format pdf " + Quoted(Sample) + " " + Quoted(Folder + "/next.pdf")).ExitCode, 0);
+  EXPECT_TRUE(FindFiles(Own, "*").empty());
 }
 
 } // namespace
