@@ -381,6 +381,16 @@ void WriteFileAtomically(const std::string& FileName, std::span<const std::span<
   File.Commit();
 }
 
+void AppendFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes)
+{
+  const int Fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (Fd < 0)
+    throw EFOpenError("Cannot open file \"" + FileName + "\". " + rtl_detail::SysErrorText(errno));
+  const bool Ok = WriteAll(Fd, Bytes.data(), Bytes.size());
+  if (::close(Fd) != 0 || !Ok)
+    throw EWriteError("Stream write error");
+}
+
 TReplacementFile::TReplacementFile(const std::string& FileName) : FFileName(FileName)
 {
   FFd = OpenTemporaryFor(FileName, FTempName);
@@ -459,16 +469,6 @@ void RemoveLeftoverTemporaries(const std::string& FileName)
       ::unlink(Name.c_str());
     ::close(Fd);
   }
-}
-
-void AppendFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes)
-{
-  const int Fd = ::open(FileName.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (Fd < 0)
-    throw EFOpenError("Cannot open file \"" + FileName + "\". " + rtl_detail::SysErrorText(errno));
-  const bool Ok = WriteAll(Fd, Bytes.data(), Bytes.size());
-  if (::close(Fd) != 0 || !Ok)
-    throw EWriteError("Stream write error");
 }
 
 std::string GetTempFolderPath()

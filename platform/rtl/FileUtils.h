@@ -51,6 +51,9 @@ void WriteFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes)
 void WriteFileAtomically(const std::string& FileName, std::span<const uint8_t> Bytes);
 // The same for content held in pieces, written one after another.
 void WriteFileAtomically(const std::string& FileName, std::span<const std::span<const uint8_t>> Pieces);
+// Creates the file when missing. Raises EFOpenError or EWriteError.
+void AppendFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes);
+
 // The temporary of WriteFileAtomically for a file written in steps: made and locked by the constructor (leftovers of
 // FileName go first), written through Handle or Write, and renamed over FileName by Commit. Dropped without a commit
 // (the destructor), it is removed and FileName stays as it was. Raises the errors of WriteFileAtomically.
@@ -78,8 +81,6 @@ private:
 // Removes the temporaries of FileName (as WriteFileAtomically names them) that no writer holds any more: those of a
 // save that was killed. Only this user's regular files are removed; links are not followed.
 void RemoveLeftoverTemporaries(const std::string& FileName);
-// Creates the file when missing. Raises EFOpenError or EWriteError.
-void AppendFileBytes(const std::string& FileName, std::span<const uint8_t> Bytes);
 
 std::string GetTempFolderPath(); // $TMPDIR, else "/tmp"; with a trailing '/'
 // Creates a new empty file Folder + Prefix + <unique part> + Ext and returns its name. Raises EFCreateError.
