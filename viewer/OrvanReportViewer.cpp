@@ -71,7 +71,6 @@ int main(int argc, char** argv)
     return NoDisplayExitCode;
   }
   InitializeViewerUnits();
-  RemovePdfScratchLeftovers();
   if (Windowless) {
     SetShowErrorMessageHandler(WriteErrorText);
   } else {
@@ -85,6 +84,7 @@ int main(int argc, char** argv)
   }
   Application->SetMainFormOnTaskbar(true);
   Application->SetTitle("Orvan Report Viewer");
+  RemovePdfScratchLeftovers();
   Application->CreateForm(dtmStrings);
   Application->CreateForm(Form_Main);
   Application->Run();

@@ -1,5 +1,6 @@
 // ReportExport on the bundled sample, checked with the standard tools: the report file round trip, the protected PDF
-// with its information and its millimetre grid, the zipped page images, the ECG XML document, and wrong arguments.
+// with its information and its millimetre grid, the zipped page images, the ECG XML document, wrong arguments, and a
+// protected PDF save killed while it writes.
 
 #include "MillimetrePaper.h"
 #include "ReportExport.h"
