@@ -190,21 +190,48 @@ using TBytes = std::vector<uint8_t>;
 // block, so moving between records copies no blob bytes.
 using TBlobData = std::shared_ptr<const TBytes>;
 
-// One field's value in a record buffer: Value for scalar and text fields (Null or Empty when null), Blob for blob
-// fields (null pointer or no bytes when null).
+// Blob contents whose bytes are made only when something reads them: a writer keeps the form it makes them from, and
+// a reader that knows that form may take it without the bytes. Shared like TBlobData and never changed once made.
+class TBlobSource
+{
+public:
+  virtual ~TBlobSource() = default;
+  // The contents, made by the first call and kept; what Make raises passes on (and the next call tries again).
+  const TBlobData& Bytes() const
+  {
+    if (FBytes == nullptr)
+      FBytes = std::make_shared<const TBytes>(Make());
+    return FBytes;
+  }
+
+protected:
+  // Not empty: an empty blob is Null.
+  virtual TBytes Make() const = 0;
+
+private:
+  mutable TBlobData FBytes;
+};
+using TBlobSourcePtr = std::shared_ptr<const TBlobSource>;
+
+// One field's value in a record buffer: Value for scalar and text fields (Null or Empty when null), Blob or Source for
+// blob fields (null when neither holds bytes).
 struct TFieldValue
 {
   Variant Value;
   TBlobData Blob;
+  TBlobSourcePtr Source; // in place of Blob: contents made when first read
 
   bool IsNull(bool BlobField) const
   {
-    return BlobField ? (Blob == nullptr || Blob->empty()) : (Value.IsNull() || Value.IsEmpty());
+    return BlobField ? (Source == nullptr && (Blob == nullptr || Blob->empty())) : (Value.IsNull() || Value.IsEmpty());
   }
+  // The blob's bytes (made now when a source holds them); null when there are none.
+  TBlobData BlobBytes() const { return Source != nullptr ? Source->Bytes() : Blob; }
   void Clear()
   {
     Value = Variant();
     Blob.reset();
+    Source.reset();
   }
 };
 

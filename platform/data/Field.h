@@ -374,6 +374,12 @@ class TBlobField : public TField
   void SaveToStream(TStream& Stream) const;
   // Takes the bytes without copying them.
   void SetBlobData(TBytes&& Value);
+  // The source of the current record's contents when they are made on first read (nullptr otherwise).
+  TBlobSourcePtr BlobSource() const;
+  // Contents made from Source when first read; a null Source makes the field Null.
+  void SetBlobSource(TBlobSourcePtr Source);
+  // The contents of From's current record, as they stand (bytes or their source), without making or copying bytes.
+  void AssignBlob(const TBlobField& From);
 
 protected:
   // Blob: the bytes as 8-bit text; memo: the text (see TMemoField).

@@ -420,7 +420,30 @@ TBlobData TBlobField::BlobData() const
   const TFieldValue* Slot = GetSlot();
   if (Slot == nullptr || Slot->IsNull(true))
     return nullptr;
-  return Slot->Blob;
+  return Slot->BlobBytes();
+}
+
+TBlobSourcePtr TBlobField::BlobSource() const
+{
+  const TFieldValue* Slot = GetSlot();
+  return Slot == nullptr ? nullptr : Slot->Source;
+}
+
+void TBlobField::SetBlobSource(TBlobSourcePtr Source)
+{
+  TFieldValue V;
+  V.Source = std::move(Source);
+  SetData(std::move(V));
+}
+
+void TBlobField::AssignBlob(const TBlobField& From)
+{
+  TFieldValue V;
+  if (const TFieldValue* Slot = From.GetSlot(); Slot != nullptr && !Slot->IsNull(true)) {
+    V.Blob = Slot->Blob;
+    V.Source = Slot->Source;
+  }
+  SetData(std::move(V));
 }
 
 int64_t TBlobField::BlobSize() const

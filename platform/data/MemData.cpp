@@ -48,7 +48,7 @@ bool ValueMatches(const TField& Field, const TFieldValue& Stored, const Variant&
   if (StoredNull)
     return false;
   if (Field.IsBlob())
-    return Stored.Blob != nullptr && Variant(*Stored.Blob) == Key;
+    return Variant(*Stored.BlobBytes()) == Key;
   if (IsTextType(Field.DataType())) {
     const std::string S = Stored.Value.AsString();
     std::string K = Key.AsString();
@@ -268,5 +268,5 @@ Variant TdxMemData::Lookup(const std::string& KeyFields, const std::vector<Varia
   const TFieldValue& V = FRecords[static_cast<size_t>(Index)]->Values[static_cast<size_t>(Result->Index())];
   if (V.IsNull(Result->IsBlob()))
     return Null();
-  return Result->IsBlob() ? Variant(*V.Blob) : V.Value;
+  return Result->IsBlob() ? Variant(*V.BlobBytes()) : V.Value;
 }

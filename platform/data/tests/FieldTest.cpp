@@ -259,4 +259,59 @@ TEST(BlobField, NavigationSharesTheStoredBlock)
   EXPECT_EQ(T.Data->AsBytes(), TBytes{9});
 }
 
+// Contents made by a source the first time they are read: a copy of the value to another record or table keeps the
+// source and makes nothing; the bytes are made once, and every reader, the dataset's lookups too, gets them.
+TEST(BlobField, ContentsOfASourceAreMadeOnceWhenFirstRead)
+{
+  struct TCountingSource : TBlobSource
+  {
+    mutable int32_t Made = 0;
+    TBytes Make() const override
+    {
+      ++Made;
+      return Pattern(300, 7);
+    }
+  };
+  TTestTable T;
+  const auto Source = std::make_shared<TCountingSource>();
+  T.Table->Append();
+  T.Id->SetAsInteger(1);
+  T.Data->SetBlobSource(Source);
+  T.Table->Post();
+  T.Table->Append();
+  T.Id->SetAsInteger(2);
+  T.Table->Post();
+  EXPECT_TRUE(T.Data->IsNull());
+  EXPECT_EQ(T.Data->BlobSource(), nullptr);
+
+  TTestTable Other;
+  T.Table->First();
+  Other.Table->Append();
+  Other.Data->AssignBlob(*T.Data);
+  Other.Table->Post();
+  EXPECT_FALSE(T.Data->IsNull());
+  EXPECT_EQ(Other.Data->BlobSource(), Source);
+  EXPECT_EQ(Source->Made, 0) << "nothing read the bytes yet";
+
+  EXPECT_EQ(Other.Data->AsBytes(), Pattern(300, 7));
+  EXPECT_EQ(T.Data->BlobSize(), 300);
+  EXPECT_TRUE(T.Table->Locate("Data", {Variant(Pattern(300, 7))}, 0));
+  EXPECT_EQ(Source->Made, 1);
+  EXPECT_EQ(T.Data->BlobData(), Other.Data->BlobData()) << "one block for every reader";
+
+  // Assigning a Null value or writing bytes replaces the source.
+  Other.Table->Edit();
+  Other.Data->AssignBlob(*T.Data);
+  T.Table->Last();
+  Other.Data->AssignBlob(*T.Data);
+  Other.Table->Post();
+  EXPECT_TRUE(Other.Data->IsNull());
+  T.Table->First();
+  T.Table->Edit();
+  T.Data->SetAsBytes(TBytes{1, 2});
+  T.Table->Post();
+  EXPECT_EQ(T.Data->BlobSource(), nullptr);
+  EXPECT_EQ(T.Data->AsBytes(), (TBytes{1, 2}));
+}
+
 } // namespace
