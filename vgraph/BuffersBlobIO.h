@@ -67,6 +67,27 @@ int32_t TBufferCore<Policy>::WriteBlob(TMemoryStream& Target, bool Aligned, cons
   return H.Prefix.CompressedSize + BlobPrefixSize;
 }
 
+namespace BlobPlain {
+// The body as it stands, in place of the archive.
+inline void Copy(TMemoryStream& In, TMemoryStream& Out)
+{
+  Out.Clear();
+  if (In.Size() > 0)
+    Out.WriteBuffer(In.Memory(), In.Size());
+  Out.SetPosition(0);
+}
+} // namespace BlobPlain
+
+template <class Policy> int32_t TBufferCore<Policy>::WritePlainBlob(TMemoryStream& Target, bool Aligned)
+{
+  return WriteBlob(Target, Aligned, BlobPlain::Copy, [](TMemoryStream&) {});
+}
+
+template <class Policy> int32_t TBufferCore<Policy>::ReadPlainBlob(TStream& In)
+{
+  return ReadBlob(In, BlobPlain::Copy);
+}
+
 template <class Policy> void TBufferCore<Policy>::RefuseIfDamaged(const std::string& Declared)
 {
   if (!FRefuseDamage)

@@ -156,6 +156,12 @@ public:
   // (Aligned), CompressedSize 0.
   TBlobBufferHeader BlobHeader(bool Aligned);
 
+  // The blob of this buffer as WriteBlob lays it out, but with its body in the clear where the archive stands (the
+  // prefix's size is the body's): for work in memory that need not seal what it reads back itself.
+  int32_t WritePlainBlob(TMemoryStream& Target, bool Aligned);
+  // Reads one such blob from In's position as ReadBlob reads a sealed one.
+  int32_t ReadPlainBlob(TStream& In);
+
   // When set, a blob whose sizes contradict its bytes raises Policy::Error "Damaged sample blob: ..." in place of
   // reading quietly as 0 (see BuffersBlobIO.h). Clear unless set.
   bool RefuseDamage() const { return FRefuseDamage; }

@@ -511,6 +511,9 @@ class TDbVCurve : public TVCurve
   // Writes the X and then the Y buffer into the field (putting its dataset into edit state); false without a
   // linked field or while the field is being read. Each buffer writes with the password it holds.
   bool WriteValues();
+  // WriteValues whose blobs are sealed only when the field's bytes are first read (DeferredLeadBlob.h); a reader of
+  // the samples (ReadValues, the PGraph series) takes them without the seal. The passwords are the buffers' now.
+  bool WriteValuesDeferred();
   // The X and the Y blob at AStream's position; no field is touched.
   void WriteValuesToStream(TMemoryStream& AStream);
   // Clears a non-null field of a browsing dataset; false otherwise.
@@ -535,8 +538,11 @@ private:
   TField* LinkedField() const;
   void DataChange();
   void MarkEdited();
-  // Reads one BufferBlob from Stream into Buffer; false when the blob is there but could not be read.
-  bool ReadBlob(TDbVBuffer& Buffer, TMemoryStream& Stream);
+  // Reads one BufferBlob (a plain one when Plain) from Stream into Buffer; false when the blob is there but could not
+  // be read.
+  bool ReadBlob(TDbVBuffer& Buffer, TMemoryStream& Stream, bool Plain);
+  // The field for WriteValues and WriteValuesDeferred, its dataset put into edit state; nullptr without one.
+  TBlobField* FieldToWrite();
   void AlignSettings();
   // After an unreadable blob: both buffers empty and set up as the curve's own settings say.
   void RestoreBuffers();

@@ -1,6 +1,8 @@
 // TDbVCurve: a curve that reads and writes a lead blob field.
 #include "VCurve.h"
 
+#include "DeferredLeadBlob.h"
+
 #include "controls/Dialogs.h"
 #include "data/DataSet.h"
 
@@ -116,7 +118,7 @@ TField* TDbVCurve::LinkedField() const
 
 // --- reading
 
-bool TDbVCurve::ReadBlob(TDbVBuffer& Buffer, TMemoryStream& Stream)
+bool TDbVCurve::ReadBlob(TDbVBuffer& Buffer, TMemoryStream& Stream, bool Plain)
 {
   const int64_t Start = Stream.Position();
   if (Stream.Size() - Start < BlobPrefixSize)
@@ -125,7 +127,8 @@ bool TDbVCurve::ReadBlob(TDbVBuffer& Buffer, TMemoryStream& Stream)
   Stream.ReadBuffer(Prefix.data(), BlobPrefixSize);
   Stream.SetPosition(Start);
   Buffer.SetPassword(FPassword);
-  return Buffer.BRead(&Stream, 0, nullptr) > 0 || IsEmptyBlobPrefix(DecodeBlobPrefix(Prefix));
+  const int32_t Read = Plain ? Buffer.ReadPlainBlob(Stream) : Buffer.BRead(&Stream, 0, nullptr);
+  return Read > 0 || IsEmptyBlobPrefix(DecodeBlobPrefix(Prefix));
 }
 
 bool TDbVCurve::ReadValues()
@@ -140,8 +143,13 @@ bool TDbVCurve::ReadValues()
   auto* Blob = dynamic_cast<TBlobField*>(F);
   if (Blob == nullptr)
     throw EVCurveException(VCurveNotBlobText);
+  // A blob not sealed yet is read in the clear.
+  const TDeferredLeadBlob* Deferred = TDeferredLeadBlob::Of(*Blob);
   TMemoryStream Stream;
-  Blob->SaveToStream(Stream);
+  if (Deferred != nullptr)
+    Stream.WriteBytes(Deferred->Plain());
+  else
+    Blob->SaveToStream(Stream);
   Stream.SetPosition(0);
   bool Readable = true;
   {
@@ -149,8 +157,8 @@ bool TDbVCurve::ReadValues()
     if (FIsReading)
       return false;
     const TFlagGuard Reading(FIsReading);
-    Readable = ReadBlob(*FXValues, Stream);
-    Readable = ReadBlob(*FYValues, Stream) && Readable;
+    Readable = ReadBlob(*FXValues, Stream, Deferred != nullptr);
+    Readable = ReadBlob(*FYValues, Stream, Deferred != nullptr) && Readable;
   }
   if (!Readable) {
     RestoreBuffers();
@@ -246,23 +254,44 @@ void TDbVCurve::UnLockRePaint(bool ToPaint, int32_t aFlag)
 
 // --- writing
 
-bool TDbVCurve::WriteValues()
+TBlobField* TDbVCurve::FieldToWrite()
 {
   TField* F = LinkedField();
   if (F == nullptr || F->Tag() == BlobFieldReadingTag)
-    return false;
+    return nullptr;
   auto* Blob = dynamic_cast<TBlobField*>(F);
   if (Blob == nullptr)
     throw EVCurveException(VCurveNotBlobText);
+  return Blob;
+}
+
+bool TDbVCurve::WriteValues()
+{
+  TBlobField* Blob = FieldToWrite();
+  if (Blob == nullptr)
+    return false;
   // The tag is set before the edit starts, so that the record change of the edit does not read the field over
   // the values about to be written.
-  const TFieldTagGuard Tag(*F, BlobFieldWritingTag);
-  TDataSet* DS = F->DataSet();
+  const TFieldTagGuard Tag(*Blob, BlobFieldWritingTag);
+  TDataSet* DS = Blob->DataSet();
   if (DS != nullptr && !IsEditState(DS->State()))
     DS->Edit();
   TMemoryStream Stream;
   FXValues->BWrite(&Stream, 0, Blob);
   FYValues->BWrite(&Stream, 0, Blob);
+  return true;
+}
+
+bool TDbVCurve::WriteValuesDeferred()
+{
+  TBlobField* Blob = FieldToWrite();
+  if (Blob == nullptr)
+    return false;
+  const TFieldTagGuard Tag(*Blob, BlobFieldWritingTag);
+  TDataSet* DS = Blob->DataSet();
+  if (DS != nullptr && !IsEditState(DS->State()))
+    DS->Edit();
+  Blob->SetBlobSource(std::make_shared<TDeferredLeadBlob>(*FXValues, *FYValues));
   return true;
 }
 

@@ -209,7 +209,8 @@ class TdtmRptTable : public TDataModule
   // moves Start on and answers the new row's bookmark.
   TBookmark AppendLeadPiece(TVCurve& Whole, int32_t& Start, int32_t Count,
                             const std::vector<std::pair<TField*, Variant>>& Columns);
-  // Buffer as the curve's Y values (no X values), written into its blob field.
+  // Buffer as the curve's Y values (no X values), written into its blob field (sealed when its bytes are first read,
+  // TDbVCurve::WriteValuesDeferred).
   static void WriteCurveToField(TVBuffer* Buffer, TDbVCurve* Curve);
   // Moves Table to record RecNo when that differs and the table has that many records.
   static void SetRecNoIfDifferent(TDataSet* Table, int32_t RecNo);

@@ -105,7 +105,11 @@ void TdtmRptTable::DistributeCurves(bool Comparison, bool SecondOffset, const TR
                   [&] {
                     Table->Append();
                     try {
-                      Table->FieldByName("Lead_Data")->SetAsBytes(TblRptLeads_Lead_Data->AsBytes());
+                      // The blob as it stands: a piece not sealed yet stays so.
+                      auto* LeadData = dynamic_cast<TBlobField*>(Table->FieldByName("Lead_Data"));
+                      if (LeadData == nullptr)
+                        throw EDatabaseError("The lead table's Lead_Data is no blob field");
+                      LeadData->AssignBlob(*TblRptLeads_Lead_Data);
                       Table->FieldByName("LeadName")->SetAsString(TblRptLeads_LeadName->AsString());
                       if (ReportType == rtTwelveLeadsOnOneBoard) {
                         Table->FieldByName("MarkerRealTop")->SetAsInteger(TblRptLeads_MarkerRealTop->AsInteger());
@@ -271,5 +275,6 @@ TBookmark TdtmRptTable::AppendLeadPiece(TVCurve& Whole, int32_t& Start, int32_t 
 void TdtmRptTable::WriteCurveToField(TVBuffer* Buffer, TDbVCurve* Curve)
 {
   Curve->AssignValues(nullptr, Buffer);
-  Curve->WriteValues();
+  // The run reads the pieces' samples; their blobs are sealed only when something reads the bytes.
+  Curve->WriteValuesDeferred();
 }

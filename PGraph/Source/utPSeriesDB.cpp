@@ -1,5 +1,7 @@
 #include "utPSeriesDB.h"
 
+#include "DeferredLeadBlob.h"
+
 #include "controls/Dialogs.h"
 #include "data/Field.h"
 #include "rtl/Streams.h"
@@ -107,20 +109,29 @@ bool TPDBLineYSeries::ReadValues()
       auto* Blob = dynamic_cast<TBlobField*>(Field);
       if (Blob == nullptr)
         throw Exception("Field assigned to " + Name() + " not of blob type.");
+      // A blob not sealed yet is read in the clear.
+      const TDeferredLeadBlob* Deferred = TDeferredLeadBlob::Of(*Blob);
       TMemoryStream Stream;
-      Blob->SaveToStream(Stream);
+      if (Deferred != nullptr)
+        Stream.WriteBytes(Deferred->Plain());
+      else
+        Blob->SaveToStream(Stream);
       Stream.SetPosition(0);
+      const auto Read = [&](TDBBuffer& B) {
+        B.Password = FPassword;
+        if (Deferred != nullptr)
+          B.ReadPlainBlob(Stream);
+        else
+          B.BRead(&Stream, 0, nullptr);
+      };
       TTagGuard Guard(*Field, BlobFieldReadingTag);
       if (!FIsReading) {
         FIsReading = true;
         try {
           TDBBuffer X(FDataType, 1024, 0);
-          X.Password = FPassword;
-          X.BRead(&Stream, 0, nullptr);
-          if (auto* Y = dynamic_cast<TDBBuffer*>(FYValues.get())) {
-            Y->Password = FPassword;
-            Y->BRead(&Stream, 0, nullptr);
-          }
+          Read(X);
+          if (auto* Y = dynamic_cast<TDBBuffer*>(FYValues.get()))
+            Read(*Y);
           Result = true;
         } catch (...) {
           FIsReading = false;

@@ -1,6 +1,7 @@
 #include "VCurve.h"
 
 #include "BlobFixtures.h"
+#include "DeferredLeadBlob.h"
 #include "utPBuffersDB.h"
 #include "zip/ZipError.h"
 
@@ -205,6 +206,66 @@ TEST(TDbVCurveTest, CuttingALeadIntoPiecesKeepsEverySampleOnceInOrder)
     }
     EXPECT_EQ(Sizes, C.Sizes);
     EXPECT_EQ(Joined, Lead);
+  }
+}
+
+// The body of a lead blob's Y buffer (after the 16 bytes of the empty X blob and its own prefix).
+std::vector<uint8_t> YBody(const std::vector<uint8_t>& Lead)
+{
+  TMemoryStream Archive;
+  Archive.WriteBuffer(Lead.data() + 32, static_cast<int64_t>(Lead.size()) - 32);
+  Archive.SetPosition(0);
+  TMemoryStream Body;
+  UnzipBlobBody(Archive, Body, LeadPassword);
+  Body.SetPosition(0);
+  return Body.ReadBytes(Body.Size());
+}
+
+// A piece whose blob waits until its bytes are read: its samples read in the clear through both graph sets, and its
+// bytes, once read, are the blob WriteValues writes but for the random bytes of the encryption header.
+TEST(TDbVCurveTest, ADeferredBlobReadsAsTheBlobWriteValuesWrites)
+{
+  for (const Samples& Lead : {Wave(2500), Samples{}, Samples{-7}}) {
+    SCOPED_TRACE(std::to_string(Lead.size()) + " samples");
+    // A writer that has read a lead, as the divider has: its buffers hold the lead password.
+    TLeads L;
+    L.AppendLead({1});
+    L.Table->First();
+    TDbVCurve* Writer = L.Curve(pmValuesXY);
+    const auto Y = BufferOf(Lead);
+    for (const bool Deferred : {false, true}) {
+      L.Table->Append();
+      Writer->AssignValues(nullptr, Y.get());
+      ASSERT_TRUE(Deferred ? Writer->WriteValuesDeferred() : Writer->WriteValues());
+      L.Table->Post();
+    }
+    L.Table->First();
+    L.Table->Next();
+    const std::vector<uint8_t> Sealed = L.Bytes();
+    ASSERT_EQ(TDeferredLeadBlob::Of(*L.LeadData), nullptr);
+    L.Table->Next();
+    const TDeferredLeadBlob* Plain = TDeferredLeadBlob::Of(*L.LeadData);
+    ASSERT_NE(Plain, nullptr);
+
+    TDbVCurve* Reader = L.Curve();
+    EXPECT_EQ(YSamples(*Reader), Lead);
+    EXPECT_FALSE(Reader->ValuesUnreadable());
+    TDBBuffer PX(btFloat, 0, 0), PY(btFloat, 0, 0);
+    TBytesStream S(Plain->Plain());
+    PX.ReadPlainBlob(S);
+    PY.ReadPlainBlob(S);
+    ASSERT_EQ(PY.Count(), static_cast<int32_t>(Lead.size()));
+    for (int32_t I = 0; I < PY.Count(); ++I)
+      ASSERT_EQ(PY.GetAsSmallint(I), Lead[static_cast<size_t>(I)]) << I;
+
+    const std::vector<uint8_t> Bytes = L.Bytes();
+    ASSERT_EQ(Bytes.size(), Sealed.size());
+    EXPECT_EQ(std::vector<uint8_t>(Bytes.begin(), Bytes.begin() + 32),
+              std::vector<uint8_t>(Sealed.begin(), Sealed.begin() + 32));
+    if (!Lead.empty()) {
+      EXPECT_EQ(YBody(Bytes), YBody(Sealed));
+    }
+    EXPECT_EQ(Bytes, L.Bytes()) << "sealed once";
   }
 }
 
