@@ -198,13 +198,36 @@ class TdtmRptTable : public TDataModule
   // Copies every Leads row into the lead table of its slot and sets its series' offset, pen width and inversion.
   // The lead tables are emptied first; rows without a slot are skipped (and logged).
   void DistributeCurves(bool Comparison, bool SecondOffset, const TReportAttributes& RepAttr, int32_t ReportType);
-  // Divides every Leads row whose DivideTo is above 1 into that many rows.
+  // Divides every Leads row whose DivideTo is above 1 into that many rows. Where each row is a page of its own (one
+  // lead a page), no piece is longer than the page shows: a lead whose pieces, or which whole, the page cannot show
+  // is cut into more pieces of a page each (logged). A lead with fewer samples than the pieces asked stays whole
+  // (logged). Every row is read and the pieces counted before any is made: more than the limit of a report raise
+  // ERangeError and change nothing.
   void DivideLeads(TReportAttributes& RepAttr);
-  // Divides the current Leads row into N rows (pieces of a page's samples, or equal pieces), which take its place;
-  // a failure leaves the row as it was.
+  // Divides the current Leads row into N rows (pieces of a page's samples, or equal pieces; see DivideLeads), which
+  // take its place; a failure leaves the row as it was.
   void MultipleCurrentLeedBy(int32_t N, TReportAttributes& RepAttr);
+  // The samples of one lead that a page of the report type shows, laid out at the screen's resolution (the lowest a
+  // page is laid out at); 0 for a type whose page is not one Leads row's.
+  int32_t PageSampleCapacity(const TReportAttributes& RepAttr);
   // The samples of LinesPerPage rows of PGraph's width at the run's paper speed; EZeroDivide for a zero speed.
   static int32_t CalculatePointCountPerPage(TppPGraph* PGraph, const TReportAttributes& RepAttr, int32_t LinesPerPage);
+  // How the current Leads row is divided: N (DivideTo) pieces asked, Pieces made (0: the row stays whole), each of
+  // PieceLength samples but the last, which holds the rest.
+  struct TLeadDivision
+  {
+    int32_t N = 0;
+    int32_t Samples = 0;
+    int32_t PieceLength = 0;
+    int32_t Pieces = 0;
+  };
+  // Reads the current row's lead into DBVCurveDivider and plans its division; PageSamples as PageSampleCapacity
+  // gives it, Position the row's number for the log.
+  // Note: what the log is told of it, "" for nothing.
+  TLeadDivision PlanLeadDivision(int32_t N, int32_t Position, int32_t PageSamples, const TReportAttributes& RepAttr,
+                                 std::string& Note);
+  // Replaces the current row by the pieces of D, cut from the lead DBVCurveDivider holds.
+  void DivideCurrentLead(const TLeadDivision& D);
   // Count samples of Whole from Start as a new Leads row before the current one, with Columns' values;
   // moves Start on and answers the new row's bookmark.
   TBookmark AppendLeadPiece(TVCurve& Whole, int32_t& Start, int32_t Count,

@@ -151,32 +151,20 @@ TppReport* TdtmRptTable::RunTemplate(int32_t ReportType, int32_t HeaderType, con
     break;
   }
 
-  const bool Wrapping = Type.Wrapping == rpt::TWrapping::On || (Type.Wrapping == rpt::TWrapping::UnlessCentred &&
-                                                                !TblRptDetail_CentralizeFirst_Comp->AsBoolean());
+  const bool Wrapping = rpt::StandardRunWraps(Type, TblRptDetail_CentralizeFirst_Comp->AsBoolean());
   SetupTypeRulers(Type);
 
   // Type 1 by monitor: the attribute values belong to this run; the series offset is set back afterwards.
-  bool Series1Offset = false;
-  if (ReportType == rtPageForEveryLead) {
-    switch (RepAttr.MonitorCode) {
-    case 1:
-    case 10:
-    case 14:
-      Series1Offset = true;
-      RepAttr.ReferenceValueX = 0.23F;
-      break;
-    case 23:
-      RepAttr.ReferenceValueX = 0.25F;
-      RepAttr.RowSpace = 50;
-      break;
-    default:
-      break;
-    }
-  }
+  const rpt::TMonitorLayout Monitor = rpt::MonitorLayout(ReportType, RepAttr.MonitorCode);
+  if (Monitor.ReferenceValueXSet)
+    RepAttr.ReferenceValueX = Monitor.ReferenceValueX;
+  if (Monitor.RowSpaceSet)
+    RepAttr.RowSpace = Monitor.RowSpace;
+  const bool Series1Offset = Monitor.Series1TopOffsetMM != 0;
   return RunFinally(
       [&] {
         if (Series1Offset)
-          Series1.TopOffsetMM = 5.0;
+          Series1.TopOffsetMM = Monitor.Series1TopOffsetMM;
         return PrintStandardReport(Graphs, DeviceCallback, ExportRun, RepAttr, ReportType, HeaderType,
                                    Type.HideEmptyLeads, TextFileName, PrinterName, Report,
                                    TblRptDetail_IsoelectricLinePosition, Wrapping);

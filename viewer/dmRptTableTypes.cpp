@@ -111,6 +111,36 @@ int32_t LeadPageCount(const TReportTypeInfo& Info, int32_t LeadRows, int32_t Cha
   return 1;
 }
 
+bool StandardRunWraps(const TReportTypeInfo& Info, bool Centred)
+{
+  return Info.Wrapping == On || (Info.Wrapping == UnlessCentred && !Centred);
+}
+
+TMonitorLayout MonitorLayout(int32_t ReportType, int32_t MonitorCode)
+{
+  TMonitorLayout L;
+  if (ReportType != rtPageForEveryLead)
+    return L;
+  switch (MonitorCode) {
+  case 1:
+  case 10:
+  case 14:
+    L.ReferenceValueXSet = true;
+    L.ReferenceValueX = 0.23F;
+    L.Series1TopOffsetMM = 5.0;
+    break;
+  case 23:
+    L.ReferenceValueXSet = true;
+    L.ReferenceValueX = 0.25F;
+    L.RowSpaceSet = true;
+    L.RowSpace = 50;
+    break;
+  default:
+    break;
+  }
+  return L;
+}
+
 void CheckReportTypes(const TComponent& Module, std::span<const TReportTypeInfo> Table)
 {
   const auto Need = [&](const TReportTypeInfo& T, const std::string& Name, TClass Class, const char* What) {

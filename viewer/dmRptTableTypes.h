@@ -116,6 +116,21 @@ int32_t LeadSlot(const TReportTypeInfo& Info, int32_t Position, TSlotPurpose Pur
 // The ECG pages of a run by Info's rule.
 int32_t LeadPageCount(const TReportTypeInfo& Info, int32_t LeadRows, int32_t ChannelsPerRecord);
 
+// Whether the graph set-up of a standard run of Info wraps, Centred being Detail CentralizeFirst_Comp.
+bool StandardRunWraps(const TReportTypeInfo& Info, bool Centred);
+
+// What the recording's monitor (the run's MonitorCode) changes in the page of one lead a page (type 1): the run's X
+// axis reference (inches) and row space (pixels), and the first series' top offset (millimetres).
+struct TMonitorLayout
+{
+  bool ReferenceValueXSet = false;
+  float ReferenceValueX = 0;
+  bool RowSpaceSet = false;
+  int32_t RowSpace = 0;
+  double Series1TopOffsetMM = 0; // 0: unchanged
+};
+TMonitorLayout MonitorLayout(int32_t ReportType, int32_t MonitorCode);
+
 // EComponentError when a template, graph or ruler that Types name is none of Module's components of its class.
 void CheckReportTypes(const TComponent& Module, std::span<const TReportTypeInfo> Types);
 

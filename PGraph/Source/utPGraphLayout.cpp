@@ -191,6 +191,45 @@ std::pair<int32_t, int32_t> WrappedVisibleRange(const TPLogicalRow* Rows, int32_
   return {std::min(Start, Count - 1), std::min(End, Count - 1)};
 }
 
+int32_t ShownRows(const TShownSeriesLayout& L)
+{
+  if (!L.Wrapping)
+    return 1;
+  const int32_t HalfBand = Nearest(L.AxisXOffset);
+  TPLogicalRow Rows[2];
+  for (TPLogicalRow& R : Rows)
+    R.FromPixel = R.ToPixel = 2 * HalfBand;
+  StackSeriesRows(Rows, 2, L.RowSpace, L.RowSpaceMMPx);
+  const int64_t Pitch = int64_t{Rows[1].OffsetFromTopPx} - Rows[0].OffsetFromTopPx;
+  const int64_t Room = int64_t{L.AreaHeight} - HalfBand - (Nearest(L.TopOffset + L.AxisXOffset) + L.RowSpace);
+  if (Pitch <= 0 || Room < Pitch)
+    return 1;
+  return static_cast<int32_t>(std::min<int64_t>(1 + Room / Pitch, INT32_MAX));
+}
+
+int32_t ShownSamples(const TShownSeriesLayout& L)
+{
+  const int64_t Width = L.AreaWidth - Nearest(L.AxisYOffset);
+  if (L.UnitXFactor <= 0 || L.PointsPerSecond <= 0 || Width <= 0)
+    return 0;
+  const int64_t Limit = ShownRows(L) * Width;
+  // The last sample whose column lies before the limit: an estimate, then the scale's own rounding. A page never
+  // needs to show more than a sample buffer holds.
+  constexpr int64_t Most = int64_t{1} << 30;
+  const double Estimate = static_cast<double>(Limit) * L.PointsPerSecond / L.UnitXFactor;
+  if (!(Estimate < static_cast<double>(Most)))
+    return static_cast<int32_t>(Most);
+  const auto Column = [&](int64_t J) {
+    return ScaleRealToPxlX(static_cast<long double>(J), L.UnitXFactor, L.PointsPerSecond);
+  };
+  auto J = static_cast<int64_t>(Estimate);
+  while (J > 0 && Column(J) >= Limit)
+    --J;
+  while (J < Most && Column(J + 1) < Limit)
+    ++J;
+  return static_cast<int32_t>(J + 1);
+}
+
 // --- segments of a series
 
 std::pair<int32_t, int32_t> SeriesDrawRange(int32_t Start, int32_t End, int32_t Count)

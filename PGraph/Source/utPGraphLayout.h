@@ -100,6 +100,29 @@ int32_t StackSeriesRows(TPLogicalRow* Rows, int32_t RowCount, int32_t RowSpace, 
 std::pair<int32_t, int32_t> WrappedVisibleRange(const TPLogicalRow* Rows, int32_t RowCount, int32_t RowSpace,
                                                 int32_t StartLimit, int32_t Height, int32_t Count);
 
+// What a graph shows of one series that it lays out from the top of its drawing area (a report page's graph of one
+// lead): the rows the area holds, each a row width of samples (one row without wrapping).
+struct TShownSeriesLayout
+{
+  int32_t AreaWidth = 0; // the drawing area, pixels
+  int32_t AreaHeight = 0;
+  double AxisXOffset = 0; // the X axis offset, pixels: half a row's band
+  double AxisYOffset = 0; // the Y axis offset, pixels: what a row lacks of the area's width
+  double TopOffset = 0;   // the series' TopOffsetMM, pixels
+  int32_t RowSpace = 0;   // the series' RowSpace, pixels
+  int32_t RowSpaceMMPx = 0;
+  bool Wrapping = false;
+  double UnitXFactor = 0; // pixels a second
+  int32_t PointsPerSecond = 0;
+};
+// The rows of a wrapped series that stand on the area: stacked as StackSeriesRows stacks them from the first zero
+// line down, each leaving at least the X axis offset (the room the first row has above its zero line) between its
+// zero line and the area's bottom. At least one; one without wrapping or when the rows do not move down.
+int32_t ShownRows(const TShownSeriesLayout& L);
+// The samples of the series from its first one that the area shows: those whose columns fall within its rows. 0
+// while the scale is not set.
+int32_t ShownSamples(const TShownSeriesLayout& L);
+
 // --- segments of a series
 
 // The samples a series draws of Start..End: End at most Count − 1; Start 0 when negative or above Count.

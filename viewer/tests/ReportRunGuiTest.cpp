@@ -24,11 +24,13 @@
 #include "report/ui/ppUserInterfaceQt.h"
 #include "testing/TestEnvironment.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -397,8 +399,9 @@ TEST_F(ReportRun, AbsurdDivisionsFailClearlyAndLeaveTheLeadsAsTheyWere)
     const char* Message;
   };
   const TCase Cases[] = {
+      // Failed: "Floating point division by zero" named neither the field nor its value.
       {3, 0,
-       "Floating point division by zero \r\nAt: TdtmRptTable.CalculatePointCountPerPage(2) \r\nAt: "
+       "Floating point division by zero: XmmToSec is 0 \r\nAt: TdtmRptTable.CalculatePointCountPerPage(2) \r\nAt: "
        "TdtmRptTable.MultipleCurrentLeedBy(3) \r\nAt: TdtmRptTable.DivideLeads() \r\nAt: "
        "TdtmRptTable.InitReport(SingleLeadReport)"},
       {3, 1e-300,
@@ -408,15 +411,6 @@ TEST_F(ReportRun, AbsurdDivisionsFailClearlyAndLeaveTheLeadsAsTheyWere)
       {1000000, 25,
        "A lead cannot be divided into 1000000 pieces \r\nAt: TdtmRptTable.MultipleCurrentLeedBy(1000000) \r\nAt: "
        "TdtmRptTable.DivideLeads() \r\nAt: TdtmRptTable.InitReport(SingleLeadReport)"},
-      // Failed: more pieces than samples made a row (and a blob) of every empty piece, for minutes.
-      {100000, 25,
-       "The lead \"L1\" holds 5000 samples and cannot be divided into 100000 pieces \r\nAt: "
-       "TdtmRptTable.MultipleCurrentLeedBy(100000) \r\nAt: TdtmRptTable.DivideLeads() \r\nAt: "
-       "TdtmRptTable.InitReport(SingleLeadReport)"},
-      {5001, 25,
-       "The lead \"L1\" holds 5000 samples and cannot be divided into 5001 pieces \r\nAt: "
-       "TdtmRptTable.MultipleCurrentLeedBy(5001) \r\nAt: TdtmRptTable.DivideLeads() \r\nAt: "
-       "TdtmRptTable.InitReport(SingleLeadReport)"},
   };
   for (const TCase& C : Cases) {
     Load(10, [](TdtmRptTable& R) { R.TblRptDetail_LinesPerPage->SetAsInteger(2); });
@@ -445,6 +439,219 @@ TEST_F(ReportRun, DividedLeadsSurviveASaveAndAnotherOpen)
   M->TblRptLeads_->First();
   EXPECT_EQ(M->TblRptLeads_LeadType->AsInteger(), 41);
   EXPECT_EQ(M->TblRptLeads_MarkerRealTop->AsInteger(), 300);
+}
+
+// A lead with fewer samples than the pieces it asks stays whole, the log says so, and the report opens.
+// Failed: "The lead "L1" holds 0 samples and cannot be divided into 2 pieces" refused the whole report.
+TEST_F(ReportRun, ALeadWithFewerSamplesThanItsPiecesStaysWholeAndTheReportOpens)
+{
+  struct TCase
+  {
+    const char* Name;
+    std::optional<int32_t> Samples; // none: a Null field
+    int32_t DivideTo;
+    int32_t Held; // the samples the row holds after the run
+  };
+  const TCase Cases[] = {
+      {"an empty lead as the writer writes one", 0, 2, 0},
+      {"a Null lead", std::nullopt, 2, 0},
+      {"one piece too many", 5000, 5001, 5000},
+      {"far too many pieces", 5000, 100000, 5000},
+  };
+  for (const TCase& C : Cases) {
+    Load(10, [](TdtmRptTable& R) { R.TblRptDetail_LinesPerPage->SetAsInteger(2); });
+    SetLeads(*M, {{C.Samples.value_or(0), C.DivideTo}});
+    if (!C.Samples) {
+      M->TblRptLeads_->First();
+      M->TblRptLeads_->Edit();
+      M->TblRptLeads_Lead_Data->Clear();
+      M->TblRptLeads_->Post();
+    }
+    Log.clear();
+    EXPECT_EQ(Run([&](TppReport*, TReportAttributes*) { EXPECT_EQ(M->tblLead1_->RecordCount(), 1) << C.Name; }), "")
+        << C.Name;
+    EXPECT_EQ(LeadLengths(*M), std::vector<int32_t>{C.Held}) << C.Name;
+    EXPECT_EQ(Log,
+              std::vector<std::string>{"Lead 1 (L1) holds " + std::to_string(C.Held) + " samples, fewer than the " +
+                                       std::to_string(C.DivideTo) + " pieces it asks; it stays whole."})
+        << C.Name;
+    M->ClearMemTables(nullptr);
+  }
+}
+
+// The pieces of a whole report's division are counted before any row is made, against one limit.
+// Failed: every lead was bounded only by its own samples, so a small file made (and sealed) row after row for minutes.
+TEST_F(ReportRun, TheDivisionOfAReportIsBoundedBeforeAnyRowIsMade)
+{
+  struct TCase
+  {
+    std::vector<std::pair<int32_t, int32_t>> Leads; // samples and DivideTo of each row
+    const char* Message;
+  };
+  const TCase Cases[] = {
+      {{{20001, 20001}},
+       "The leads would be divided into 20001 pieces, more than the limit of 20000 pieces of a report \r\nAt: "
+       "TdtmRptTable.DivideLeads() \r\nAt: TdtmRptTable.InitReport(SingleLeadReport)"},
+      // Each lead within the limit, the report not.
+      {{{10001, 10001}, {700, 1}, {10001, 10001}},
+       "The leads would be divided into 20002 pieces, more than the limit of 20000 pieces of a report \r\nAt: "
+       "TdtmRptTable.DivideLeads() \r\nAt: TdtmRptTable.InitReport(SingleLeadReport)"},
+  };
+  for (const TCase& C : Cases) {
+    Load(10, [](TdtmRptTable& R) { R.TblRptDetail_LinesPerPage->Clear(); });
+    SetLeads(*M, C.Leads);
+    const std::vector<int32_t> Before = LeadLengths(*M);
+    Log.clear();
+    EXPECT_EQ(Run([](TppReport*, TReportAttributes*) {}), C.Message);
+    EXPECT_EQ(LeadLengths(*M), Before);
+    EXPECT_EQ(Log, std::vector<std::string>{});
+    M->ClearMemTables(nullptr);
+  }
+}
+
+// A lead of Seconds at 250 samples a second, flat but for a mark at the middle of every second s: three samples of
+// (s mod 5 + 1) × 2 mm at 10 mm a millivolt and 200 samples a millivolt.
+std::vector<int16_t> SecondMarkedLead(int32_t Seconds)
+{
+  std::vector<int16_t> Samples(static_cast<size_t>(Seconds) * 250, 0);
+  for (int32_t S = 0; S < Seconds; ++S)
+    for (int32_t K = 0; K < 3; ++K)
+      Samples[static_cast<size_t>(S * 250 + 125 + K)] = static_cast<int16_t>((S % 5 + 1) * 40);
+  return Samples;
+}
+
+// What the pages show of a lead drawn in blue: each page's rows top to bottom, each row's marks left to right.
+struct TDrawnLead
+{
+  std::vector<int32_t> Marks; // s mod 5 of each mark, as its height tells it
+  double Seconds = 0;         // the rows' lengths at 25 mm a second
+  int32_t Rows = 0;
+};
+
+constexpr int32_t PageDpi = 300;
+
+TDrawnLead DrawnLead(TppScreenDevice& Pages)
+{
+  const double PxPerMm = PageDpi / 25.4;
+  const auto Blue = [](QRgb P) { return qBlue(P) > 160 && qRed(P) < 100 && qGreen(P) < 100; };
+  TDrawnLead Drawn;
+  for (int32_t P = 0; P < Pages.PageCount(); ++P) {
+    const QImage Page = Pages.RenderPage(P, PageDpi);
+    // A row is a flat line: trace pixels side by side along a line of the page (a mark only rises and falls).
+    std::vector<bool> Flat(static_cast<size_t>(Page.height()), false);
+    for (int32_t Y = 0; Y < Page.height(); ++Y)
+      for (int32_t X = 0, Run = 0; X < Page.width() && !Flat[static_cast<size_t>(Y)]; ++X) {
+        Run = Blue(Page.pixel(X, Y)) ? Run + 1 : 0;
+        Flat[static_cast<size_t>(Y)] = Run >= 8;
+      }
+    for (int32_t Y = 0; Y < Page.height(); ++Y) {
+      if (!Flat[static_cast<size_t>(Y)])
+        continue;
+      const int32_t Top = Y;
+      while (Y + 1 < Page.height() && Flat[static_cast<size_t>(Y) + 1])
+        ++Y;
+      int32_t Left = Page.width();
+      int32_t Right = -1;
+      for (int32_t Line = Top; Line <= Y; ++Line)
+        for (int32_t X = 0; X < Page.width(); ++X)
+          if (Blue(Page.pixel(X, Line))) {
+            Left = std::min(Left, X);
+            Right = std::max(Right, X);
+          }
+      ++Drawn.Rows;
+      Drawn.Seconds += (Right - Left) / (25 * PxPerMm);
+      // The highest trace pixel of each column up to 15 mm above the row; neighbouring risen columns are one mark.
+      int32_t MarkTop = -1;
+      int32_t Gap = 0;
+      const auto EndMark = [&] {
+        if (MarkTop >= 0)
+          Drawn.Marks.push_back(static_cast<int32_t>(std::lround((Top - MarkTop) / PxPerMm / 2)) - 1);
+        MarkTop = -1;
+      };
+      for (int32_t X = Left; X <= Right + 3; ++X) {
+        int32_t Highest = -1;
+        for (int32_t Up = Top - static_cast<int32_t>(15 * PxPerMm); Up < Top - static_cast<int32_t>(PxPerMm); ++Up)
+          if (Up >= 0 && X < Page.width() && Blue(Page.pixel(X, Up))) {
+            Highest = Up;
+            break;
+          }
+        if (Highest >= 0) {
+          MarkTop = MarkTop < 0 ? Highest : std::min(MarkTop, Highest);
+          Gap = 0;
+        } else if (++Gap > 3) {
+          EndMark();
+        }
+      }
+      EndMark();
+    }
+  }
+  return Drawn;
+}
+
+// Every second of a lead stands on some page, once: no piece of the division is longer than its page shows, and a
+// lead too long for its page (divided or not) is cut into more pieces of that layout.
+// Failed: a type-1 page shows three 10-s rows, so with LinesPerPage 6 (60-s pieces), 2 equal pieces of 60 s, or an
+// undivided 60-s lead only the first 30 s of each piece were on a page.
+TEST_F(ReportRun, EverySecondOfALeadStandsOnItsPagesOnce)
+{
+  struct TCase
+  {
+    const char* Name;
+    int32_t Type;
+    int32_t Seconds;
+    int32_t LinesPerPage; // 0: Null
+    int32_t DivideTo;
+    int32_t MonitorCode = 0;
+    bool Centred = false;
+  };
+  const TCase Cases[] = {
+      {"six lines a page", 1, 60, 6, 2},
+      {"two equal pieces of 60 s", 1, 120, 0, 2},
+      {"an undivided 60-s lead", 1, 60, 0, 1},
+      {"three lines a page", 1, 90, 3, 3},
+      {"six lines a page of rows 50 apart", 1, 120, 6, 2, 23},
+      {"one line a page", 10, 45, 1, 5},
+      {"an undivided lead on one unwrapped line a page", 10, 25, 0, 1, 0, true},
+  };
+  for (const TCase& C : Cases) {
+    Load(C.Type, [&](TdtmRptTable& R) {
+      if (C.LinesPerPage > 0)
+        R.TblRptDetail_LinesPerPage->SetAsInteger(C.LinesPerPage);
+      else
+        R.TblRptDetail_LinesPerPage->Clear();
+      R.TblRptDetail_SeriesColor->SetAsInteger(0xFF0000); // blue
+      R.TblRptDetail_PrintSummaryPage->SetAsInteger(2);   // every page a page of the lead
+      R.TblRptDetail_CentralizeFirst_Comp->SetAsBoolean(C.Centred);
+    });
+    A.MonitorCode = C.MonitorCode;
+    A.DeviceType = "Screen";
+    TdxMemData& Leads = *M->TblRptLeads_;
+    TdtmRptTable::EmptyMemTable(&Leads);
+    Leads.Append();
+    M->TblRptLeads_Lead_Data->SetAsBytes(samplereport::MakeLeadDataBlob(SecondMarkedLead(C.Seconds)));
+    M->TblRptLeads_LeadName->SetAsString("II");
+    M->TblRptLeads_DivideTo->SetAsInteger(C.DivideTo);
+    Leads.Post();
+    TDrawnLead Drawn;
+    int32_t Pages = 0;
+    TModalScript Script;
+    Script.Run([&](TForm& Form) {
+      TppScreenDevice& Device = dynamic_cast<TppCustomPreviewer&>(Form).Viewer()->ScreenDevice();
+      Pages = Device.PageCount();
+      Drawn = DrawnLead(Device);
+      Form.Close();
+    });
+    ASSERT_EQ(Run(nullptr), "") << C.Name;
+    std::vector<int32_t> Expected;
+    for (int32_t S = 0; S < C.Seconds; ++S)
+      Expected.push_back(S % 5);
+    EXPECT_EQ(Drawn.Marks, Expected) << C.Name;
+    // The rows of a page span its piece but the last sample's step: the lead's samples less one a page. Each row ends
+    // up to a sample before the next begins, and a row of a few samples at a page's end is too short to measure.
+    EXPECT_NEAR(Drawn.Seconds, (C.Seconds * 250 - Pages) / 250.0, (Drawn.Rows * 2 + Pages * 8) / 250.0) << C.Name;
+    M->ClearMemTables(nullptr);
+    A = TReportAttributes();
+  }
 }
 
 TEST_F(ReportRun, TheTwelveLeadBoardSetsItsSeriesForTheRunAndTakesThemBack)
