@@ -3,10 +3,13 @@
 // prints after the run the ratio of each benchmark to its floor measured in the same run. CPU time is used because
 // other load on the machine disturbs it least; the counters named for a pair (bytes written, for example) are
 // compared too. With repetitions the medians are compared (run them interleaved, with
-// --benchmark_enable_random_interleaving=true, so that a change of load on the machine falls on both alike).
+// --benchmark_enable_random_interleaving=true, so that a change of load on the machine falls on both alike); when the
+// repetitions themselves are reported (no ReportAggregatesOnly), the ratio of each repetition to the floor's
+// repetition of the same number prints as well, with the largest of them.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -35,6 +38,10 @@ public:
       // Named as the ratios name it: the function and its arguments, without the run's settings.
       const std::string Key = R.run_name.function_name + (R.run_name.args.empty() ? "" : "/" + R.run_name.args);
       TResult& Kept = FResults[Key];
+      if (!Median && R.repetitions > 1) {
+        Kept.Repetitions.resize(static_cast<size_t>(R.repetitions));
+        Kept.Repetitions.at(static_cast<size_t>(R.repetition_index)) = R.GetAdjustedCPUTime();
+      }
       if (Kept.Median && !Median)
         continue;
       Kept.Median = Median;
@@ -61,6 +68,18 @@ public:
         if (W != Work->second.Counters.end() && F != Floor->second.Counters.end() && F->second > 0)
           Out << ", " << C << " " << W->second / F->second;
       }
+      const std::vector<double>& WorkReps = Work->second.Repetitions;
+      const std::vector<double>& FloorReps = Floor->second.Repetitions;
+      if (!WorkReps.empty() && WorkReps.size() == FloorReps.size()) {
+        double Largest = 0;
+        Out << "; each repetition:";
+        for (size_t I = 0; I < WorkReps.size(); ++I) {
+          const double Each = FloorReps[I] > 0 ? WorkReps[I] / FloorReps[I] : 0;
+          Largest = std::max(Largest, Each);
+          Out << " " << Each;
+        }
+        Out << "; largest " << Largest;
+      }
       Out << "\n";
     }
     Out.flush();
@@ -68,8 +87,9 @@ public:
 
   struct TResult
   {
-    double Time = 0;     // CPU time per iteration, in the benchmark's unit
-    bool Median = false; // the median of repetitions
+    double Time = 0;                 // CPU time per iteration, in the benchmark's unit
+    bool Median = false;             // the median of repetitions
+    std::vector<double> Repetitions; // the CPU time of each repetition, when they were reported
     std::map<std::string, double> Counters;
   };
   // The result of the benchmark Name; nullptr when it did not run.

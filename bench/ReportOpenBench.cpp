@@ -1,9 +1,12 @@
 // Opening a report the way the viewer does, until its preview shows with its pages generated, beside the floors of the
 // same work: loading the report file's tables alone; unzipping the file's entry and parsing its XML alone; and the
 // same with every lead blob inflated, done with libzip, pugixml and zlib alone (no code of ours). Prints the ratios of
-// the opening to each (CPU time). The preview window alone, made and shown with no report, is compared with a window of
-// the same widgets made with Qt alone. Long recordings (one lead of 1, 3 and 10 minutes on the one-lead template, three
-// rows a page) show what a page costs as the recording grows: the marginal cost of a page prints after the run.
+// the opening to each (CPU time). The opening and its inflating floor run for the bundled sample and for a 5-minute and
+// a 30-minute recording divided into pages (seconds:300 and seconds:1800; seconds:0 is the sample), and the ratio of
+// each of their repetitions prints too. The preview window alone, made and shown with no report, is compared with a
+// window of the same widgets made with Qt alone. Long recordings (one lead of 1, 3 and 10 minutes on the one-lead
+// template, three rows a page) show what a page costs as the recording grows: the marginal cost of a page prints after
+// the run.
 //
 // Arguments: the report file (default: the bundled 13-lead sample).
 
@@ -48,10 +51,39 @@ double PeakMemoryMiB()
   return static_cast<double>(Usage.ru_maxrss) / 1024.0;
 }
 
+// A one-lead report of Seconds on the one-lead-a-page template, written once.
+const std::string& LongRecording(int64_t Seconds)
+{
+  static std::map<int64_t, std::string> Files;
+  std::string& File = Files[Seconds];
+  if (File.empty()) {
+    File = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") + "/orvan-bench-long-" +
+           std::to_string(Seconds) + ".tuq";
+    TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
+    for (TDataSet* T : M->ReportFileTables())
+      T->Open();
+    samplereport::FillSampleReport(*M, 1, static_cast<double>(Seconds));
+    while (M->TblRptLeads_->RecordCount() > 1) {
+      M->TblRptLeads_->Last();
+      M->TblRptLeads_->Delete();
+    }
+    SaveDataSetsToFile(TuqXmlEntryName, File, M->ReportFileTables(), ReportFileTableNames, ReportFileDescription, 0, "",
+                       doNodeAutoIndent);
+  }
+  return File;
+}
+
+// The report of a benchmark's argument: a recording of that many seconds, or the report file for 0.
+const std::string& ReportOf(const benchmark::State& State)
+{
+  return State.range(0) == 0 ? ReportFile() : LongRecording(State.range(0));
+}
+
 // The viewer's road: the tables loaded, the template run, the pages generated into the preview, until it shows.
 // Closing it again is not timed.
 void BM_OpenToPreview(benchmark::State& State)
 {
+  const std::string& File = ReportOf(State);
   TObjectPtr<TdtmRptTable> Module = TComponent::Create<TdtmRptTable>();
   Module->InitializeModule("/opt/orvan/OrvanReportViewer");
   int64_t Pages = 0;
@@ -62,7 +94,7 @@ void BM_OpenToPreview(benchmark::State& State)
       Pages += dynamic_cast<TppCustomPreviewer&>(Form).Viewer()->AbsolutePageCount();
       Form.Close();
     });
-    Module->LoadFromFile(ReportFile(), true, nullptr);
+    Module->LoadFromFile(File, true, nullptr);
     State.ResumeTiming();
   }
   State.counters["pages"] = static_cast<double>(Pages) / static_cast<double>(State.iterations());
@@ -138,28 +170,6 @@ void BM_PreviewWindowBareQt(benchmark::State& State)
     delete Window;
     State.ResumeTiming();
   }
-}
-
-// A one-lead report of Seconds on the one-lead-a-page template, written once.
-const std::string& LongRecording(int64_t Seconds)
-{
-  static std::map<int64_t, std::string> Files;
-  std::string& File = Files[Seconds];
-  if (File.empty()) {
-    File = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") + "/orvan-bench-long-" +
-           std::to_string(Seconds) + ".tuq";
-    TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
-    for (TDataSet* T : M->ReportFileTables())
-      T->Open();
-    samplereport::FillSampleReport(*M, 1, static_cast<double>(Seconds));
-    while (M->TblRptLeads_->RecordCount() > 1) {
-      M->TblRptLeads_->Last();
-      M->TblRptLeads_->Delete();
-    }
-    SaveDataSetsToFile(TuqXmlEntryName, File, M->ReportFileTables(), ReportFileTableNames, ReportFileDescription, 0, "",
-                       doNodeAutoIndent);
-  }
-  return File;
 }
 
 // The viewer's road for a long recording; items are pages, so the rate is pages a second.
@@ -247,12 +257,13 @@ size_t InflateArchive(const std::vector<uint8_t>& Bytes, size_t From, size_t Siz
 // hexadecimal text and inflated, with the libraries alone.
 void BM_UnzipParseInflate(benchmark::State& State)
 {
+  const std::string& File = ReportOf(State);
   constexpr char Password[] = "r&W5n*k8";
   std::vector<uint8_t> Body(1 << 16);
   int64_t Samples = 0;
   for (auto _ : State) {
     int Code = 0;
-    zip_t* Report = zip_open(ReportFile().c_str(), ZIP_RDONLY, &Code);
+    zip_t* Report = zip_open(File.c_str(), ZIP_RDONLY, &Code);
     zip_stat_t Stat;
     zip_stat_init(&Stat);
     zip_stat(Report, TuqXmlEntryName, 0, &Stat);
@@ -292,14 +303,24 @@ void BM_UnzipParseInflate(benchmark::State& State)
 
 // The opening and its floor are compared by their medians over repetitions that run interleaved: a change of load on
 // the machine then falls on both alike.
-BENCHMARK(BM_OpenToPreview)->Unit(benchmark::kMillisecond)->Repetitions(9)->MinTime(0.3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenToPreview)
+    ->ArgName("seconds")
+    ->Arg(0)
+    ->Arg(300)
+    ->Arg(1800)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->MinTime(0.3);
 BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond)->Repetitions(9)->MinTime(0.3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnzipParseInflate)
+    ->ArgName("seconds")
+    ->Arg(0)
+    ->Arg(300)
+    ->Arg(1800)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
-    ->MinTime(0.3)
-    ->ReportAggregatesOnly(true);
+    ->MinTime(0.3);
 BENCHMARK(BM_PreviewFormAlone)->Unit(benchmark::kMillisecond)->Repetitions(9)->MinTime(0.3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PreviewWindowBareQt)
     ->Unit(benchmark::kMillisecond)
@@ -330,9 +351,11 @@ int main(int argc, char** argv)
   Args.push_back(nullptr);
   argv = Args.data();
   return RunReportBenchmarks(argc, argv,
-                             {{"BM_OpenToPreview", "BM_LoadTables", {}},
-                              {"BM_OpenToPreview", "BM_UnzipAndParse", {}},
-                              {"BM_OpenToPreview", "BM_UnzipParseInflate", {}},
+                             {{"BM_OpenToPreview/seconds:0", "BM_LoadTables", {}},
+                              {"BM_OpenToPreview/seconds:0", "BM_UnzipAndParse", {}},
+                              {"BM_OpenToPreview/seconds:0", "BM_UnzipParseInflate/seconds:0", {}},
+                              {"BM_OpenToPreview/seconds:300", "BM_UnzipParseInflate/seconds:300", {}},
+                              {"BM_OpenToPreview/seconds:1800", "BM_UnzipParseInflate/seconds:1800", {}},
                               {"BM_PreviewFormAlone", "BM_PreviewWindowBareQt", {}}},
                              nullptr, nullptr, PrintPageCost);
 }
