@@ -428,14 +428,24 @@ TEST_F(ReportRun, DividedLeadsSurviveASaveAndAnotherOpen)
   Load(10, [](TdtmRptTable& R) { R.TblRptDetail_LinesPerPage->SetAsInteger(2); });
   SetLeads(*M, {{12000, 3}});
   ASSERT_EQ(Run([](TppReport*, TReportAttributes*) {}), "");
-  const std::vector<int32_t> First = LeadLengths(*M);
+  // The save is the first to read the pieces' bytes.
   const std::string File = orvantest::MakeTempFolder("saved") + "/divided.tuq";
   SaveDataSetsToFile(TuqXmlEntryName, File, M->ReportFileTables(), ReportFileTableNames, ReportFileDescription, 0, "",
                      doNodeAutoIndent);
+  const std::vector<int32_t> First = LeadLengths(*M);
+  EXPECT_EQ(First, (std::vector<int32_t>{4990, 4990, 2020}));
   M->ClearMemTables(nullptr);
   M->LoadMemTablesFromTuqFile(File);
   ASSERT_EQ(Run([](TppReport*, TReportAttributes*) {}), "");
   EXPECT_EQ(LeadLengths(*M), First);
+  std::vector<int16_t> Joined;
+  for (M->TblRptLeads_->First(); !M->TblRptLeads_->Eof(); M->TblRptLeads_->Next()) {
+    const std::vector<int16_t> Piece = samplereport::ReadLeadDataBlob(M->TblRptLeads_Lead_Data->AsBytes());
+    Joined.insert(Joined.end(), Piece.begin(), Piece.end());
+  }
+  ASSERT_EQ(Joined.size(), 12000U);
+  for (size_t I = 0; I < Joined.size(); ++I)
+    ASSERT_EQ(Joined[I], static_cast<int16_t>(I % 1000)) << I;
   M->TblRptLeads_->First();
   EXPECT_EQ(M->TblRptLeads_LeadType->AsInteger(), 41);
   EXPECT_EQ(M->TblRptLeads_MarkerRealTop->AsInteger(), 300);
