@@ -11,9 +11,11 @@ TDeferredLeadBlob::TDeferredLeadBlob(TDbVBuffer& X, TDbVBuffer& Y) : FPasswordX(
   FPlain = Stream.ReadBytes(Stream.Size());
 }
 
-const TDeferredLeadBlob* TDeferredLeadBlob::Of(const TBlobField& Field)
+const TDeferredLeadBlob* TDeferredLeadBlob::Of(const TBlobField& Field, const std::string& Password)
 {
-  return dynamic_cast<const TDeferredLeadBlob*>(Field.BlobSource().get());
+  const auto* Deferred = dynamic_cast<const TDeferredLeadBlob*>(Field.BlobSource().get());
+  return Deferred != nullptr && Deferred->FPasswordX == Password && Deferred->FPasswordY == Password ? Deferred
+                                                                                                     : nullptr;
 }
 
 TBytes TDeferredLeadBlob::Make() const

@@ -21,8 +21,9 @@ public:
 
   // The plain blobs of X and Y, back to back.
   const TBytes& Plain() const { return FPlain; }
-  // The deferred blob of Field's current record; nullptr when the field holds bytes or is Null.
-  static const TDeferredLeadBlob* Of(const TBlobField& Field);
+  // The deferred blob of Field's current record when it is sealed with Password, which a reader of its bytes would
+  // open it with; nullptr when the field holds bytes or is Null, or for another password.
+  static const TDeferredLeadBlob* Of(const TBlobField& Field, const std::string& Password);
 
 protected:
   TBytes Make() const override;

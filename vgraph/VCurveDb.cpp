@@ -144,7 +144,7 @@ bool TDbVCurve::ReadValues()
   if (Blob == nullptr)
     throw EVCurveException(VCurveNotBlobText);
   // A blob not sealed yet is read in the clear.
-  const TDeferredLeadBlob* Deferred = TDeferredLeadBlob::Of(*Blob);
+  const TDeferredLeadBlob* Deferred = TDeferredLeadBlob::Of(*Blob, FPassword);
   TMemoryStream Stream;
   if (Deferred != nullptr)
     Stream.WriteBytes(Deferred->Plain());

@@ -110,7 +110,7 @@ bool TPDBLineYSeries::ReadValues()
       if (Blob == nullptr)
         throw Exception("Field assigned to " + Name() + " not of blob type.");
       // A blob not sealed yet is read in the clear.
-      const TDeferredLeadBlob* Deferred = TDeferredLeadBlob::Of(*Blob);
+      const TDeferredLeadBlob* Deferred = TDeferredLeadBlob::Of(*Blob, FPassword);
       TMemoryStream Stream;
       if (Deferred != nullptr)
         Stream.WriteBytes(Deferred->Plain());

@@ -242,9 +242,9 @@ TEST(TDbVCurveTest, ADeferredBlobReadsAsTheBlobWriteValuesWrites)
     L.Table->First();
     L.Table->Next();
     const std::vector<uint8_t> Sealed = L.Bytes();
-    ASSERT_EQ(TDeferredLeadBlob::Of(*L.LeadData), nullptr);
+    ASSERT_EQ(TDeferredLeadBlob::Of(*L.LeadData, LeadPassword), nullptr);
     L.Table->Next();
-    const TDeferredLeadBlob* Plain = TDeferredLeadBlob::Of(*L.LeadData);
+    const TDeferredLeadBlob* Plain = TDeferredLeadBlob::Of(*L.LeadData, LeadPassword);
     ASSERT_NE(Plain, nullptr);
 
     TDbVCurve* Reader = L.Curve();
@@ -267,6 +267,24 @@ TEST(TDbVCurveTest, ADeferredBlobReadsAsTheBlobWriteValuesWrites)
     }
     EXPECT_EQ(Bytes, L.Bytes()) << "sealed once";
   }
+}
+
+// A reader of another password reads a deferred blob as it reads the sealed one: it cannot.
+TEST(TDbVCurveTest, ADeferredBlobOpensOnlyWithItsPassword)
+{
+  TLeads L;
+  L.AppendLead({1});
+  L.Table->First();
+  TDbVCurve* Writer = L.Curve(pmValuesXY);
+  L.Table->Append();
+  const auto Y = BufferOf({4, 5, 6});
+  Writer->AssignValues(nullptr, Y.get());
+  ASSERT_TRUE(Writer->WriteValuesDeferred());
+  L.Table->Post();
+  EXPECT_EQ(TDeferredLeadBlob::Of(*L.LeadData, "other"), nullptr);
+  TDbVCurve* Stranger = L.Curve();
+  Stranger->SetPassword("other");
+  EXPECT_THROW((void)Stranger->ReadValues(), EZipArchiveError);
 }
 
 TEST(TDbVCurveTest, PiecesAreWrittenUnderTheLeadPassword)
