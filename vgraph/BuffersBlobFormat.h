@@ -172,7 +172,7 @@ public:
   {
     if (&FStream != &FShared.Stream)
       return;
-    if (FStream.Size() > ScratchKeepSize)
+    if (FStream.Capacity() > ScratchKeepSize)
       FStream.Clear();
     FShared.InUse = false;
   }
@@ -225,8 +225,9 @@ inline void UnzipBlobBody(TMemoryStream& In, TMemoryStream& Out, const std::stri
   const auto KeepBody = [&] {
     TBlobBodiesKept::Keep(Archive, Password, std::span<const uint8_t>(Out.Memory(), static_cast<size_t>(Out.Size())));
   };
-  // The body goes straight into Out, sized once; the reader passes no more than the size it declares.
-  if (const std::optional<uint64_t> Size = SealedEntrySize(Archive); Size && *Size <= BlobBodyLimit) {
+  // The body goes straight into Out, sized once, but only after the entry's name, sizes and check byte passed; the
+  // reader passes no more than the size it declares.
+  if (const std::optional<uint64_t> Size = SealedEntrySize(Archive, BlobEntryName, Password, BlobBodyLimit)) {
     Out.SetSize(static_cast<int64_t>(*Size));
     uint8_t* At = Out.Memory();
     if (StreamSealedEntry(Archive, BlobEntryName, Password, BlobBodyLimit, [&At](const uint8_t* Data, size_t Count) {

@@ -96,6 +96,8 @@ public:
 
   // The bytes; valid until the size changes. Null when empty.
   uint8_t* Memory() { return FData.empty() ? nullptr : FData.data(); }
+  // Bytes of storage held, at least Size(); a smaller size keeps them, Clear gives them back.
+  int64_t Capacity() const { return static_cast<int64_t>(FData.capacity()); }
   void Clear();
   // Replaces the content by Bytes, taken over without a copy; the position becomes 0. Raises EOutOfMemory above
   // MaxMemoryStreamSize.

@@ -143,6 +143,9 @@ struct TInflater
     } else if (inflateReset(&Z) != Z_OK) {
       return nullptr;
     }
+    // An entry given up half way leaves its input behind, in storage that is gone.
+    Z.next_in = nullptr;
+    Z.avail_in = 0;
     return &Z;
   }
 };
@@ -246,6 +249,35 @@ std::optional<TSealedEntry> ParseSealed(std::span<const std::uint8_t> Archive)
   return E;
 }
 
+// The entry of Archive and the cipher past its encryption header, when StreamSealedEntry may read its data: the
+// layout, the name, the declared size against MaxSize and against what the data can hold, and the check byte.
+struct TVetted
+{
+  TSealedEntry Entry;
+  TZipTraditionalCipher Cipher;
+};
+
+std::optional<TVetted> Vet(std::span<const std::uint8_t> Archive, std::string_view EntryName,
+                           const std::string& Password, std::uint64_t MaxSize)
+{
+  const std::optional<TSealedEntry> E = ParseSealed(Archive);
+  if (!E || Password.empty() || !SameText(E->Name, EntryName) || E->Size > MaxSize ||
+      E->CompressedSize < TZipTraditionalCipher::HeaderSize)
+    return std::nullopt;
+  const std::size_t DataSize = E->CompressedSize - TZipTraditionalCipher::HeaderSize;
+  if (E->Method == MethodStore ? DataSize != E->Size : E->Size > E->CompressedSize * DeflateExpansion)
+    return std::nullopt;
+
+  TZipTraditionalCipher Cipher(Password);
+  std::array<std::uint8_t, TZipTraditionalCipher::HeaderSize> Header{};
+  std::memcpy(Header.data(), Archive.data() + E->DataStart, Header.size());
+  Cipher.Decrypt(Header.data(), Header.size());
+  const std::uint8_t Check = Header.back();
+  if (Check != E->Crc >> 24 && !(PlainDosTime(E->Time, E->Date) && Check == E->Time >> 8))
+    return std::nullopt;
+  return TVetted{*E, Cipher};
+}
+
 } // namespace
 
 std::optional<std::vector<std::uint8_t>> SealBytesAsEntry(std::span<const std::uint8_t> Data,
@@ -330,33 +362,25 @@ std::optional<std::vector<std::uint8_t>> SealBytesAsEntry(std::span<const std::u
   return std::vector<std::uint8_t>(Work.data(), E + EndSize);
 }
 
-std::optional<std::uint64_t> SealedEntrySize(std::span<const std::uint8_t> Archive)
+std::optional<std::uint64_t> SealedEntrySize(std::span<const std::uint8_t> Archive, std::string_view EntryName,
+                                             const std::string& Password, std::uint64_t MaxSize)
 {
-  const std::optional<TSealedEntry> E = ParseSealed(Archive);
-  return E ? std::optional<std::uint64_t>(E->Size) : std::nullopt;
+  const std::optional<TVetted> V = Vet(Archive, EntryName, Password, MaxSize);
+  return V ? std::optional<std::uint64_t>(V->Entry.Size) : std::nullopt;
 }
 
 bool StreamSealedEntry(std::span<const std::uint8_t> Archive, std::string_view EntryName, const std::string& Password,
                        std::uint64_t MaxSize, const std::function<void(const std::uint8_t*, std::size_t)>& Sink)
 {
-  const std::optional<TSealedEntry> E = ParseSealed(Archive);
-  if (!E || Password.empty() || !SameText(E->Name, EntryName) || E->Size > MaxSize ||
-      E->CompressedSize < TZipTraditionalCipher::HeaderSize)
+  std::optional<TVetted> V = Vet(Archive, EntryName, Password, MaxSize);
+  if (!V)
     return false;
+  const TSealedEntry* E = &V->Entry;
+  TZipTraditionalCipher& Cipher = V->Cipher;
   const std::size_t DataSize = E->CompressedSize - TZipTraditionalCipher::HeaderSize;
-  if (E->Method == MethodStore ? DataSize != E->Size : E->Size > E->CompressedSize * DeflateExpansion)
-    return false;
-
-  TZipTraditionalCipher Cipher(Password);
-  std::array<std::uint8_t, TZipTraditionalCipher::HeaderSize> Header{};
-  std::memcpy(Header.data(), Archive.data() + E->DataStart, Header.size());
-  Cipher.Decrypt(Header.data(), Header.size());
-  const std::uint8_t Check = Header.back();
-  if (Check != E->Crc >> 24 && !(PlainDosTime(E->Time, E->Date) && Check == E->Time >> 8))
-    return false;
 
   // The data is decrypted a piece at a time and its content passed on as it comes, checked at the end.
-  const std::uint8_t* Next = Archive.data() + E->DataStart + Header.size();
+  const std::uint8_t* Next = Archive.data() + E->DataStart + TZipTraditionalCipher::HeaderSize;
   std::size_t Left = DataSize;
   std::array<std::uint8_t, 16384> Piece;
   const auto NextPiece = [&] {

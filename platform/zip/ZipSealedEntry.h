@@ -19,8 +19,11 @@
 std::optional<std::vector<std::uint8_t>> SealBytesAsEntry(std::span<const std::uint8_t> Data,
                                                           const std::string& EntryName, const std::string& Password);
 
-// The size of the content of the one entry of Archive when Archive has that layout; nothing otherwise.
-std::optional<std::uint64_t> SealedEntrySize(std::span<const std::uint8_t> Archive);
+// The size the one entry of Archive declares, when StreamSealedEntry would go on to read its data: Archive has that
+// layout, its entry is named EntryName, declares at most MaxSize bytes and no more than its data can hold, and its
+// check byte matches Password. Nothing otherwise. Nothing of the data is read.
+std::optional<std::uint64_t> SealedEntrySize(std::span<const std::uint8_t> Archive, std::string_view EntryName,
+                                             const std::string& Password, std::uint64_t MaxSize);
 
 // Passes the content of the one entry of Archive to Sink, in pieces, when Archive has exactly that layout (stored or
 // deflated), its entry is named EntryName (ASCII case ignored) and declares at most MaxSize bytes, and its data

@@ -1,4 +1,5 @@
 #include "ZipSealedEntry.h"
+#include "SealedArchives.h"
 #include "ZipCipher.h"
 #include "ZipReader.h"
 #include "ZipTestFiles.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <unistd.h>
 
@@ -102,6 +104,28 @@ std::vector<TContent> Contents()
   return Result;
 }
 
+// Entries sealed by hand, their CRC, size or data free to lie: stored, or deflated.
+std::vector<std::uint8_t> Stored(const std::vector<std::uint8_t>& Data, std::optional<std::uint32_t> Crc = {},
+                                 std::optional<std::uint32_t> Size = {})
+{
+  sealedarchives::TSealing S;
+  S.Method = 0;
+  S.Deflate = false;
+  S.Crc = Crc;
+  S.Size = Size;
+  return sealedarchives::Seal(Data, Password, S);
+}
+
+std::vector<std::uint8_t> Sealed(const std::vector<std::uint8_t>& Data, std::optional<std::uint32_t> Crc = {},
+                                 std::optional<std::uint32_t> Size = {}, std::size_t Cut = 0)
+{
+  sealedarchives::TSealing S;
+  S.Crc = Crc;
+  S.Size = Size;
+  S.Cut = Cut;
+  return sealedarchives::Seal(Data, Password, S);
+}
+
 } // namespace
 
 TEST(ZipSealedEntry, IsTheLibrarysArchiveButForTheRandomHeader)
@@ -169,6 +193,59 @@ TEST(ZipSealedEntry, WritesOnlyWhatTheLayoutHolds)
   EXPECT_FALSE(SealBytesAsEntry(Data, "tab\tname", Password)) << "a control character";
 }
 
+TEST(ZipSealedEntry, ReadsEntriesStoredOrDeflatedByHand)
+{
+  const std::vector<std::uint8_t> Data = Contents().back().Bytes;
+  for (const auto& [What, Archive] : {std::pair{"stored", Stored(Data)}, std::pair{"deflated", Sealed(Data)}}) {
+    bool Vouched = false;
+    EXPECT_EQ(Read(Archive, Name, Password, 1 << 30, &Vouched), Data) << What;
+    EXPECT_TRUE(Vouched) << What;
+    EXPECT_EQ(TZipReader(Archive).ReadEntry(Name, Password), Data) << What << " through the library";
+  }
+}
+
+// Failed: after an entry whose deflated data was damaged, the next entry inflated on the same thread went on from the
+// input the damaged one left, in storage that was gone, and was not vouched for.
+TEST(ZipSealedEntry, AnEntryGivenUpHalfWayLeavesNothingForTheNext)
+{
+  const std::vector<std::uint8_t> Data = Contents().back().Bytes;
+  std::vector<std::uint8_t> Damaged = Sealed(Data);
+  Damaged.at(DataStart + 2000) ^= 0x20;
+  bool Vouched = true;
+  Read(Damaged, Name, Password, 1 << 30, &Vouched);
+  ASSERT_FALSE(Vouched);
+  EXPECT_EQ(Read(Sealed(Data), Name, Password, 1 << 30, &Vouched), Data);
+  EXPECT_TRUE(Vouched);
+}
+
+// Failed: the size of an entry was answered before its check byte and the ratio of its sizes were checked, so that a
+// reader made room for 32 MiB on the word of an entry it would refuse.
+TEST(ZipSealedEntry, ItsSizeIsAnsweredOnlyForAnEntryThatPassesItsChecks)
+{
+  const std::vector<std::uint8_t> Data(40000, 7);
+  EXPECT_EQ(SealedEntrySize(Sealed(Data), Name, Password, 1 << 30), Data.size());
+  EXPECT_EQ(SealedEntrySize(Stored(Data), "zip BUFFER", Password, 1 << 30), Data.size());
+  struct TCase
+  {
+    const char* What;
+    std::vector<std::uint8_t> Archive;
+    std::string Entry;
+    std::string Password;
+    std::uint64_t MaxSize;
+  };
+  const TCase Cases[] = {
+      {"32 MiB from 100 deflated bytes", Sealed(std::vector<std::uint8_t>(100, 1), {}, 32u << 20), Name, Password,
+       1 << 30},
+      {"stored, declaring more than it holds", Stored(Data, {}, 32u << 20), Name, Password, 1 << 30},
+      {"another password", Sealed(Data), Name, "r&W5n*k9", 1 << 30},
+      {"another name", Sealed(Data), "Zip buffer2", Password, 1 << 30},
+      {"over the limit", Sealed(Data), Name, Password, Data.size() - 1},
+      {"not that layout", ziptest::Bytes("PK but nothing else"), Name, Password, 1 << 30},
+  };
+  for (const TCase& C : Cases)
+    EXPECT_FALSE(SealedEntrySize(C.Archive, C.Entry, C.Password, C.MaxSize)) << C.What;
+}
+
 // Whatever this reader cannot vouch for goes to the library, which raises what it finds.
 TEST(ZipSealedEntry, LeavesToTheLibraryWhatItCannotVouchFor)
 {
@@ -203,6 +280,13 @@ TEST(ZipSealedEntry, LeavesToTheLibraryWhatItCannotVouchFor)
       {"cut short", Cut, Name, Password, 1 << 30},
       {"not encrypted", Two, Name, Password, 1 << 30},
       {"no archive", ziptest::Bytes("PK but nothing else"), Name, Password, 1 << 30},
+      // Only the content itself tells these from sound entries.
+      {"stored, its CRC copies agreeing but not with the content", Stored(Data, std::uint32_t{0x12345678}), Name,
+       Password, 1 << 30},
+      {"deflated, its CRC copies agreeing but not with the content", Sealed(Data, std::uint32_t{0x12345678}), Name,
+       Password, 1 << 30},
+      {"deflated, its content longer than it declares", Sealed(Data, {}, Data.size() - 1), Name, Password, 1 << 30},
+      {"deflated, its data cut short", Sealed(Data, {}, {}, 10), Name, Password, 1 << 30},
   };
   for (const TCase& C : Cases) {
     bool Vouched = true;
