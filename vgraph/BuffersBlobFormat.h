@@ -33,8 +33,15 @@ inline constexpr intptr_t BlobFieldReadingTag = 1000002;
 // Largest body an archive may expand to: the widest body header, twice the storage limit of samples.
 inline constexpr uint64_t BlobBodyLimit = AlignedBodySize + 2 * BufferStorageLimit;
 
-// The message of a blob whose sizes contradict its bytes; What says what it declares.
-inline std::string DamagedBlobText(const std::string& What) { return "Damaged sample blob: it declares " + What; }
+// The message of a damaged blob; Fault says what is wrong with it.
+inline std::string DamagedBlobText(const std::string& Fault) { return "Damaged sample blob: " + Fault; }
+
+// The name of a stored data type ordinal ("Smallint"), or its number when it names no type.
+inline std::string DataTypeText(uint8_t Ordinal)
+{
+  constexpr const char* Names[] = {"Float", "Long", "Integer", "Shortint", "Smallint", "Double", "Object", "None"};
+  return Ordinal < 8 ? Names[Ordinal] : std::to_string(Ordinal);
+}
 
 struct TBlobPrefixHeader
 {
@@ -247,6 +254,13 @@ inline void UnzipBlobBody(TMemoryStream& In, TMemoryStream& Out, const std::stri
   KeepBody();
 }
 
+// Whether the archive In holds an entry "Zip buffer", whatever its content.
+inline bool BlobArchiveHasEntry(TMemoryStream& In)
+{
+  const std::span<const uint8_t> Archive(In.Memory(), static_cast<size_t>(In.Size()));
+  return TZipReader(Archive).FindEntry(BlobEntryName) >= 0;
+}
+
 // Extracts the entry "Zip buffer" of the archive In under Password as UnzipBlobBody does, raising what it raises,
 // without keeping the body: the check of a blob just written.
 inline void CheckBlobBody(TMemoryStream& In, const std::string& Password)
@@ -258,4 +272,17 @@ inline void CheckBlobBody(TMemoryStream& In, const std::string& Password)
   const int64_t Index = Reader.FindEntry(BlobEntryName);
   if (Index >= 0)
     Reader.MeasureEntryAt(Index, Password, BlobBodyLimit);
+}
+
+// Reads a LeadDataBlob from Stream's position: the X blob into X, then the Y blob into Y, as a lead field is read.
+// With RefuseDamage set on Y, a field that ends after its X blob, or holds bytes after its Y blob, raises as a damaged
+// blob does (an empty field is no lead and reads as one).
+template <class TBuffer> void ReadLeadDataBlob(TMemoryStream& Stream, TBuffer& X, TBuffer& Y)
+{
+  X.BRead(&Stream, 0, nullptr);
+  if (Stream.Size() > 0 && Stream.Position() >= Stream.Size())
+    Y.RefuseIfDamaged("the lead ends after its X blob");
+  Y.BRead(&Stream, 0, nullptr);
+  if (const int64_t After = Stream.Size() - Stream.Position(); After > 0)
+    Y.RefuseIfDamaged(std::to_string(After) + " bytes follow the lead's Y blob");
 }

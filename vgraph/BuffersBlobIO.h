@@ -3,12 +3,17 @@
 //
 // The reader never reads past the bytes it is given: a malformed blob ends with result 0 (the buffer unchanged or
 // emptied, as each step says); only a refused storage size with the stored OverflowCall set and zip failures raise.
-// With RefuseDamage set, a blob whose sizes contradict its bytes raises Policy::Error with a DamagedBlobText instead
-// (the buffer emptied first): an archive size that is negative or beyond the bytes given, a body header size beyond
-// every layout or beyond the body, a sample count that is negative, beyond the storage limit or beyond the body.
+// With RefuseDamage set, a blob that holds bytes but yields no samples, or whose body does not match its header,
+// raises Policy::Error with a DamagedBlobText instead (the buffer emptied first): a prefix cut short, a version that
+// is not read, an archive size that is negative or beyond the bytes given, an archive without the entry or with an
+// empty one, a body header size of neither layout or beyond the body, a sample count that is negative, 0, beyond the
+// storage limit or other than the body holds, a data type that is no number or a sample size other than the type's.
+// Only a body header of the other set's layout, which the VGraph reader does not read, still reads as 0.
 
 #include "BuffersBlobFormat.h"
 #include "BuffersCoreImpl.h"
+
+#include "rtl/SysUtils.h"
 
 #include <string>
 
@@ -88,19 +93,24 @@ template <class Policy> int32_t TBufferCore<Policy>::ReadPlainBlob(TStream& In)
   return ReadBlob(In, BlobPlain::Copy);
 }
 
-template <class Policy> void TBufferCore<Policy>::RefuseIfDamaged(const std::string& Declared)
+template <class Policy> void TBufferCore<Policy>::RefuseIfDamaged(const std::string& Fault)
 {
   if (!FRefuseDamage)
     return;
   Reset(0);
-  throw typename Policy::Error(DamagedBlobText(Declared));
+  throw typename Policy::Error(DamagedBlobText(Fault));
 }
 
 template <class Policy> int32_t TBufferCore<Policy>::ReadBlob(TStream& In, const TBodyCodec& Decompress)
 {
   const int64_t Size = In.Size();
-  if (Size - In.Position() < BlobPrefixSize || In.Position() < 0)
+  if (In.Position() < 0)
     return 0;
+  if (Size - In.Position() < BlobPrefixSize) {
+    RefuseIfDamaged("it holds " + std::to_string(std::max<int64_t>(Size - In.Position(), 0)) + " of the " +
+                    std::to_string(BlobPrefixSize) + " bytes of its prefix");
+    return 0;
+  }
   std::array<uint8_t, BlobPrefixSize> PrefixBytes{};
   if (In.Read(PrefixBytes.data(), BlobPrefixSize) != BlobPrefixSize)
     return 0;
@@ -111,50 +121,51 @@ template <class Policy> int32_t TBufferCore<Policy>::ReadBlob(TStream& In, const
 
   if (V > 3) {
     // Zipped; a size that is negative or beyond the bytes left makes the blob unreadable.
+    const std::string Declared = "it declares an archive of " + std::to_string(P.CompressedSize) + " bytes";
     if (P.CompressedSize != 0 && (P.CompressedSize < 0 || P.CompressedSize > Size - In.Position()))
-      RefuseIfDamaged("an archive of " + std::to_string(P.CompressedSize) + " bytes, but " +
-                      std::to_string(Size - In.Position()) + " bytes follow");
+      RefuseIfDamaged(Declared + ", but " + std::to_string(Size - In.Position()) + " bytes follow");
     if (P.CompressedSize <= 0 || P.CompressedSize > Size - In.Position())
       return 0;
     TMemoryStream Archive;
     Archive.CopyFrom(In, P.CompressedSize);
     Decompress(Archive, Body);
+    if (Body.Size() == 0)
+      RefuseIfDamaged(Declared + (BlobArchiveHasEntry(Archive)
+                                      ? ", but its entry \"" + std::string(BlobEntryName) + "\" is empty"
+                                      : ", but it holds no entry \"" + std::string(BlobEntryName) + "\""));
     Body.SetPosition(0);
     return ReadBody(Body, P.BodySize, V);
   }
-  if (V == 3 || V < 1)
+  // Version 1 holds no samples; 3, below 1 and what is no number are not read.
+  if (V == 1)
+    Reset(0);
+  if (!(V > 1 && V < 3)) {
+    RefuseIfDamaged("it declares the version " + FloatToStr(V));
     return 0;
-  if (V >= 1 && V < 3) {
-    if (V == 1) {
-      Reset(0);
-      return 0;
-    }
-    const int64_t BodyStart = In.Position();
-    if (Size > BodyStart)
-      Body.CopyFrom(In, Size - BodyStart);
-    Body.SetPosition(0);
-    const int64_t BodySize = V == 2 ? static_cast<uint16_t>(P.CompressedSize & 0xFFFF) : P.BodySize;
-    const int32_t Result = ReadBody(Body, BodySize, V);
-    In.SetPosition(BodyStart + Body.Position());
-    return Result;
   }
-  return 0; // a NaN or unnormal version matches no branch
+  const int64_t BodyStart = In.Position();
+  if (Size > BodyStart)
+    Body.CopyFrom(In, Size - BodyStart);
+  Body.SetPosition(0);
+  const int64_t BodySize = V == 2 ? static_cast<uint16_t>(P.CompressedSize & 0xFFFF) : P.BodySize;
+  const int32_t Result = ReadBody(Body, BodySize, V);
+  In.SetPosition(BodyStart + Body.Position());
+  return Result;
 }
 
 template <class Policy>
 int32_t TBufferCore<Policy>::ReadBody(TMemoryStream& Body, int64_t BodySize, long double Version)
 {
-  if (BodySize > AlignedBodySize)
-    RefuseIfDamaged("a body header of " + std::to_string(BodySize) + " bytes");
+  const std::string DeclaredHeader = "it declares a body header of " + std::to_string(BodySize) + " bytes";
+  if (BodySize != PackedBodySize && BodySize != AlignedBodySize)
+    RefuseIfDamaged(DeclaredHeader);
   if (Policy::PGraph ? BodySize > AlignedBodySize : BodySize != PackedBodySize) {
     Reset(0);
     return 0;
   }
-  // An empty body reads as nothing, however it came to be empty.
+  // Unless damage is refused, an empty body reads as nothing, however it came to be empty.
   if (const int64_t Left = Body.Size() - Body.Position(); Left < BodySize) {
-    if (Left > 0)
-      RefuseIfDamaged("a body header of " + std::to_string(BodySize) + " bytes, but its body holds " +
-                      std::to_string(Left));
+    RefuseIfDamaged(DeclaredHeader + ", but its body holds " + std::to_string(Left));
     return 0;
   }
   const std::vector<uint8_t> HeaderBytes = Body.ReadBytes(BodySize);
@@ -162,7 +173,7 @@ int32_t TBufferCore<Policy>::ReadBody(TMemoryStream& Body, int64_t BodySize, lon
   Reset(0);
 
   constexpr int32_t CountCap = 16777215;
-  const std::string Declared = std::to_string(H.bhCount) + " samples";
+  const std::string Declared = "it declares " + std::to_string(H.bhCount) + " samples";
   if (H.bhCount > CountCap)
     H.bhCount = CountCap - 1;
   if (H.bhMinimumItems > CountCap)
@@ -171,6 +182,12 @@ int32_t TBufferCore<Policy>::ReadBody(TMemoryStream& Body, int64_t BodySize, lon
     RefuseIfDamaged(Declared);
     return 0;
   }
+  // Samples are numbers, each as wide as its type.
+  if (H.bhDataType >= btObject)
+    RefuseIfDamaged("it declares samples of the type " + DataTypeText(H.bhDataType));
+  else if (const uint16_t Width = DataTypeUnitSize(static_cast<TDataType>(H.bhDataType)); H.bhUnitSize != Width)
+    RefuseIfDamaged("it declares " + std::to_string(H.bhUnitSize) + "-byte samples of the type " +
+                    DataTypeText(H.bhDataType) + ", which are " + std::to_string(Width) + " bytes wide");
   FOverflowCall = H.bhOverflowCall != 0;
   FFirstValue = H.bhFirstValue;
   FUnitValue = H.bhUnitValue;
@@ -225,11 +242,15 @@ int32_t TBufferCore<Policy>::ReadBody(TMemoryStream& Body, int64_t BodySize, lon
     }
   }
 
-  if (Body.Position() != Expected || Expected > INT32_MAX) {
+  // A zipped body ends with its samples; a plain one is followed by whatever follows the blob.
+  if (Body.Position() != Expected || Expected > INT32_MAX ||
+      (FRefuseDamage && Version > 3 && Body.Size() != Expected)) {
     RefuseIfDamaged(HeldText() + " bytes of them");
     Reset(0);
     return 0;
   }
+  if (FCount == 0)
+    RefuseIfDamaged(Declared);
   if (Policy::PGraph && (H.bhMin.Location == 0 || H.bhMax.Location == 0)) {
     MarkMinMaxStale();
   } else {

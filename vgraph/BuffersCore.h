@@ -162,10 +162,13 @@ public:
   // Reads one such blob from In's position as ReadBlob reads a sealed one.
   int32_t ReadPlainBlob(TStream& In);
 
-  // When set, a blob whose sizes contradict its bytes raises Policy::Error "Damaged sample blob: ..." in place of
-  // reading quietly as 0 (see BuffersBlobIO.h). Clear unless set.
+  // When set, a damaged blob (one that holds bytes but yields no samples, or whose body does not match its header)
+  // raises Policy::Error "Damaged sample blob: ..." in place of reading quietly as 0 (see BuffersBlobIO.h). Clear
+  // unless set.
   bool RefuseDamage() const { return FRefuseDamage; }
   void SetRefuseDamage(bool V) { FRefuseDamage = V; }
+  // With RefuseDamage set: empties the buffer and raises DamagedBlobText(Fault). Else nothing.
+  void RefuseIfDamaged(const std::string& Fault);
 
 protected:
   // Archive In into Out (Compress) or extract it (Decompress); Out is cleared first and rewound at the end.
@@ -177,8 +180,6 @@ protected:
   // Writes one BufferBlob at Target's position; returns its length (archive size + 16).
   int32_t WriteBlob(TMemoryStream& Target, bool Aligned, const TBodyCodec& Compress, const TBodyCheck& Check);
   int32_t ReadBody(TMemoryStream& Body, int64_t BodySize, long double Version);
-  // With RefuseDamage set: empties the buffer and raises DamagedBlobText(Declared). Else nothing.
-  void RefuseIfDamaged(const std::string& Declared);
 
   int16_t ConvertToSmallint(int32_t Location);
   [[noreturn]] void RaiseOverflow() const;

@@ -100,7 +100,15 @@ inline std::vector<uint8_t> DetailStream()
   return B.Bytes;
 }
 
-// A Leads stream of the named leads, each with the lead bytes 01 AB and its channel number (1, 2, ...).
+// The lead blob of the Leads stream: an empty lead as the writers store it, an empty X and an empty Y buffer (each a
+// bare 16-byte prefix: version 4.0, body size 76, no archive).
+inline std::string EmptyLeadBlob()
+{
+  const std::string Prefix("\0\0\0\0\0\0\0\x80\x01\x40\x4c\0\0\0\0\0", 16);
+  return Prefix + Prefix;
+}
+
+// A Leads stream of the named leads, each with the empty lead blob and its channel number (1, 2, ...).
 inline std::vector<uint8_t> LeadsStream(const std::vector<std::string>& Names)
 {
   memdata::TBytesBuilder B;
@@ -108,7 +116,7 @@ inline std::vector<uint8_t> LeadsStream(const std::vector<std::string>& Names)
   B.Field("ChanelNo", memdata::tcSmallint, 2).I32(static_cast<int32_t>(Names.size()));
   int16_t Channel = 0;
   for (const std::string& Name : Names)
-    B.Str("\x01\xAB").Str(Name).U8(1).I16(++Channel);
+    B.Str(EmptyLeadBlob()).Str(Name).U8(1).I16(++Channel);
   return B.Bytes;
 }
 

@@ -1,6 +1,8 @@
 #include "Buffers.h"
 
 #include "BlobFixtures.h"
+#include "utPBuffersDB.h"
+
 #include "rtl/Streams.h"
 #include "testing/TestEnvironment.h"
 
@@ -385,24 +387,25 @@ TEST(TDbVBufferTest, DamagedBlobsAreRefusedWhenAsked)
          C.Body.bhUnitSize = 1;
          C.Samples = {1, 2};
        }),
-       Damaged + "3 samples, but its body holds 2 bytes of them"},
+       Damaged + "1-byte samples of the type Smallint, which are 2 bytes wide"},
       {"plain, short body", With([](TCraft& C) {
          C.Version = 2.5L;
          C.Samples.resize(3);
        }),
        Damaged + "3 samples, but its body holds 3 bytes of them"},
-      // Not damaged: blobs this reader does not read, and an empty buffer.
+      // Failed: a blob this reader does not read, or one that yields no samples, read quietly as none.
+      {"version 3.0", With([](TCraft& C) { C.Version = 3.0L; }), Damaged + "the version 3"},
+      {"object type", With([](TCraft& C) {
+         C.Body.bhDataType = btObject;
+         C.Body.bhUnitSize = 4;
+       }),
+       Damaged + "samples of the type Object"},
+      // Not damaged: the other set's aligned body, which this reader does not read, and an empty buffer.
       {"a valid blob", Valid, ""},
       {"an empty buffer", With([](TCraft& C) { C.CompressedSize = 0; }), ""},
       {"the other set's aligned body", With([](TCraft& C) {
          C.Aligned = true;
          C.BodySize = AlignedBodySize;
-       }),
-       ""},
-      {"version 3.0", With([](TCraft& C) { C.Version = 3.0L; }), ""},
-      {"object type", With([](TCraft& C) {
-         C.Body.bhDataType = btObject;
-         C.Body.bhUnitSize = 4;
        }),
        ""},
   };
@@ -430,6 +433,126 @@ TEST(TDbVBufferTest, DamagedBlobsAreRefusedWhenAsked)
     } catch (const VBufferException& E) {
       EXPECT_EQ(E.Message(), BufferOverflowText) << C.Name;
     }
+  }
+}
+
+// Failed: a lead field holding bytes that yield no samples (an archive without its entry or with an empty one, a
+// version that is not read, a body header of neither layout, samples of no number type or of the wrong width, no
+// samples or fewer than held, the X blob only, bytes after the Y blob) read quietly, as an empty or a half lead. Both
+// readers, asked to refuse damage, refuse each alike; the leads their writers write, empty ones included, read.
+TEST(TDbVBufferTest, BothReadersRefuseADamagedLeadAlike)
+{
+  // The fault each reader raises for Field, "" when it reads.
+  const auto VGraph = [](const std::vector<uint8_t>& Field) -> std::string {
+    TBytesStream S(Field);
+    TDbVBuffer X(btFloat, 0, 0), Y(btSmallInt, 0, 0);
+    for (TDbVBuffer* B : {&X, &Y}) {
+      B->SetPassword(LeadPassword);
+      B->SetRefuseDamage(true);
+    }
+    try {
+      ReadLeadDataBlob(S, X, Y);
+      return "";
+    } catch (const VBufferException& E) {
+      EXPECT_EQ(Y.Count(), 0);
+      return E.Message();
+    }
+  };
+  const auto PGraph = [](const std::vector<uint8_t>& Field) -> std::string {
+    TBytesStream S(Field);
+    TDBBuffer X(btFloat, 0, 0), Y(btSmallInt, 0, 0);
+    for (TDBBuffer* B : {&X, &Y}) {
+      B->Password = LeadPassword;
+      B->SetRefuseDamage(true);
+    }
+    try {
+      ReadLeadDataBlob(S, X, Y);
+      return "";
+    } catch (const EBufferException& E) {
+      EXPECT_EQ(Y.Count(), 0);
+      return E.Message();
+    }
+  };
+  for (const TDamagedLead& C : DamagedLeads()) {
+    EXPECT_EQ(VGraph(C.Field), "Damaged sample blob: " + C.Fault) << C.What;
+    EXPECT_EQ(PGraph(C.Field), "Damaged sample blob: " + C.Fault) << C.What;
+  }
+
+  // Sound leads, and the empty ones each writer writes: an empty X and an empty Y blob.
+  TDbVBuffer VX(btFloat, 0, 0), VY(btSmallInt, 0, 0);
+  TDBBuffer PX(btFloat, 0, 0), PY(btSmallInt, 0, 0);
+  const auto Written = [](auto& X, auto& Y) {
+    TLeadTable T;
+    TBytesStream S;
+    X.BWrite(&S, 0, T.LeadData);
+    Y.BWrite(&S, 0, T.LeadData);
+    T.Table->Post();
+    return T.Bytes();
+  };
+  const std::vector<uint8_t> EmptyVGraph = Written(VX, VY);
+  const std::vector<uint8_t> EmptyPGraph = Written(PX, PY);
+  ASSERT_EQ(EmptyVGraph.size(), 32u);
+  ASSERT_EQ(EmptyPGraph.size(), 32u);
+  for (const auto& [What, Field] :
+       {std::pair<std::string, std::vector<uint8_t>>{"sound", LeadField(CraftBlob(SoundLead()))},
+        {"empty, VGraph writer", EmptyVGraph},
+        {"empty, PGraph writer", EmptyPGraph},
+        {"an empty field", {}}}) {
+    EXPECT_EQ(VGraph(Field), "") << What;
+    EXPECT_EQ(PGraph(Field), "") << What;
+  }
+}
+
+// Failed: with the bound of the content against its declared size gone, an archive whose entry inflates to 1,000
+// bytes but declares 100 wrote 1,000 bytes into the 100 made ready for it. The library reads the entry instead.
+TEST(TDbVBufferTest, AnEntryLongerThanItDeclaresIsNotWrittenPastItsRoom)
+{
+  const std::vector<uint8_t> Content(1000, 0x41);
+  sealedarchives::TSealing Lying;
+  Lying.Size = 100;
+  TMemoryStream In;
+  In.WriteBytes(sealedarchives::Seal(Content, LeadPassword, Lying));
+  TMemoryStream Out;
+  UnzipBlobBody(In, Out, LeadPassword);
+  EXPECT_EQ(Out.ReadBytes(Out.Size()), Content);
+}
+
+// Failed: a blob declaring a 32 MiB body had that much zero-filled before its check byte and the ratio of its sizes
+// were checked, and the thread's scratch stream kept it after the read failed.
+TEST(TDbVBufferTest, ABodyThatFailsLeavesNoLargeScratchBehind)
+{
+  std::vector<uint8_t> Noise(40000);
+  uint32_t Seed = 7;
+  for (uint8_t& B : Noise) {
+    Seed = Seed * 1103515245u + 12345u;
+    B = static_cast<uint8_t>(Seed >> 16);
+  }
+  sealedarchives::TSealing Large;
+  Large.Size = 32u << 20;
+  struct TCase
+  {
+    const char* What;
+    std::vector<uint8_t> Archive;
+  };
+  const TCase Cases[] = {
+      {"more than its data can hold", sealedarchives::Seal(std::vector<uint8_t>(100, 1), LeadPassword, Large)},
+      {"under another password", sealedarchives::Seal(Noise, "another!", Large)},
+      {"less content than declared", sealedarchives::Seal(Noise, LeadPassword, Large)},
+  };
+  for (const TCase& C : Cases) {
+    TBlobPrefixHeader P;
+    P.CompressedSize = static_cast<int32_t>(C.Archive.size());
+    const auto Prefix = EncodeBlobPrefix(P);
+    std::vector<uint8_t> Blob(Prefix.begin(), Prefix.end());
+    Blob.insert(Blob.end(), C.Archive.begin(), C.Archive.end());
+    TDbVBuffer B(btSmallInt, 0, 0);
+    B.SetPassword(LeadPassword);
+    try {
+      ReadBytes(B, Blob);
+    } catch (const Exception&) {
+    }
+    TBlobScratchStream Scratch;
+    EXPECT_LE(Scratch.Stream().Capacity(), TBlobScratchStream::ScratchKeepSize) << C.What;
   }
 }
 

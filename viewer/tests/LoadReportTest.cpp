@@ -117,7 +117,7 @@ TEST_F(LoadReportTest, LoadingFillsTheFourTablesAsWritten)
     for (const char* Name : {"I", "II", "III"}) {
       R.TblRptLeads_->Append();
       R.TblRptLeads_LeadName->SetAsString(Name);
-      R.TblRptLeads_Lead_Data->SetAsBytes({1, 2, 3, static_cast<uint8_t>(Name[0])});
+      R.TblRptLeads_Lead_Data->SetAsBytes(samplereport::MakeLeadDataBlob({1, 2, 3, static_cast<int16_t>(Name[0])}));
       R.TblRptLeads_ChanelNo->SetAsInteger(1);
       R.TblRptLeads_->Post();
     }
@@ -140,7 +140,8 @@ TEST_F(LoadReportTest, LoadingFillsTheFourTablesAsWritten)
   ASSERT_EQ(M->TblRptLeads_->RecordCount(), 3);
   std::string Names;
   for (M->TblRptLeads_->First(); !M->TblRptLeads_->Eof(); M->TblRptLeads_->Next())
-    Names += M->TblRptLeads_LeadName->AsString() + "/" + std::to_string(M->TblRptLeads_Lead_Data->AsBytes()[3]) + " ";
+    Names += M->TblRptLeads_LeadName->AsString() + "/" +
+             std::to_string(samplereport::ReadLeadDataBlob(M->TblRptLeads_Lead_Data->AsBytes())[3]) + " ";
   EXPECT_EQ(Names, "I/73 II/73 III/73 ");
   EXPECT_TRUE(M->TblRptLeads_MarkerRealTop->IsNull());
   EXPECT_EQ(M->TblRptClinicNotes_Note->AsString(), "note");

@@ -74,7 +74,9 @@ TEST_F(ObsoleteConversion, AnObsoleteFileFillsTheTablesFromTheLibrarysText)
   std::string LeadNames;
   for (R.TblRptLeads_->First(); !R.TblRptLeads_->Eof(); R.TblRptLeads_->Next())
     LeadNames += R.TblRptLeads_LeadName->AsString() + "=" + Hex(R.TblRptLeads_Lead_Data->AsBytes()) + " ";
-  EXPECT_EQ(LeadNames, "I=01AB II=01AB ");
+  const std::string Lead = obsolete::EmptyLeadBlob();
+  const std::string Blob = Hex(TBytes(Lead.begin(), Lead.end()));
+  EXPECT_EQ(LeadNames, "I=" + Blob + " II=" + Blob + " ");
   EXPECT_TRUE(R.TblRptLeads_MarkerRealTop->IsNull());
   EXPECT_EQ(R.TblRptClinicNotes_->RecordCount(), 1);
   EXPECT_EQ(R.TblRptClinicNotes_Note->AsString(), "ok");

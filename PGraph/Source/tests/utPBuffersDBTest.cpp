@@ -96,8 +96,14 @@ TEST(TDBBufferTest, ShortAlignedBodyAndRefusedBodySize)
   } catch (const EBufferException& E) {
     EXPECT_EQ(E.Message(), "Damaged sample blob: it declares a body header of 120 bytes");
   }
+  // Failed: a short aligned header was read as far as it reached; a lead holds the header of one layout or the other.
   Craft.BodySize = 40;
-  EXPECT_EQ(ReadBytes(B, CraftBlob(Craft)), 44);
+  try {
+    ReadBytes(B, CraftBlob(Craft));
+    ADD_FAILURE() << "a body header of neither layout was read";
+  } catch (const EBufferException& E) {
+    EXPECT_EQ(E.Message(), "Damaged sample blob: it declares a body header of 40 bytes");
+  }
 }
 
 TEST(TDBBufferTest, ZipFailuresNameTheExtraction)
