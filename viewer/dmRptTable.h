@@ -45,6 +45,7 @@ using TTessalyMemData = TdxMemData;
 // left its folder behind. InitializeModule and every page-image save remove this user's.
 inline constexpr const char* LeftoverPagesFolderPrefix = "orvan-pages-";
 
+class TDBBuffer;
 class TDbVCurve;
 class TgtBMPEngine;
 class TgtCustomDocumentEngine;
@@ -145,6 +146,10 @@ class TdtmRptTable : public TDataModule
   // Detail, Leads and ClinicNotes through the conversion of an obsolete file, or the four tables of a current one.
   void LoadMemTablesFromTuqFile(const std::string& FileName);
   void LoadMemTablesFromNewTuqFile(const std::string& FileName);
+  // Reads the lead of the current Leads row into Y as the report's graphs read it. A lead field that holds bytes but
+  // yields no samples, does not match its header, is under another password or holds a sample no graph can draw
+  // raises, naming the lead and Row (its place in the table, from 1).
+  void ReadLeadSamples(int32_t Row, TDBBuffer& Y);
   // The tables of an obsolete report file as DataSetsXml text, from the conversion library libKelvor.so (loaded from
   // the program's folder first, unloaded again before returning).
   std::u16string ConvertTuqReportToXmlString(const std::string& FileName);

@@ -3,10 +3,9 @@
 
 #include "dmRptTable.h"
 
-#include "BuffersBlobFormat.h"
-#include "VCurve.h"
 #include "utExceptions.h"
 #include "utFinally.h"
+#include "utPBuffersDB.h"
 #include "utReportHelpers.h"
 #include "utRptUtils.h"
 #include "utXML.h"
@@ -56,20 +55,13 @@ void TdtmRptTable::SaveToXmlFile(TScpAttributes& ScpAttributes)
         A.LeadLengths.assign(static_cast<size_t>(A.LeadCount), 0);
         A.Leads.assign(static_cast<size_t>(A.LeadCount), {});
 
-        TObjectPtr<TDbVCurve> Curve = TComponent::Create<TDbVCurve>();
-        Curve->SetDataTypeY(btSmallInt);
-        Curve->SetPointsMode(pmValuesY);
-        Curve->SetPassword(LeadBlobPassword);
-        Curve->SetDataSource(dtsRptLeads);
-        Curve->SetDataField("Lead_Data");
-
         TDataSet& Leads = *TblRptLeads_;
         size_t Stored = 0;
         std::vector<int16_t> FirstHalf;
+        // A lead is read as the report's graphs read it, so that the document holds the samples the pages show.
         const auto ReadSamples = [&] {
-          if (!Curve->ReadValues())
-            throw Exception("Curve.ReadValues error");
-          TDbVBuffer& Y = *Curve->YValues();
+          TDBBuffer Y(btSmallInt, 0, 0);
+          ReadLeadSamples(Leads.RecNo(), Y);
           std::vector<int16_t> Samples(static_cast<size_t>(Y.Count()));
           for (int32_t I = 0; I < Y.Count(); ++I)
             Samples[static_cast<size_t>(I)] = Y.GetAsSmallint(I);

@@ -132,6 +132,35 @@ void TdtmRptTable::SetCompanyComponentsVisible(bool Value)
       C->SetVisible(Value);
 }
 
+void TdtmRptTable::ReadLeadSamples(int32_t Row, TDBBuffer& Y)
+{
+  try {
+    TMemoryStream Stream;
+    TblRptLeads_Lead_Data->SaveToStream(Stream);
+    Stream.SetPosition(0);
+    TDBBuffer X(btFloat, 0, 0);
+    for (TDBBuffer* B : {&X, &Y}) {
+      B->Password = LeadBlobPassword;
+      B->SetRefuseDamage(true);
+    }
+    ReadLeadDataBlob(Stream, X, Y);
+    // Samples stored as floating-point numbers are drawn rounded: each must round to a whole number.
+    if (Y.DataType() == btFloat || Y.DataType() == btDouble)
+      for (int32_t I = 0; I < Y.Count(); ++I) {
+        try {
+          (void)Y.GetAsSmallint(I);
+        } catch (const EInvalidOp&) {
+          throw EInvalidOp("its sample " + IntToStr(I) + " holds " + FloatToStr(Y.GetAsFloat(I)) +
+                           ", which is no number to draw");
+        }
+      }
+  } catch (Exception& E) {
+    E.SetMessage("The lead \"" + TblRptLeads_LeadName->AsString() + "\" in row " + IntToStr(Row) +
+                 " of the Leads table cannot be read: " + E.Message());
+    throw;
+  }
+}
+
 namespace {
 
 // Reads the samples of every lead once, as the report's graphs read them: a lead whose blob is damaged or under
@@ -144,23 +173,8 @@ void CheckLeadSamples(TdtmRptTable& M)
   for (Leads.First(); !Leads.Eof(); Leads.Next(), ++Row) {
     if (M.TblRptLeads_Lead_Data->IsNull())
       continue;
-    try {
-      TMemoryStream Stream;
-      M.TblRptLeads_Lead_Data->SaveToStream(Stream);
-      Stream.SetPosition(0);
-      TDBBuffer X(btFloat, 0, 0);
-      TDBBuffer Y(btSmallInt, 0, 0);
-      X.Password = LeadBlobPassword;
-      Y.Password = LeadBlobPassword;
-      X.SetRefuseDamage(true);
-      Y.SetRefuseDamage(true);
-      X.BRead(&Stream, 0, nullptr);
-      Y.BRead(&Stream, 0, nullptr);
-    } catch (Exception& E) {
-      E.SetMessage("The lead \"" + M.TblRptLeads_LeadName->AsString() + "\" in row " + IntToStr(Row) +
-                   " of the Leads table cannot be read: " + E.Message());
-      throw;
-    }
+    TDBBuffer Y(btSmallInt, 0, 0);
+    M.ReadLeadSamples(Row, Y);
   }
   Leads.First();
 }

@@ -7,6 +7,9 @@
 #include "ReportPages.h"
 #include "SampleReport.h"
 #include "utUtils.h"
+#include "dmRptTable.h"
+#include "utDataSetsToXML.h"
+#include "utZip.h"
 
 #include "os/OsProcess.h"
 #include "rtl/FileUtils.h"
@@ -249,6 +252,47 @@ TEST(ReportExport, TheEcgXmlDocumentAgreesWithItselfAndFollowsTZ)
     EXPECT_EQ(Items(Lengths), 12);
     EXPECT_EQ(XPath("count(//ECGData/*)"), "12");
   }
+}
+
+// Failed: a report one of whose leads held bytes after its Y blob had its pages written and was saved in every format
+// with that lead drawn wrong, each run ending with exit 0 and no word.
+TEST(ReportExport, AReportWithADamagedLeadIsRefusedOnEveryRoadNamingTheLead)
+{
+  const std::string Folder = orvantest::MakeTempFolder("damaged");
+  const std::string Report = Folder + "/damaged.tuq";
+  std::string Lead;
+  {
+    TObjectPtr<TdtmRptTable> M = TComponent::Create<TdtmRptTable>();
+    for (TDataSet* T : M->ReportFileTables())
+      T->Open();
+    samplereport::FillSampleReport(*M, 2);
+    M->TblRptLeads_->DisableControls();
+    M->TblRptLeads_->SetRecNo(2);
+    Lead = M->TblRptLeads_LeadName->AsString();
+    TBytes Field = M->TblRptLeads_Lead_Data->AsBytes();
+    Field.insert(Field.end(), 100, 0x5a);
+    M->TblRptLeads_->Edit();
+    M->TblRptLeads_Lead_Data->SetAsBytes(Field);
+    M->TblRptLeads_->Post();
+    SaveDataSetsToFile(TuqXmlEntryName, Report, M->ReportFileTables(), ReportFileTableNames, ReportFileDescription, 0,
+                       "", doNodeAutoIndent);
+  }
+  const std::string Refused = "The lead \"" + Lead +
+                              "\" in row 2 of the Leads table cannot be read: Damaged sample blob: 100 bytes follow "
+                              "the lead's Y blob \r\nAt: TdtmRptTable.LoadMemTablesFromTuqFile()";
+  try {
+    WriteReportPages(Report, Folder + "/pages", 40);
+    ADD_FAILURE() << "the pages were written";
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message().substr(0, Refused.size()), Refused);
+  }
+  for (const char* Format : {"tuq", "pdf", "png", "jpeg", "ecgxml"}) {
+    const orvantest::TToolRun Run =
+        Export(std::string("--format ") + Format + " " + Quoted(Report) + " " + Quoted(Folder + "/out." + Format));
+    EXPECT_EQ(Run.ExitCode, 1) << Format << "\n" << Run.Output;
+    EXPECT_NE(Run.Output.find(Refused), std::string::npos) << Format << "\n" << Run.Output;
+  }
+  EXPECT_EQ(FindFiles(Folder, "*"), std::vector<std::string>{"damaged.tuq"});
 }
 
 TEST(ReportExport, WrongArgumentsAndUnwritableTargetsEndWithAMessage)

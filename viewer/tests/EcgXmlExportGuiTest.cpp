@@ -6,7 +6,9 @@
 #include "SavingFixture.h"
 #include "dmRptTable.h"
 #include "dmStrings.h"
+#include "tests/BlobFixtures.h"
 #include "utExceptions.h"
+#include "utPBuffersDB.h"
 #include "utTypes.h"
 #include "utXML.h"
 
@@ -224,6 +226,39 @@ TEST_F(EcgXmlExport, BothChannelsOfATwoChannelRecordingAreExported)
   EXPECT_EQ(Value("Events/Event/ECGInfo/LeadCount"), "2");
   EXPECT_EQ(Value("Events/Event/ECGInfo/LeadLengths"), "14,15");
   EXPECT_EQ(Value("Events/Event/ECGData/CH2"), Hex({3, 0, 0, 0, 0, -4, -4, -4, -4, 0, 0, 0, 0, 4, 4}));
+}
+
+// Failed: the export read a lead with the other graph set's reader than the page: a sound lead in the aligned layout
+// the PGraph writer uses ended the export with "Curve.ReadValues error", a lead the page could not read ended it with
+// the same words, naming nothing, and one of the data type 99 was exported with its samples while the page drew a
+// flat line. A lead is now exported with the samples the page shows, or refused as the report is when it is opened.
+TEST_F(EcgXmlExport, ALeadIsExportedAsThePageShowsItOrRefusedByName)
+{
+  const auto OneLead = [&](const std::function<void()>& Fill) {
+    TdtmRptTable::EmptyMemTable(M->TblRptLeads_);
+    M->TblRptLeads_->Append();
+    M->TblRptLeads_LeadName->SetAsString("I");
+    Fill();
+    M->TblRptLeads_->Post();
+  };
+  OneLead([&] {
+    TDBBuffer X(btFloat, 0, 0), Y(btSmallInt, 0, 0);
+    X.Password = Y.Password = LeadBlobPassword;
+    for (const int16_t V : std::initializer_list<int16_t>{7, -8, 9})
+      Y.AddSmallInt(V);
+    TMemoryStream Stream;
+    X.BWrite(&Stream, 0, M->TblRptLeads_Lead_Data);
+    Y.BWrite(&Stream, 0, M->TblRptLeads_Lead_Data);
+  });
+  ASSERT_EQ(M->TblRptLeads_Lead_Data->AsBytes().at(16 + 10), 88) << "the aligned layout";
+  ASSERT_EQ(Export(), "");
+  EXPECT_EQ(Value("Events/Event/ECGData/I"), Hex({7, -8, 9}));
+
+  for (const blobfixtures::TDamagedLead& D : blobfixtures::DamagedLeads()) {
+    OneLead([&] { M->TblRptLeads_Lead_Data->SetAsBytes(D.Field); });
+    EXPECT_EQ(Export(), "The lead \"I\" in row 1 of the Leads table cannot be read: Damaged sample blob: " + D.Fault)
+        << D.What;
+  }
 }
 
 TEST_F(EcgXmlExport, CountLengthsAndNamesDescribeTheStoredLeadsOnly)

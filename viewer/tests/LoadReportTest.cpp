@@ -6,6 +6,7 @@
 #include "dmRptTable.h"
 #include "tests/BlobFixtures.h"
 #include "utExceptions.h"
+#include "utPBuffersDB.h"
 
 #include "controls/Forms.h"
 #include "rtl/DateUtils.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -380,6 +383,117 @@ TEST_F(LoadReportTest, ALeadWhoseSamplesAreDamagedRefusesTheReportByName)
         << C.Name;
     EXPECT_TRUE(Runs.empty()) << C.Name;
   }
+}
+
+// Failed: a lead field that held bytes but yielded no samples (an archive without its entry or with an empty one, a
+// version that is not read, a body header of neither layout, samples of no number type, no samples, the X blob only)
+// was drawn as an empty strip, and one whose body did not match its header (samples of the wrong width, fewer
+// samples than held, bytes after the Y blob) was drawn wrong, and the run succeeded; extended samples stored 2 bytes
+// wide, or a sample that is no number, ended in "EInvalidOp: Invalid floating point operation", naming nothing.
+TEST_F(LoadReportTest, ALeadThatYieldsNoSamplesOrNotItsOwnRefusesTheReportByName)
+{
+  const std::string Loaders = " \r\nAt: TdtmRptTable.LoadMemTablesFromTuqFile() \r\nAt: TdtmRptTable.LoadFromFile()";
+  struct TCase
+  {
+    std::string What;
+    TBytes Field;
+    std::string Message;
+  };
+  std::vector<TCase> Cases;
+  const std::string Named = "The lead \"II\" in row 2 of the Leads table cannot be read: ";
+  for (const blobfixtures::TDamagedLead& D : blobfixtures::DamagedLeads())
+    Cases.push_back({D.What, D.Field, "EBufferException: " + Named + "Damaged sample blob: " + D.Fault});
+  blobfixtures::TCraft NotANumber;
+  NotANumber.Body = blobfixtures::SmallIntHeader(3);
+  NotANumber.Body.bhDataType = btFloat;
+  NotANumber.Body.bhUnitSize = 10;
+  for (const long double V : {1.0L, std::numeric_limits<long double>::quiet_NaN(), 2.0L}) {
+    uint8_t Bytes[10] = {};
+    std::memcpy(Bytes, &V, 10);
+    NotANumber.Samples.insert(NotANumber.Samples.end(), Bytes, Bytes + 10);
+  }
+  Cases.push_back({"an extended sample that is no number", blobfixtures::LeadField(blobfixtures::CraftBlob(NotANumber)),
+                   "EInvalidOp: " + Named + "its sample 1 holds NAN, which is no number to draw"});
+
+  const TBytes Good = samplereport::MakeLeadDataBlob({1, 2, 3});
+  for (const TCase& C : Cases) {
+    const std::string File = WriteReport("damaged.tuq", [&](TdtmRptTable& R) {
+      AddDetail(R, [](TdtmRptTable& D) { D.TblRptDetail_ReportType->SetAsInteger(2); });
+      R.TblRptLeads_->DisableControls();
+      for (const auto& [Name, Blob] : {std::pair<std::string, TBytes>{"I", Good}, {"II", C.Field}}) {
+        R.TblRptLeads_->Append();
+        R.TblRptLeads_LeadName->SetAsString(Name);
+        R.TblRptLeads_Lead_Data->SetAsBytes(Blob);
+        R.TblRptLeads_->Post();
+      }
+    });
+    Runs.clear();
+    EXPECT_EQ(LoadMessage(File), C.Message + Loaders) << C.What;
+    EXPECT_TRUE(Runs.empty()) << C.What;
+  }
+
+  // With the entry of every lead renamed, the first lead names the refusal.
+  std::string First;
+  const std::string Renamed = WriteReport("renamed.tuq", [&](TdtmRptTable& R) {
+    samplereport::FillSampleReport(R, 2);
+    R.TblRptLeads_->DisableControls();
+    for (R.TblRptLeads_->First(); !R.TblRptLeads_->Eof(); R.TblRptLeads_->Next()) {
+      blobfixtures::TCraft Craft;
+      const std::vector<int16_t> Samples = samplereport::ReadLeadDataBlob(R.TblRptLeads_Lead_Data->AsBytes());
+      Craft.Body = blobfixtures::SmallIntHeader(static_cast<int32_t>(Samples.size()));
+      Craft.Samples = blobfixtures::SmallIntBytes(Samples);
+      Craft.EntryName = "Samples";
+      R.TblRptLeads_->Edit();
+      R.TblRptLeads_Lead_Data->SetAsBytes(blobfixtures::LeadField(blobfixtures::CraftBlob(Craft)));
+      R.TblRptLeads_->Post();
+      if (First.empty())
+        First = R.TblRptLeads_LeadName->AsString();
+    }
+  });
+  Runs.clear();
+  const std::string Message = LoadMessage(Renamed);
+  EXPECT_EQ(Message.substr(0, Message.find(": it declares")),
+            "EBufferException: The lead \"" + First +
+                "\" in row 1 of the Leads table cannot be read: Damaged sample blob");
+  EXPECT_NE(Message.find("but it holds no entry \"Zip buffer\"" + Loaders), std::string::npos) << Message;
+  EXPECT_TRUE(Runs.empty());
+}
+
+// The leads our writers write open, the empty ones too: an empty buffer saved by either graph set, an empty field, no
+// field at all, and a lead in the other set's aligned layout.
+TEST_F(LoadReportTest, TheLeadsOurWritersWriteOpenEmptyOrNot)
+{
+  const auto PGraphLead = [](TdtmRptTable& R, const std::vector<int16_t>& Samples) {
+    TDBBuffer X(btFloat, 0, 0), Y(btSmallInt, 0, 0);
+    X.Password = Y.Password = LeadBlobPassword;
+    for (const int16_t V : Samples)
+      Y.AddSmallInt(V);
+    TMemoryStream S;
+    X.BWrite(&S, 0, R.TblRptLeads_Lead_Data);
+    Y.BWrite(&S, 0, R.TblRptLeads_Lead_Data);
+  };
+  const std::string File = WriteReport("empty-leads.tuq", [&](TdtmRptTable& R) {
+    AddDetail(R, [](TdtmRptTable& D) { D.TblRptDetail_ReportType->SetAsInteger(2); });
+    R.TblRptLeads_->DisableControls();
+    const std::vector<std::pair<std::string, std::function<void()>>> Leads = {
+        {"I", [&] { R.TblRptLeads_Lead_Data->SetAsBytes(samplereport::MakeLeadDataBlob({})); }},
+        {"II", [&] { PGraphLead(R, {}); }},
+        {"III", [&] { R.TblRptLeads_Lead_Data->SetAsBytes({}); }},
+        {"aVR", [] {}},
+        {"aVL",
+         [&] {
+           PGraphLead(R, {4, 5, 6});
+         }},
+    };
+    for (const auto& [Name, Fill] : Leads) {
+      R.TblRptLeads_->Append();
+      R.TblRptLeads_LeadName->SetAsString(Name);
+      Fill();
+      R.TblRptLeads_->Post();
+    }
+  });
+  EXPECT_EQ(LoadMessage(File), "");
+  EXPECT_EQ(Runs.size(), 1u);
 }
 
 TEST_F(LoadReportTest, RunningTheCurrentTablesNeedsAttributes)
