@@ -1,6 +1,13 @@
 // Document information and encryption of written PDF documents, through libqpdf.
 
-#include "ppPDFDevice.h"
+// Compiled as C++17 under clang (see CMakeLists.txt): it includes the settings alone, not the device and the
+// component headers that need C++20. ppFinishPdfDocument is declared in ppPDFDevice.h.
+#include "ppPDFSettings.h"
+#include "ppTypes.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "rtl/FileUtils.h"
 
