@@ -1,10 +1,11 @@
 // Fuzz target of the road a report file of the current layout takes: the file is loaded into the Detail, Leads,
-// ClinicNotes and Scp tables of the viewer's report data module, every value is read back, and the lead blob of every
-// Leads row is read by both graph sets' readers, as a blob and as the body of a blob zipped afresh by the harness (a
-// mutated blob almost never keeps its archive's password and CRC). Every input is used twice: as the report file (a
-// zip archive), and as the document such a file holds, put into a report file by the harness, so that mutations also
-// reach the document and lead blob readers behind the archive's CRC. The kept corpus holds the bundled sample report,
-// the documents of the DataSetsXml target, documents whose lead rows hold bare bodies, and what longer runs found.
+// ClinicNotes and Scp tables of the viewer's report data module, every value is read back, and the lead of every
+// Leads row is read as the report check reads it, and its blob by both graph sets' readers, quietly and refusing
+// damage, as a blob and as the body of a blob zipped afresh by the harness (a mutated blob almost never keeps its
+// archive's password and CRC). Every input is used twice: as the report file (a zip archive), and as the document
+// such a file holds, put into a report file by the harness, so that mutations also reach the document and lead blob
+// readers behind the archive's CRC. The kept corpus holds the bundled sample report, the documents of the DataSetsXml
+// target, documents whose lead rows hold bare bodies, and what longer runs found.
 
 #include "FuzzFiles.h"
 #include "LeadBlobReaders.h"
@@ -34,8 +35,14 @@ void LoadReport(TdtmRptTable& Module, const std::vector<uint8_t>& FileBytes)
       for (TField* F : T->Fields())
         (void)F->AsString();
   TDataSet& Leads = *Module.TblRptLeads_;
-  for (Leads.First(); !Leads.Eof(); Leads.Next()) {
+  int32_t Row = 1;
+  for (Leads.First(); !Leads.Eof(); Leads.Next(), ++Row) {
     const std::vector<uint8_t> Blob = Module.TblRptLeads_Lead_Data->AsBytes();
+    try {
+      TDBBuffer Y(btSmallInt, 0, 0);
+      Module.ReadLeadSamples(Row, Y);
+    } catch (const Exception&) {
+    }
     ReadLeadBlobBothWays(Blob);
     ReadLeadBodyBothWays(Blob);
   }
