@@ -189,7 +189,7 @@ void TppPDFDevice::FinishDocument()
     if (Finishing && W.Temp)
       ppFinishPdfFile(W.Temp->Handle(), FPDFSettings, Write);
     else if (Finishing)
-      ppFinishPdfBytes({reinterpret_cast<const uint8_t*>(W.Bytes.constData()), static_cast<size_t>(W.Bytes.size())},
+      ppFinishPdfBytes(reinterpret_cast<const uint8_t*>(W.Bytes.constData()), static_cast<size_t>(W.Bytes.size()),
                        FPDFSettings, Write);
     else if (W.Temp)
       CopyFrom(*W.Temp, Write);

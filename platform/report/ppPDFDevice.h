@@ -11,11 +11,10 @@
 // the stream. A document that needs no finishing is Qt's temporary itself.
 
 #include "ppDevice.h"
+#include "ppPDFFinish.h"
 #include "ppPDFSettings.h"
 
-#include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -51,17 +50,6 @@ private:
   int32_t FPageCount = 0;
   std::unique_ptr<TWriter> FWriter;
 };
-
-// Whether ppFinishPdfDocument changes a document of Settings: a password or information that Qt's writer does not set.
-bool ppPdfNeedsFinishing(const TppPDFSettings& Settings);
-// Sets the document information of Pdf and applies the encryption of Settings; returns the new document. Raises
-// EReportError with qpdf's message when the document cannot be read or written.
-std::vector<uint8_t> ppFinishPdfDocument(const std::vector<uint8_t>& Pdf, const TppPDFSettings& Settings);
-// The same for the document Pdf, or for the one in the open file Handle (read as it is needed, never whole), handing
-// the new document to Write piece by piece as it is made. Exceptions of Write pass unchanged.
-using TppPdfWrite = std::function<void(const uint8_t* Data, size_t Size)>;
-void ppFinishPdfBytes(std::span<const uint8_t> Pdf, const TppPDFSettings& Settings, const TppPdfWrite& Write);
-void ppFinishPdfFile(int Handle, const TppPDFSettings& Settings, const TppPdfWrite& Write);
 
 // Removes what saves of protected or streamed documents that were killed left in ScratchFolder (see TppPDFDevice).
 // Never raises.

@@ -1,15 +1,12 @@
 // Document information and encryption of written PDF documents, through libqpdf.
 
-// Compiled as C++17 under clang (see CMakeLists.txt): it includes the settings alone, not the device and the
-// component headers that need C++20. ppFinishPdfDocument is declared in ppPDFDevice.h.
-#include "ppPDFSettings.h"
+// Compiled as C++17 under clang (see CMakeLists.txt): it includes its own header, the settings and the report types
+// alone, not the device, the file and the component headers that need C++20.
+#include "ppPDFFinish.h"
 #include "ppTypes.h"
 
-#include <cstdint>
+#include <cstring>
 #include <string>
-#include <vector>
-
-#include "rtl/FileUtils.h"
 
 #include <qpdf/Pl_Function.hh>
 #include <qpdf/QPDF.hh>
@@ -107,15 +104,15 @@ std::vector<uint8_t> ppFinishPdfDocument(const std::vector<uint8_t>& Pdf, const 
   if (!ppPdfNeedsFinishing(Settings))
     return Pdf;
   std::vector<uint8_t> Result;
-  ppFinishPdfBytes(Pdf, Settings,
+  ppFinishPdfBytes(Pdf.data(), Pdf.size(), Settings,
                    [&](const uint8_t* Data, size_t Size) { Result.insert(Result.end(), Data, Data + Size); });
   return Result;
 }
 
-void ppFinishPdfBytes(std::span<const uint8_t> Pdf, const TppPDFSettings& Settings, const TppPdfWrite& Write)
+void ppFinishPdfBytes(const uint8_t* Data, size_t Size, const TppPDFSettings& Settings, const TppPdfWrite& Write)
 {
-  Finish([&](QPDF& Doc) { Doc.processMemoryFile("report.pdf", reinterpret_cast<const char*>(Pdf.data()), Pdf.size()); },
-         Settings, Write);
+  Finish([&](QPDF& Doc) { Doc.processMemoryFile("report.pdf", reinterpret_cast<const char*>(Data), Size); }, Settings,
+         Write);
 }
 
 void ppFinishPdfFile(int Handle, const TppPDFSettings& Settings, const TppPdfWrite& Write)
@@ -127,7 +124,7 @@ void ppFinishPdfFile(int Handle, const TppPDFSettings& Settings, const TppPdfWri
         if (File == nullptr) {
           if (Own >= 0)
             ::close(Own);
-          throw EReportError("The PDF document cannot be read back: " + rtl_detail::SysErrorText(errno));
+          throw EReportError(std::string("The PDF document cannot be read back: ") + std::strerror(errno));
         }
         Doc.processFile("report.pdf", File, true);
       },
