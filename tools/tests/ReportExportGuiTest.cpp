@@ -6,9 +6,9 @@
 #include "ReportExport.h"
 #include "ReportPages.h"
 #include "SampleReport.h"
-#include "utUtils.h"
 #include "dmRptTable.h"
 #include "utDataSetsToXML.h"
+#include "utUtils.h"
 #include "utZip.h"
 
 #include "os/OsProcess.h"
