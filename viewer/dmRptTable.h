@@ -233,6 +233,9 @@ class TdtmRptTable : public TDataModule
                                  std::string& Note);
   // Replaces the current row by the pieces of D, cut from the lead DBVCurveDivider holds.
   void DivideCurrentLead(const TLeadDivision& D);
+  // DBVCurveDivider reads the current row's lead; a lead its reader takes as empty though the field holds samples
+  // (the aligned layout of the graphs' writer) it takes as the page reads it.
+  void ReadDividerLead();
   // Count samples of Whole from Start as a new Leads row before the current one, with Columns' values;
   // moves Start on and answers the new row's bookmark.
   TBookmark AppendLeadPiece(TVCurve& Whole, int32_t& Start, int32_t Count,

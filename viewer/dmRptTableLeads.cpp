@@ -9,6 +9,7 @@
 #include "ppPGraph.h"
 #include "utExceptions.h"
 #include "utFinally.h"
+#include "utPBuffersDB.h"
 #include "utPSeriesDB.h"
 
 #include "graphics/DeviceCaps.h"
@@ -211,8 +212,8 @@ void TdtmRptTable::DivideLeads(TReportAttributes& RepAttr)
       TblRptLeads_->GotoBookmark(P.Row);
       DividingRow(P.Division.N, [&] {
         // The lead read last is still in the divider; the others are read again.
-        if (P.Row != Held && DBVCurveDivider->PaintIsLocked())
-          (void)DBVCurveDivider->ReadValues();
+        if (P.Row != Held)
+          ReadDividerLead();
         Held.clear();
         DivideCurrentLead(P.Division);
       });
@@ -246,9 +247,7 @@ TdtmRptTable::TLeadDivision TdtmRptTable::PlanLeadDivision(int32_t N, int32_t Po
 {
   if (N > MaxDivideTo)
     throw ERangeError("A lead cannot be divided into " + IntToStr(N) + " pieces");
-  // The divider reads no row while a run is made; it reads this one now, as it would have when the row came.
-  if (DBVCurveDivider->PaintIsLocked())
-    (void)DBVCurveDivider->ReadValues();
+  ReadDividerLead();
   TLeadDivision D;
   D.N = N;
   D.Samples = DBVCurveDivider->YValues()->Count();
@@ -284,6 +283,20 @@ TdtmRptTable::TLeadDivision TdtmRptTable::PlanLeadDivision(int32_t N, int32_t Po
   if (N <= 1 && D.Pieces == 1)
     D.Pieces = 0;
   return D;
+}
+
+void TdtmRptTable::ReadDividerLead()
+{
+  // The divider reads no row while a run is made; it reads this one now, as it would have when the row came.
+  if (DBVCurveDivider->PaintIsLocked())
+    (void)DBVCurveDivider->ReadValues();
+  TVBuffer& Divided = *DBVCurveDivider->YValues();
+  if (Divided.Count() > 0 || TblRptLeads_Lead_Data->IsNull())
+    return;
+  TDBBuffer Y(btSmallInt, 0, 0);
+  ReadLeadSamples(TblRptLeads_->RecNo(), Y);
+  for (int32_t I = 0; I < Y.Count(); ++I)
+    Divided.AddSmallInt(Y.GetAsSmallint(I));
 }
 
 void TdtmRptTable::DivideCurrentLead(const TLeadDivision& D)

@@ -8,6 +8,7 @@
 #include "ppPGraph.h"
 #include "ppVGraph.h"
 #include "utDataSetsToXML.h"
+#include "utPBuffersDB.h"
 #include "utPSeriesDB.h"
 #include "utZip.h"
 
@@ -374,6 +375,35 @@ TEST_F(ReportRun, ALeadAfterAnotherIsDividedFromItsOwnSamples)
   EXPECT_EQ(CurveCount("DBVCurve1"), Samples(*M->tblLead1_));
   EXPECT_EQ(CurveCount("DBVCurveDivider"), Samples(*M->TblRptLeads_));
   EXPECT_EQ(LeadLengths(*M), (std::vector<int32_t>{700, 3333, 3333, 3334}));
+  M->ClearMemTables(nullptr);
+}
+
+// Failed: the divider's reader takes a lead in the aligned layout of the graphs' writer as empty, so such a lead
+// asking for pieces stayed whole, with only its first page's worth of it on the pages.
+TEST_F(ReportRun, ALeadInTheAlignedLayoutIsDividedAsThePageReadsIt)
+{
+  Load(10, [](TdtmRptTable& R) { R.TblRptDetail_LinesPerPage->Clear(); });
+  SetLeads(*M, {{10000, 3}});
+  M->TblRptLeads_->First();
+  M->TblRptLeads_->Edit();
+  TDBBuffer X(btFloat, 0, 0), Y(btSmallInt, 0, 0);
+  X.Password = Y.Password = LeadBlobPassword;
+  for (int32_t I = 0; I < 10000; ++I)
+    Y.AddSmallInt(static_cast<int16_t>(I % 1000));
+  TMemoryStream Stream;
+  X.BWrite(&Stream, 0, M->TblRptLeads_Lead_Data);
+  Y.BWrite(&Stream, 0, M->TblRptLeads_Lead_Data);
+  M->TblRptLeads_->Post();
+  ASSERT_EQ(M->TblRptLeads_Lead_Data->AsBytes().at(16 + 10), 88) << "the aligned layout";
+  ASSERT_EQ(Run([](TppReport*, TReportAttributes*) {}), "");
+  EXPECT_EQ(LeadLengths(*M), (std::vector<int32_t>{3333, 3333, 3334}));
+  std::vector<int16_t> Joined;
+  for (M->TblRptLeads_->First(); !M->TblRptLeads_->Eof(); M->TblRptLeads_->Next())
+    for (const int16_t V : samplereport::ReadLeadDataBlob(M->TblRptLeads_Lead_Data->AsBytes()))
+      Joined.push_back(V);
+  ASSERT_EQ(Joined.size(), 10000u);
+  for (size_t I = 0; I < Joined.size(); ++I)
+    ASSERT_EQ(Joined[I], static_cast<int16_t>(I % 1000)) << I;
   M->ClearMemTables(nullptr);
 }
 
