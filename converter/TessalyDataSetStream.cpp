@@ -432,8 +432,11 @@ void TTessalyMemData::SaveToTextFile(const std::string& FileName)
       Columns.push_back(F);
   const auto Join = [this, &Columns](const std::function<std::string(TField*)>& Text) {
     std::string Line;
-    for (size_t I = 0; I < Columns.size(); ++I)
-      Line += (I > 0 ? std::string(1, FSeparator) : std::string()) + Text(Columns[I]);
+    for (size_t I = 0; I < Columns.size(); ++I) {
+      if (I > 0)
+        Line += FSeparator;
+      Line += Text(Columns[I]);
+    }
     return Line;
   };
   TStringList Lines;

@@ -39,7 +39,7 @@ bool TRegIniFile::OpenSection(TRegistry& Reg, const std::string& Section, bool C
 {
   Reg.SetAccess(Access());
   Reg.SetRootKey(RootKey());
-  std::string Path = "\\" + CurrentPath();
+  std::string Path = '\\' + CurrentPath();
   if (!Section.empty())
     Path += "\\" + Section;
   return Reg.OpenKey(Path, CanCreate);

@@ -108,7 +108,7 @@ void TdtmZip::UnZipFile(const std::string& SourceFileName, const std::string& De
 {
   std::string Dir = DestDir.empty() ? ExtractFileDir(SourceFileName) : DestDir;
   if (Dir.empty()) {
-    Dir = ".";
+    Dir = '.';
   }
 
   std::string Archive = SourceFileName;

@@ -199,7 +199,7 @@ void TVCustomBoard::Loaded()
   TScrollingPanel::Loaded();
   SetCaption("");
   if (FOverFlowSign.empty())
-    FOverFlowSign = "+";
+    FOverFlowSign = '+';
   try {
     for (int32_t I = FCurves.Count() - 1; I >= 0; --I) {
       TComponent* C = Owner() != nullptr ? Owner()->FindComponent(FCurves.Strings(I)) : nullptr;

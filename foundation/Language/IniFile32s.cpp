@@ -196,7 +196,7 @@ int32_t TIniFile32::ReadInteger(const std::string& Section, const std::string& I
 {
   const std::string Text = ReadString(Section, Ident, "");
   if (Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X'))
-    return StrToIntDef("$" + Text.substr(2), Default);
+    return StrToIntDef('$' + Text.substr(2), Default);
   return StrToIntDef(Text, Default);
 }
 

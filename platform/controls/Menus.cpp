@@ -47,7 +47,7 @@ std::string KeyName(uint16_t Key)
   if ((Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9'))
     return std::string(1, static_cast<char>(Key));
   if (Key >= VK_F1 && Key < VK_F1 + 24)
-    return "F" + std::to_string(Key - VK_F1 + 1);
+    return 'F' + std::to_string(Key - VK_F1 + 1);
   switch (Key) {
   case VK_BACK:
     return "BkSp";

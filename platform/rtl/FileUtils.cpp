@@ -75,7 +75,7 @@ std::string FolderOf(const std::string& FileName) { return ExtractFilePath(FileN
 
 // The temporary files that replace FileName are hidden beside it: "." + its name + "." + a unique part + ".tmp". Each
 // is locked while it is written, until it has taken FileName's place.
-std::string TemporaryPrefix(const std::string& FileName) { return "." + ExtractFileName(FileName) + "."; }
+std::string TemporaryPrefix(const std::string& FileName) { return '.' + ExtractFileName(FileName) + '.'; }
 constexpr char TemporaryExt[] = ".tmp";
 
 bool IsTemporaryOf(std::string_view Name, std::string_view Prefix)

@@ -54,7 +54,7 @@ void RoundDigits(TDecimal& D, int Keep)
     while (I >= 0 && D.Digits[static_cast<size_t>(I)] == '9')
       --I;
     if (I < 0) {
-      D.Digits = "1";
+      D.Digits = '1';
       ++D.Exponent;
     } else {
       D.Digits.resize(static_cast<size_t>(I) + 1);
@@ -562,7 +562,10 @@ private:
         Negative = A.VInteger < 0;
         Magnitude = Negative ? 0 - static_cast<uint64_t>(A.VInteger) : static_cast<uint64_t>(A.VInteger);
       }
-      return (Negative ? "-" : "") + UnsignedText(Magnitude, Prec);
+      std::string Text = UnsignedText(Magnitude, Prec);
+      if (Negative)
+        Text.insert(0, 1, '-');
+      return Text;
     }
     case 'x':
       if (!IsInt)

@@ -177,7 +177,7 @@ void TIniDocument::Write(const std::string& Section, const std::string& Ident, c
   const std::string Line = OneLine(Ident) + "=" + OneLine(Value);
   const ptrdiff_t Header = FindSection(Section);
   if (Header < 0) {
-    Lines.push_back("[" + OneLine(Section) + "]");
+    Lines.push_back('[' + OneLine(Section) + ']');
     Lines.push_back(Line);
     return;
   }

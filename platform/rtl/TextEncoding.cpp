@@ -284,6 +284,7 @@ std::vector<uint8_t> EncodeText(std::string_view Utf8, TTextEncoding Encoding, b
   case teUtf8:
     if (WithBom)
       Out = {0xEF, 0xBB, 0xBF};
+    Out.reserve(Out.size() + Utf8.size());
     Out.insert(Out.end(), Utf8.begin(), Utf8.end());
     break;
   case teUtf16LE:
