@@ -15,6 +15,7 @@
 #include "zip/ZipWriter.h"
 #include "zip/tests/SealedArchives.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -66,9 +67,10 @@ inline std::vector<uint8_t> LeadBlobAroundArchive(const std::vector<uint8_t>& Ar
   Prefix.BodySize = BodySize;
   Prefix.CompressedSize = static_cast<int32_t>(Archive.size());
   const auto Y = EncodeBlobPrefix(Prefix);
-  std::vector<uint8_t> Out(Empty.begin(), Empty.end());
-  Out.insert(Out.end(), Y.begin(), Y.end());
-  Out.insert(Out.end(), Archive.begin(), Archive.end());
+  std::vector<uint8_t> Out(Empty.size() + Y.size() + Archive.size());
+  auto At = std::copy(Empty.begin(), Empty.end(), Out.begin());
+  At = std::copy(Y.begin(), Y.end(), At);
+  std::copy(Archive.begin(), Archive.end(), At);
   return Out;
 }
 

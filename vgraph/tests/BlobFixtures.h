@@ -7,6 +7,7 @@
 #include "data/DB.h"
 #include "zip/tests/SealedArchives.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -84,8 +85,9 @@ inline std::vector<uint8_t> CraftBlob(const TCraft& C)
   if (C.CompressedSize)
     P.CompressedSize = *C.CompressedSize;
   const auto Prefix = EncodeBlobPrefix(P);
-  std::vector<uint8_t> Out(Prefix.begin(), Prefix.end());
-  Out.insert(Out.end(), Payload.begin(), Payload.end());
+  std::vector<uint8_t> Out(Prefix.size() + Payload.size());
+  const auto At = std::copy(Prefix.begin(), Prefix.end(), Out.begin());
+  std::copy(Payload.begin(), Payload.end(), At);
   return Out;
 }
 
