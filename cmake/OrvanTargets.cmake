@@ -1,5 +1,9 @@
 # Shared settings for the project's own targets.
 
+# Warnings on our own code; errors with ORVAN_WERROR (the test command sets it for the test build and an optimised
+# build). GCC 12's optimiser warns falsely (-Wrestrict, -Wstringop-overread/-overflow) inside the standard library on
+# a few idioms: "." + a temporary string, a one-letter literal assigned to a string, a vector grown by insert. Spell
+# them otherwise ('.' + Name, Text = '+', a vector sized first).
 set(ORVAN_WARNINGS -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
 if(ORVAN_WERROR)
   list(APPEND ORVAN_WARNINGS -Werror)
@@ -76,6 +80,7 @@ endif()
 function(orvan_fuzz_target name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${ORVAN_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
   if(ORVAN_FUZZ)
