@@ -28,6 +28,14 @@ constexpr int32_t MaxDivideTo = 100000;
 // the one-lead page's three ten-second lines, 8,640 of one line each.
 constexpr int64_t MaxReportPieces = 20000;
 
+// Raises ERangeError when a division would make more pieces than a report may hold.
+void CheckReportPieces(int64_t Pieces)
+{
+  if (Pieces > MaxReportPieces)
+    throw ERangeError("The leads would be divided into " + IntToStr(Pieces) + " pieces, more than the limit of " +
+                      IntToStr(MaxReportPieces) + " pieces of a report");
+}
+
 } // namespace
 
 int32_t TdtmRptTable::MapLeadSlot(int32_t Position, rpt::TSlotPurpose Purpose, const TReportAttributes& RepAttr) const
@@ -203,9 +211,7 @@ void TdtmRptTable::DivideLeads(TReportAttributes& RepAttr)
         Plan.push_back({Held, D});
       }
     }
-    if (Pieces > MaxReportPieces)
-      throw ERangeError("The leads would be divided into " + IntToStr(Pieces) + " pieces, more than the limit of " +
-                        IntToStr(MaxReportPieces) + " pieces of a report");
+    CheckReportPieces(Pieces);
     for (const std::string& Note : Notes)
       RepAttr.WriteToLogFile(Note);
     for (const TPlanned& P : Plan) {
@@ -232,9 +238,7 @@ void TdtmRptTable::MultipleCurrentLeedBy(int32_t N, TReportAttributes& RepAttr)
   DividingRow(N, [&] {
     std::string Note;
     const TLeadDivision D = PlanLeadDivision(N, TblRptLeads_->RecNo(), PageSampleCapacity(RepAttr), RepAttr, Note);
-    if (D.Pieces > MaxReportPieces)
-      throw ERangeError("The leads would be divided into " + IntToStr(D.Pieces) + " pieces, more than the limit of " +
-                        IntToStr(MaxReportPieces) + " pieces of a report");
+    CheckReportPieces(D.Pieces);
     if (!Note.empty())
       RepAttr.WriteToLogFile(Note);
     if (D.Pieces > 0)
