@@ -232,13 +232,9 @@ void TVCustomBoard::BoardTextOut(int32_t X, int32_t Y, bool InBoard, const std::
     int32_t Size;
     ~TRestore() { F.SetSize(Size); }
   } Restore{Font, OldSize};
-  const TBitmap* Kept = KeptLabelImage(*C, Text);
-  if (Kept == nullptr)
-    return;
-  // Each label is drawn from pixels of its own: a document made from the picture holds each drawn image once.
-  TBitmap LabelImage;
-  LabelImage.Assign(Kept);
-  C->StretchDraw(Rect(X, Y, X + LabelImage.Width(), Y + LabelImage.Height()), LabelImage);
+  // The picture shares the kept image's pixels with every other drawing of the same label.
+  if (const TBitmap* LabelImage = KeptLabelImage(*C, Text))
+    C->StretchDraw(Rect(X, Y, X + LabelImage->Width(), Y + LabelImage->Height()), *LabelImage);
 }
 
 int32_t TVCustomBoard::ClipLineTo(int32_t X1, int32_t Y1, bool DrawOutside, bool Continued, const TRect& Rect,

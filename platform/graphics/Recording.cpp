@@ -1,6 +1,7 @@
 #include "Recording.h"
 
 #include "graphics/Hairlines.h"
+#include "graphics/PackedPoints.h"
 
 #include <QFontMetrics>
 #include <QPicture>
@@ -48,6 +49,26 @@ QRectF PointsBounds(const QPointF* Points, int Count)
   return QRectF(MinX, MinY, MaxX - MinX, MaxY - MinY);
 }
 
+// A polygon or polyline of Points drawn by Mode.
+void PlayPolygon(QPainter& P, const QPolygonF& Points, QPaintEngine::PolygonDrawMode Mode, bool Shrunk)
+{
+  const Qt::FillRule Rule = Mode == QPaintEngine::OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill;
+  if (Mode == QPaintEngine::PolylineMode) {
+    std::optional<hairlines::TTargetPixelPen> Pen;
+    if (Shrunk)
+      Pen.emplace(P);
+    P.drawPolyline(Points);
+  } else if (Shrunk) {
+    QPainterPath Path;
+    Path.addPolygon(Points);
+    Path.closeSubpath();
+    Path.setFillRule(Rule);
+    hairlines::DrawPath(P, Path);
+  } else {
+    P.drawPolygon(Points, Rule);
+  }
+}
+
 template <class... T> struct TOverloads : T...
 {
   using T::operator()...;
@@ -80,7 +101,7 @@ public:
     if (Flags & DirtyBackground)
       C.emplace_back(TRecording::TSetBackground{S.backgroundBrush().color(), S.backgroundMode()});
     if (Flags & DirtyTransform)
-      C.emplace_back(TRecording::TSetTransform{S.transform()});
+      C.emplace_back(std::make_shared<const TRecording::TSetTransform>(TRecording::TSetTransform{S.transform()}));
     if (Flags & DirtyClipEnabled)
       C.emplace_back(TRecording::TSetClipEnabled{S.isClipEnabled()});
     if (Flags & DirtyClipRegion)
@@ -107,49 +128,56 @@ public:
     AddBounds(*painter(), Path.boundingRect(), true);
   }
 
+  // Qt's engine draws each rectangle as a path of its own; the rectangle alone is kept and the path made again when
+  // it plays.
+  void drawRects(const QRectF* Rects, int Count) override
+  {
+    if (state->penNeedsResolving() || state->brushNeedsResolving()) {
+      QPaintEngine::drawRects(Rects, Count);
+      return;
+    }
+    for (int I = 0; I < Count; ++I) {
+      QPainterPath Path;
+      Path.addRect(Rects[I]);
+      if (Path.isEmpty())
+        continue;
+      FRecording->FCommands.emplace_back(TRecording::TDrawRect{Rects[I]});
+      AddBounds(*painter(), Path.boundingRect(), true);
+    }
+  }
+
   void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode Mode) override
   {
-    const QRectF Bounds = PointsBounds(Points, Count);
-    const auto Whole16 = [](qreal V) { return V >= -32768 && V <= 32767 && V == static_cast<int16_t>(V); };
-    // Whole numbers are kept as such, converted as they are checked.
-    std::vector<int16_t> Whole;
-    if (Count > 0 && Whole16(Points[0].x()) && Whole16(Points[0].y())) {
-      Whole.resize(2 * static_cast<size_t>(Count));
-      for (size_t I = 0; I < static_cast<size_t>(Count); ++I) {
-        const QPointF& Q = Points[I];
-        if (!Whole16(Q.x()) || !Whole16(Q.y())) {
-          Whole.clear();
-          break;
-        }
-        Whole[2 * I] = static_cast<int16_t>(Q.x());
-        Whole[2 * I + 1] = static_cast<int16_t>(Q.y());
-      }
-    }
-    if (!Whole.empty()) {
-      FRecording->FCommands.emplace_back(TRecording::TDrawPolygon{QPolygonF(), std::move(Whole), Mode});
+    // Whole numbers are packed, checked as they go; the buffer is kept for the next polygon.
+    thread_local std::vector<uint8_t> Packed;
+    if (Count > 0 && packedpoints::Pack(Points, Count, Packed)) {
+      FRecording->FCommands.emplace_back(
+          TRecording::TDrawPolygon{std::vector<uint8_t>(Packed.begin(), Packed.end()), Count, Mode});
     } else {
       QPolygonF Polygon(Count);
       std::copy(Points, Points + Count, Polygon.begin());
-      FRecording->FCommands.emplace_back(TRecording::TDrawPolygon{std::move(Polygon), {}, Mode});
+      FRecording->FCommands.emplace_back(TRecording::TDrawPolygonF{std::move(Polygon), Mode});
     }
-    AddBounds(*painter(), Bounds, true);
+    if (Packed.capacity() > KeptPackedBytes)
+      std::vector<uint8_t>().swap(Packed);
+    AddBounds(*painter(), PointsBounds(Points, Count), true);
   }
 
   void drawPixmap(const QRectF& R, const QPixmap& Pixmap, const QRectF& Source) override
   {
-    FRecording->FCommands.emplace_back(TRecording::TDrawPixmap{R, Pixmap, Source});
+    FRecording->FCommands.emplace_back(Apart(TRecording::TDrawPixmap{R, Pixmap, Source}));
     AddBounds(*painter(), R, false);
   }
 
   void drawTiledPixmap(const QRectF& R, const QPixmap& Pixmap, const QPointF& Offset) override
   {
-    FRecording->FCommands.emplace_back(TRecording::TDrawTiledPixmap{R, Pixmap, Offset});
+    FRecording->FCommands.emplace_back(Apart(TRecording::TDrawTiledPixmap{R, Pixmap, Offset}));
     AddBounds(*painter(), R, false);
   }
 
   void drawImage(const QRectF& R, const QImage& Image, const QRectF& Source, Qt::ImageConversionFlags Flags) override
   {
-    FRecording->FCommands.emplace_back(TRecording::TDrawImage{R, Image, Source, Flags});
+    FRecording->FCommands.emplace_back(Apart(TRecording::TDrawImage{R, Image, Source, Flags}));
     AddBounds(*painter(), R, false);
   }
 
@@ -164,7 +192,7 @@ public:
     Font.setUnderline(false);
     Font.setStrikeOut(false);
     Font.setOverline(false);
-    FRecording->FCommands.emplace_back(TRecording::TDrawText{P, Item.text(), Font});
+    FRecording->FCommands.emplace_back(Apart(TRecording::TDrawText{P, Item.text(), Font}));
   }
 
   void DrawRecording(QPainter& P, std::shared_ptr<const TRecording> Nested)
@@ -173,7 +201,7 @@ public:
     const QPointF None;
     P.drawPoints(&None, 0);
     const QRect Inner = Nested->BoundingRect();
-    FRecording->FCommands.emplace_back(TRecording::TDrawRecording{std::move(Nested), P.worldTransform()});
+    FRecording->FCommands.emplace_back(Apart(TRecording::TDrawRecording{std::move(Nested), P.worldTransform()}));
     if (!Inner.isEmpty())
       AddBounds(P, QRectF(Inner.left(), Inner.top(), Inner.width(), Inner.height()), false);
   }
@@ -182,14 +210,26 @@ public:
   {
     // The painter's pending state comes first.
     syncState();
-    FRecording->FCommands.emplace_back(TRecording::TDrawDashes{Line, Dash, Period});
+    FRecording->FCommands.emplace_back(Apart(TRecording::TDrawDashes{Line, Dash, Period}));
     AddBounds(P, QRectF(Line.p1(), Line.p2()).normalized(), true);
   }
 
-  std::shared_ptr<const TRecording> Take() { return std::exchange(FRecording, std::make_shared<TRecording>()); }
+  std::shared_ptr<const TRecording> Take()
+  {
+    // A kept recording holds no room to grow.
+    FRecording->FCommands.shrink_to_fit();
+    return std::exchange(FRecording, std::make_shared<TRecording>());
+  }
   QRect Bounds() const { return FRecording->FBounds; }
 
 private:
+  static constexpr size_t KeptPackedBytes = size_t{1} << 16;
+
+  template <class T> static TRecording::TApart<T> Apart(T&& Command)
+  {
+    return std::make_shared<const T>(std::forward<T>(Command));
+  }
+
   // The device pixels a drawing covers, as a picture counts them: outlines widened by half the pen, mapped by the
   // transform and cut by the clip's bounds.
   void AddBounds(QPainter& P, const QRectF& R, bool Outline)
@@ -233,13 +273,20 @@ void TRecording::Play(QPainter& P) const
   // The recording painter started from the default pen and brush and recorded only their changes.
   P.setPen(QPen());
   P.setBrush(QBrush());
-  const bool Shrunk = hairlines::Shrinks(World) && dynamic_cast<TRecordingDevice*>(P.device()) == nullptr;
+  const bool Recorded = dynamic_cast<TRecordingDevice*>(P.device()) != nullptr;
+  const bool Shrunk = hairlines::Shrinks(World) && !Recorded;
   for (const TCommand& C : FCommands)
-    Play(P, C, World, Shrunk);
+    Play(P, C, World, Shrunk, Recorded);
 }
 
-void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World, bool Shrunk) const
+void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World, bool Shrunk, bool Recorded) const
 {
+  const auto DrawPath = [&](const QPainterPath& Path) {
+    if (Shrunk)
+      hairlines::DrawPath(P, Path);
+    else
+      P.drawPath(Path);
+  };
   std::visit(TOverloads{
                  [&](const TSetPen& K) { P.setPen(K.Pen); },
                  [&](const TSetBrush& K) { P.setBrush(K.Brush); },
@@ -249,7 +296,7 @@ void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World, b
                    P.setBackground(K.Color);
                    P.setBackgroundMode(K.Mode);
                  },
-                 [&](const TSetTransform& K) { P.setTransform(K.Transform * World); },
+                 [&](const TApart<TSetTransform>& K) { P.setTransform(K->Transform * World); },
                  [&](const TSetClipEnabled& K) { P.setClipping(K.Enabled); },
                  [&](const TSetClipRegion& K) { P.setClipRegion(K.Region, K.Operation); },
                  [&](const TSetClipPath& K) { P.setClipPath(K.Path, K.Operation); },
@@ -268,40 +315,23 @@ void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World, b
                    Path.addEllipse(K.Rect);
                    hairlines::DrawPath(P, Path);
                  },
-                 [&](const TDrawPath& K) {
-                   if (Shrunk)
-                     hairlines::DrawPath(P, K.Path);
-                   else
-                     P.drawPath(K.Path);
+                 [&](const TDrawRect& K) {
+                   QPainterPath Path;
+                   Path.addRect(K.Rect);
+                   DrawPath(Path);
                  },
-                 [&](const TDrawPolygon& K) {
-                   QPolygonF Whole;
-                   if (!K.Whole.empty()) {
-                     Whole.resize(static_cast<qsizetype>(K.Whole.size() / 2));
-                     for (qsizetype I = 0; I < Whole.size(); ++I)
-                       Whole[I] = QPointF(K.Whole[2 * static_cast<size_t>(I)], K.Whole[2 * static_cast<size_t>(I) + 1]);
-                   }
-                   const QPolygonF& Points = K.Whole.empty() ? K.Points : Whole;
-                   const Qt::FillRule Rule = K.Mode == QPaintEngine::OddEvenMode ? Qt::OddEvenFill : Qt::WindingFill;
-                   if (K.Mode == QPaintEngine::PolylineMode) {
-                     std::optional<hairlines::TTargetPixelPen> Pen;
-                     if (Shrunk)
-                       Pen.emplace(P);
-                     P.drawPolyline(Points);
-                   } else if (Shrunk) {
-                     QPainterPath Path;
-                     Path.addPolygon(Points);
-                     Path.closeSubpath();
-                     Path.setFillRule(Rule);
-                     hairlines::DrawPath(P, Path);
-                   } else {
-                     P.drawPolygon(Points, Rule);
-                   }
+                 [&](const TDrawPath& K) { DrawPath(K.Path); },
+                 [&](const TDrawPolygon& K) { PlayPolygon(P, packedpoints::Unpack(K.Packed, K.Count), K.Mode, Shrunk); },
+                 [&](const TDrawPolygonF& K) { PlayPolygon(P, K.Points, K.Mode, Shrunk); },
+                 [&](const TApart<TDrawPixmap>& K) { P.drawPixmap(K->Target, K->Pixmap, K->Source); },
+                 [&](const TApart<TDrawTiledPixmap>& K) { P.drawTiledPixmap(K->Target, K->Pixmap, K->Offset); },
+                 [&](const TApart<TDrawImage>& K) {
+                   // Each drawing plays pixels of its own, as a picture reads each image back from its bytes: a
+                   // document made from recordings that share one image holds it once for every drawing.
+                   P.drawImage(K->Target, Recorded ? K->Image : K->Image.copy(), K->Source, K->Flags);
                  },
-                 [&](const TDrawPixmap& K) { P.drawPixmap(K.Target, K.Pixmap, K.Source); },
-                 [&](const TDrawTiledPixmap& K) { P.drawTiledPixmap(K.Target, K.Pixmap, K.Offset); },
-                 [&](const TDrawImage& K) { P.drawImage(K.Target, K.Image, K.Source, K.Flags); },
-                 [&](const TDrawText& K) {
+                 [&](const TApart<TDrawText>& Apart) {
+                   const TDrawText& K = *Apart;
                    // Laid out again from the top-left of its cell, as a picture plays text back.
                    const QFontMetrics Metrics(K.Font);
                    const QPointF TopLeft(K.Baseline.x(), K.Baseline.y() - Metrics.ascent());
@@ -311,16 +341,16 @@ void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World, b
                               Qt::TextSingleLine | Qt::TextDontClip | Qt::TextForceLeftToRight, K.Text);
                    P.setFont(Kept);
                  },
-                 [&](const TDrawDashes& K) {
+                 [&](const TApart<TDrawDashes>& K) {
                    if (auto* Recorder = dynamic_cast<TRecordingDevice*>(P.device()))
-                     Recorder->DrawDashes(P, K.Line, K.Dash, K.Period);
+                     Recorder->DrawDashes(P, K->Line, K->Dash, K->Period);
                    else
-                     hairlines::DrawDashes(P, K.Line, K.Dash, K.Period);
+                     hairlines::DrawDashes(P, K->Line, K->Dash, K->Period);
                  },
-                 [&](const TDrawRecording& K) {
+                 [&](const TApart<TDrawRecording>& K) {
                    P.save();
-                   P.setTransform(K.Transform * World);
-                   K.Recording->Play(P);
+                   P.setTransform(K->Transform * World);
+                   K->Recording->Play(P);
                    P.restore();
                  },
              },

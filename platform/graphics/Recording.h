@@ -9,7 +9,8 @@
 // that start), clips replace or intersect as recorded, and text is laid out again from its string and font. The
 // bounding rectangle is the one a picture finds (pen widths widen outlines, clips cut what they hide; text adds
 // nothing). Lines of evenly spaced dashes are kept as such. Played smaller than recorded, or on a document, the picture
-// keeps its one-pixel lines one pixel of the target (graphics/Hairlines.h). No errors.
+// keeps its one-pixel lines one pixel of the target (graphics/Hairlines.h). An image is kept shared with whoever drew
+// it, and every play of it draws a copy of its own, as a picture reads each image back from its bytes. No errors.
 
 #include <QLineF>
 #include <QPaintDevice>
@@ -33,6 +34,9 @@ public:
 private:
   friend class TRecordingEngine;
   friend class TRecordingDevice;
+
+  // Commands are kept small: the few that are larger than a rectangle are kept apart, shared by their copies.
+  template <class T> using TApart = std::shared_ptr<const T>;
 
   struct TSetPen
   {
@@ -89,16 +93,26 @@ private:
   {
     QRectF Rect;
   };
+  // A rectangle, played as the path Qt's engine makes of it.
+  struct TDrawRect
+  {
+    QRectF Rect;
+  };
   struct TDrawPath
   {
     QPainterPath Path;
   };
-  // Points that are all whole numbers within 16 bits (a trace of thousands of pixels) are kept as such pairs, in a
-  // quarter of the memory, and played as the same points.
+  // Points that are all whole numbers (a trace of thousands of pixels) are kept packed (see PackPoints), mostly in a
+  // byte a point, and played as the same points.
   struct TDrawPolygon
   {
-    QPolygonF Points;           // empty when Whole holds them
-    std::vector<int16_t> Whole; // x, y, x, y, ...
+    std::vector<uint8_t> Packed;
+    int Count;
+    QPaintEngine::PolygonDrawMode Mode;
+  };
+  struct TDrawPolygonF
+  {
+    QPolygonF Points;
     QPaintEngine::PolygonDrawMode Mode;
   };
   struct TDrawPixmap
@@ -113,6 +127,7 @@ private:
     QPixmap Pixmap;
     QPointF Offset;
   };
+  // The image is shared with whoever drew it; each play draws a copy of its own (see Play).
   struct TDrawImage
   {
     QRectF Target;
@@ -140,12 +155,13 @@ private:
     QTransform Transform;
   };
   using TCommand =
-      std::variant<TSetPen, TSetBrush, TSetBrushOrigin, TSetFont, TSetBackground, TSetTransform, TSetClipEnabled,
-                   TSetClipRegion, TSetClipPath, TSetHints, TSetComposition, TSetOpacity, TDrawEllipse, TDrawPath,
-                   TDrawPolygon, TDrawPixmap, TDrawTiledPixmap, TDrawImage, TDrawText, TDrawDashes, TDrawRecording>;
+      std::variant<TSetPen, TSetBrush, TSetBrushOrigin, TSetFont, TSetBackground, TApart<TSetTransform>, TSetClipEnabled,
+                   TSetClipRegion, TSetClipPath, TSetHints, TSetComposition, TSetOpacity, TDrawEllipse, TDrawRect,
+                   TDrawPath, TDrawPolygon, TDrawPolygonF, TApart<TDrawPixmap>, TApart<TDrawTiledPixmap>,
+                   TApart<TDrawImage>, TApart<TDrawText>, TApart<TDrawDashes>, TApart<TDrawRecording>>;
 
-  // Shrunk: the picture plays smaller than recorded on a target that is no recording.
-  void Play(QPainter& P, const TCommand& C, const QTransform& World, bool Shrunk) const;
+  // Shrunk: the picture plays smaller than recorded on a target that is no recording; Recorded: the target is one.
+  void Play(QPainter& P, const TCommand& C, const QTransform& World, bool Shrunk, bool Recorded) const;
 
   std::vector<TCommand> FCommands;
   QRect FBounds;
