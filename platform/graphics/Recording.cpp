@@ -270,9 +270,16 @@ void TRecording::Play(QPainter& P) const
 {
   const QTransform World = P.transform();
   P.setTransform(World);
-  // The recording painter started from the default pen and brush and recorded only their changes.
+  // The recording painter started from a painter's defaults and recorded only their changes.
   P.setPen(QPen());
   P.setBrush(QBrush());
+  P.setBrushOrigin(QPointF());
+  P.setBackground(QBrush(Qt::white));
+  P.setBackgroundMode(Qt::TransparentMode);
+  P.setRenderHint(QPainter::Antialiasing, false);
+  P.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  P.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  P.setOpacity(1);
   const bool Recorded = dynamic_cast<TRecordingDevice*>(P.device()) != nullptr;
   const bool Shrunk = hairlines::Shrinks(World) && !Recorded;
   for (const TCommand& C : FCommands)

@@ -102,6 +102,32 @@ TEST(Recording, PlaysWhatAPictureOfTheSameDrawingPlays)
 
 // Drawn onto a metafile canvas, a metafile is one command of the outer recording, under the canvas's clip and the
 // place it is stretched to, and what follows it still draws over it.
+// A recording played on a painter left with other hints, opacity, composition or background drew with them: what the
+// recording never set came from the target.
+TEST(Recording, APlayStartsFromAPaintersDefaultsWhateverStateTheTargetWasLeftIn)
+{
+  TRecordingDevice Device;
+  {
+    QPainter P(&Device);
+    Drawing(P);
+  }
+  const std::shared_ptr<const TRecording> Recording = Device.Take();
+  const QImage Expected = PlayedAt(1, [&](QPainter& P) { Recording->Play(P); });
+  const QImage Played = PlayedAt(1, [&](QPainter& P) {
+    P.setPen(QPen(Qt::green, 5));
+    P.setBrush(QBrush(Qt::red, Qt::Dense4Pattern));
+    P.setBrushOrigin(3, 1);
+    P.setBackground(Qt::blue);
+    P.setBackgroundMode(Qt::OpaqueMode);
+    P.setRenderHint(QPainter::Antialiasing);
+    P.setRenderHint(QPainter::SmoothPixmapTransform);
+    P.setCompositionMode(QPainter::CompositionMode_Multiply);
+    P.setOpacity(0.3);
+    Recording->Play(P);
+  });
+  EXPECT_EQ(Played, Expected);
+}
+
 TEST(Recording, MetafileOnAMetafileCanvasIsKeptByReference)
 {
   TMetafile Inner;
