@@ -102,8 +102,8 @@ private:
   {
     QPainterPath Path;
   };
-  // Points that are all whole numbers (a trace of thousands of pixels) are kept packed (see PackPoints), mostly in a
-  // byte a point, and played as the same points.
+  // Points that are all whole numbers (a trace of thousands of pixels) are kept packed (graphics/PackedPoints.h),
+  // mostly in a byte a point, and played as the same points.
   struct TDrawPolygon
   {
     std::vector<uint8_t> Packed;
