@@ -294,74 +294,75 @@ void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World, b
     else
       P.drawPath(Path);
   };
-  std::visit(TOverloads{
-                 [&](const TSetPen& K) { P.setPen(K.Pen); },
-                 [&](const TSetBrush& K) { P.setBrush(K.Brush); },
-                 [&](const TSetBrushOrigin& K) { P.setBrushOrigin(K.Origin); },
-                 [&](const TSetFont& K) { P.setFont(K.Font); },
-                 [&](const TSetBackground& K) {
-                   P.setBackground(K.Color);
-                   P.setBackgroundMode(K.Mode);
-                 },
-                 [&](const TApart<TSetTransform>& K) { P.setTransform(K->Transform * World); },
-                 [&](const TSetClipEnabled& K) { P.setClipping(K.Enabled); },
-                 [&](const TSetClipRegion& K) { P.setClipRegion(K.Region, K.Operation); },
-                 [&](const TSetClipPath& K) { P.setClipPath(K.Path, K.Operation); },
-                 [&](const TSetHints& K) {
-                   P.setRenderHint(QPainter::Antialiasing, K.Hints.testFlag(QPainter::Antialiasing));
-                   P.setRenderHint(QPainter::SmoothPixmapTransform, K.Hints.testFlag(QPainter::SmoothPixmapTransform));
-                 },
-                 [&](const TSetComposition& K) { P.setCompositionMode(K.Mode); },
-                 [&](const TSetOpacity& K) { P.setOpacity(K.Opacity); },
-                 [&](const TDrawEllipse& K) {
-                   if (!Shrunk) {
-                     P.drawEllipse(K.Rect);
-                     return;
-                   }
-                   QPainterPath Path;
-                   Path.addEllipse(K.Rect);
-                   hairlines::DrawPath(P, Path);
-                 },
-                 [&](const TDrawRect& K) {
-                   QPainterPath Path;
-                   Path.addRect(K.Rect);
-                   DrawPath(Path);
-                 },
-                 [&](const TDrawPath& K) { DrawPath(K.Path); },
-                 [&](const TDrawPolygon& K) { PlayPolygon(P, packedpoints::Unpack(K.Packed, K.Count), K.Mode, Shrunk); },
-                 [&](const TDrawPolygonF& K) { PlayPolygon(P, K.Points, K.Mode, Shrunk); },
-                 [&](const TApart<TDrawPixmap>& K) { P.drawPixmap(K->Target, K->Pixmap, K->Source); },
-                 [&](const TApart<TDrawTiledPixmap>& K) { P.drawTiledPixmap(K->Target, K->Pixmap, K->Offset); },
-                 [&](const TApart<TDrawImage>& K) {
-                   // Each drawing plays pixels of its own, as a picture reads each image back from its bytes: a
-                   // document made from recordings that share one image holds it once for every drawing.
-                   P.drawImage(K->Target, Recorded ? K->Image : K->Image.copy(), K->Source, K->Flags);
-                 },
-                 [&](const TApart<TDrawText>& Apart) {
-                   const TDrawText& K = *Apart;
-                   // Laid out again from the top-left of its cell, as a picture plays text back.
-                   const QFontMetrics Metrics(K.Font);
-                   const QPointF TopLeft(K.Baseline.x(), K.Baseline.y() - Metrics.ascent());
-                   const QFont Kept = P.font();
-                   P.setFont(K.Font);
-                   P.drawText(QRectF(TopLeft, QSizeF(1, 1)),
-                              Qt::TextSingleLine | Qt::TextDontClip | Qt::TextForceLeftToRight, K.Text);
-                   P.setFont(Kept);
-                 },
-                 [&](const TApart<TDrawDashes>& K) {
-                   if (auto* Recorder = dynamic_cast<TRecordingDevice*>(P.device()))
-                     Recorder->DrawDashes(P, K->Line, K->Dash, K->Period);
-                   else
-                     hairlines::DrawDashes(P, K->Line, K->Dash, K->Period);
-                 },
-                 [&](const TApart<TDrawRecording>& K) {
-                   P.save();
-                   P.setTransform(K->Transform * World);
-                   K->Recording->Play(P);
-                   P.restore();
-                 },
-             },
-             C);
+  std::visit(
+      TOverloads{
+          [&](const TSetPen& K) { P.setPen(K.Pen); },
+          [&](const TSetBrush& K) { P.setBrush(K.Brush); },
+          [&](const TSetBrushOrigin& K) { P.setBrushOrigin(K.Origin); },
+          [&](const TSetFont& K) { P.setFont(K.Font); },
+          [&](const TSetBackground& K) {
+            P.setBackground(K.Color);
+            P.setBackgroundMode(K.Mode);
+          },
+          [&](const TApart<TSetTransform>& K) { P.setTransform(K->Transform * World); },
+          [&](const TSetClipEnabled& K) { P.setClipping(K.Enabled); },
+          [&](const TSetClipRegion& K) { P.setClipRegion(K.Region, K.Operation); },
+          [&](const TSetClipPath& K) { P.setClipPath(K.Path, K.Operation); },
+          [&](const TSetHints& K) {
+            P.setRenderHint(QPainter::Antialiasing, K.Hints.testFlag(QPainter::Antialiasing));
+            P.setRenderHint(QPainter::SmoothPixmapTransform, K.Hints.testFlag(QPainter::SmoothPixmapTransform));
+          },
+          [&](const TSetComposition& K) { P.setCompositionMode(K.Mode); },
+          [&](const TSetOpacity& K) { P.setOpacity(K.Opacity); },
+          [&](const TDrawEllipse& K) {
+            if (!Shrunk) {
+              P.drawEllipse(K.Rect);
+              return;
+            }
+            QPainterPath Path;
+            Path.addEllipse(K.Rect);
+            hairlines::DrawPath(P, Path);
+          },
+          [&](const TDrawRect& K) {
+            QPainterPath Path;
+            Path.addRect(K.Rect);
+            DrawPath(Path);
+          },
+          [&](const TDrawPath& K) { DrawPath(K.Path); },
+          [&](const TDrawPolygon& K) { PlayPolygon(P, packedpoints::Unpack(K.Packed, K.Count), K.Mode, Shrunk); },
+          [&](const TDrawPolygonF& K) { PlayPolygon(P, K.Points, K.Mode, Shrunk); },
+          [&](const TApart<TDrawPixmap>& K) { P.drawPixmap(K->Target, K->Pixmap, K->Source); },
+          [&](const TApart<TDrawTiledPixmap>& K) { P.drawTiledPixmap(K->Target, K->Pixmap, K->Offset); },
+          [&](const TApart<TDrawImage>& K) {
+            // Each drawing plays pixels of its own, as a picture reads each image back from its bytes: a
+            // document made from recordings that share one image holds it once for every drawing.
+            P.drawImage(K->Target, Recorded ? K->Image : K->Image.copy(), K->Source, K->Flags);
+          },
+          [&](const TApart<TDrawText>& Apart) {
+            const TDrawText& K = *Apart;
+            // Laid out again from the top-left of its cell, as a picture plays text back.
+            const QFontMetrics Metrics(K.Font);
+            const QPointF TopLeft(K.Baseline.x(), K.Baseline.y() - Metrics.ascent());
+            const QFont Kept = P.font();
+            P.setFont(K.Font);
+            P.drawText(QRectF(TopLeft, QSizeF(1, 1)), Qt::TextSingleLine | Qt::TextDontClip | Qt::TextForceLeftToRight,
+                       K.Text);
+            P.setFont(Kept);
+          },
+          [&](const TApart<TDrawDashes>& K) {
+            if (auto* Recorder = dynamic_cast<TRecordingDevice*>(P.device()))
+              Recorder->DrawDashes(P, K->Line, K->Dash, K->Period);
+            else
+              hairlines::DrawDashes(P, K->Line, K->Dash, K->Period);
+          },
+          [&](const TApart<TDrawRecording>& K) {
+            P.save();
+            P.setTransform(K->Transform * World);
+            K->Recording->Play(P);
+            P.restore();
+          },
+      },
+      C);
 }
 
 TRecordingDevice::TRecordingDevice() : FEngine(std::make_unique<TRecordingEngine>()) {}

@@ -155,9 +155,9 @@ private:
     QTransform Transform;
   };
   using TCommand =
-      std::variant<TSetPen, TSetBrush, TSetBrushOrigin, TSetFont, TSetBackground, TApart<TSetTransform>, TSetClipEnabled,
-                   TSetClipRegion, TSetClipPath, TSetHints, TSetComposition, TSetOpacity, TDrawEllipse, TDrawRect,
-                   TDrawPath, TDrawPolygon, TDrawPolygonF, TApart<TDrawPixmap>, TApart<TDrawTiledPixmap>,
+      std::variant<TSetPen, TSetBrush, TSetBrushOrigin, TSetFont, TSetBackground, TApart<TSetTransform>,
+                   TSetClipEnabled, TSetClipRegion, TSetClipPath, TSetHints, TSetComposition, TSetOpacity, TDrawEllipse,
+                   TDrawRect, TDrawPath, TDrawPolygon, TDrawPolygonF, TApart<TDrawPixmap>, TApart<TDrawTiledPixmap>,
                    TApart<TDrawImage>, TApart<TDrawText>, TApart<TDrawDashes>, TApart<TDrawRecording>>;
 
   // Shrunk: the picture plays smaller than recorded on a target that is no recording; Recorded: the target is one.
