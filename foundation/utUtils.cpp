@@ -16,6 +16,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,8 +116,25 @@ void LogToAppLog(const std::string& Text)
   }
 }
 
+// The name of the user's temporary folder in the temporary folder.
+std::string UserTempFolderName() { return "orvan-user-" + std::to_string(::geteuid()); }
+
+// True when the folder open as Fd is still the entry Name of the folder ParentFd (AT_FDCWD for a path).
+bool IsStillAt(int Fd, int ParentFd, const char* Name)
+{
+  struct stat Held
+  {
+  };
+  struct stat Now
+  {
+  };
+  return ::fstat(Fd, &Held) == 0 && ::fstatat(ParentFd, Name, &Now, AT_SYMLINK_NOFOLLOW) == 0 &&
+         Now.st_dev == Held.st_dev && Now.st_ino == Held.st_ino;
+}
+
 // The folder of this run that stands in for the user's temporary folder when another user holds its name: made on
-// first use, removed with everything in it when the program ends.
+// first use, locked while the run lasts, so that the clean-up of other runs leaves it alone, and removed with
+// everything in it when the program ends.
 class TRunTempFolder
 {
 public:
@@ -132,12 +150,25 @@ public:
     if (!FPath.empty() && IsPrivateFolder(FPath))
       return FPath;
     Remove();
-    std::string Pattern = Refused + "-XXXXXX";
-    if (::mkdtemp(Pattern.data()) == nullptr) {
-      const int Err = errno;
-      throw EInOutError("Cannot create folder \"" + Pattern + "\". " + rtl_detail::SysErrorText(Err));
+    for (int Attempt = 0;; ++Attempt) {
+      std::string Pattern = Refused + "-XXXXXX";
+      if (::mkdtemp(Pattern.data()) == nullptr) {
+        const int Err = errno;
+        throw EInOutError("Cannot create folder \"" + Pattern + "\". " + rtl_detail::SysErrorText(Err));
+      }
+      const int Fd = ::open(Pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      // Another run's clean-up may have taken the new folder before it was locked: then one is made again.
+      if (Fd >= 0 && ::flock(Fd, LOCK_EX) == 0 && IsStillAt(Fd, AT_FDCWD, Pattern.c_str())) {
+        FPath = Pattern;
+        FLockFd = Fd;
+        break;
+      }
+      const int Err = Fd < 0 ? errno : ENOENT;
+      if (Fd >= 0)
+        ::close(Fd);
+      if (Attempt == 99)
+        throw EInOutError("Cannot create folder \"" + Pattern + "\". " + rtl_detail::SysErrorText(Err));
     }
-    FPath = Pattern;
     LogToAppLog("The temporary folder \"" + Refused + "\" is not this user's own: this run uses \"" + FPath + "\".");
     return FPath;
   }
@@ -148,17 +179,37 @@ private:
     if (!FPath.empty() && IsOwnFolderAt(AT_FDCWD, FPath.c_str()))
       RemoveTreeAt(AT_FDCWD, FPath.c_str());
     FPath.clear();
+    if (FLockFd >= 0)
+      ::close(FLockFd);
+    FLockFd = -1;
   }
 
   std::mutex FMutex;
   std::string FPath;
+  int FLockFd = -1;
 };
+
+// Removes the folder Name of the folder ParentFd when it is this user's, empty and no run holds its lock.
+void RemoveUnusedRunFolderAt(int ParentFd, const char* Name)
+{
+  const int Fd = ::openat(ParentFd, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (Fd < 0)
+    return;
+  struct stat St
+  {
+  };
+  // Removing a folder that is not empty fails, and leaves it as it is.
+  if (::fstat(Fd, &St) == 0 && St.st_uid == ::geteuid() && ::flock(Fd, LOCK_EX | LOCK_NB) == 0 &&
+      IsStillAt(Fd, ParentFd, Name))
+    ::unlinkat(ParentFd, Name, AT_REMOVEDIR);
+  ::close(Fd);
+}
 
 } // namespace
 
 std::string GetUserTempFolder()
 {
-  const std::string Folder = TempFolderBase() + "/orvan-user-" + std::to_string(::geteuid());
+  const std::string Folder = TempFolderBase() + "/" + UserTempFolderName();
   if (::mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST) {
     const int Err = errno;
     throw EInOutError("Cannot create folder \"" + Folder + "\". " + rtl_detail::SysErrorText(Err));
@@ -189,6 +240,32 @@ void RemoveUserTempFolders(const std::string& NamePrefix)
       Names.emplace_back(Entry->d_name);
   for (const std::string& Name : Names)
     RemoveTreeAt(Fd, Name.c_str());
+  ::closedir(Dir);
+}
+
+void CleanUserTempFolders(const std::function<void(const std::string& Folder)>& Clean)
+{
+  const std::string Base = TempFolderBase();
+  const std::string Own = UserTempFolderName();
+  const std::string RunPrefix = Own + "-";
+  const int Fd = ::open(Base.empty() ? "/" : Base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0)
+    return;
+  DIR* Dir = ::fdopendir(Fd);
+  if (Dir == nullptr) {
+    ::close(Fd);
+    return;
+  }
+  std::vector<std::string> Names;
+  while (const dirent* Entry = ::readdir(Dir))
+    if ((Entry->d_name == Own || std::string_view(Entry->d_name).starts_with(RunPrefix)) &&
+        IsOwnFolderAt(Fd, Entry->d_name))
+      Names.emplace_back(Entry->d_name);
+  for (const std::string& Name : Names) {
+    Clean(Base + "/" + Name + "/");
+    if (Name != Own)
+      RemoveUnusedRunFolderAt(Fd, Name.c_str());
+  }
   ::closedir(Dir);
 }
 

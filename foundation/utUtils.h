@@ -15,6 +15,7 @@
 #include "rtl/IniFiles.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,9 +29,14 @@ std::string GetOwnModuleName();
 // The user's temporary folder: "orvan-user-<uid>/" in $TMPDIR (else /tmp, which every user shares), the user's own
 // with mode 0700: created when missing, its mode set when it differs. When that name belongs to another user or is no
 // folder (a link, a file), the run uses a private folder "orvan-user-<uid>-XXXXXX/" beside it instead, made once
-// (mkdtemp), logged, and removed with what it holds when the program ends. Raises EInOutError "Cannot create folder
-// ..." when neither can be made.
+// (mkdtemp), logged, locked while the run lasts, and removed with what it holds when the program ends. Raises
+// EInOutError "Cannot create folder ..." when neither can be made.
 std::string GetUserTempFolder();
+// Calls Clean (which must not raise) with the user's temporary folder when it exists and with each private folder of
+// a run beside it ("orvan-user-<uid>-*/", also those of runs that were killed), then removes each such private folder
+// that is left empty and that no running program holds. Only this user's folders are touched, nothing is followed
+// through a link and nothing is created. Failures are ignored.
+void CleanUserTempFolders(const std::function<void(const std::string& Folder)>& Clean);
 // Removes the folders of this user's in $TMPDIR whose names start with NamePrefix, with everything in them: links and
 // what belongs to other users are left alone, and nothing is followed through a link. Failures are ignored.
 void RemoveUserTempFolders(const std::string& NamePrefix);

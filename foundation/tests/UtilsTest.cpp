@@ -18,6 +18,8 @@
 #include <functional>
 #include <set>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -195,6 +197,90 @@ TEST(Utils, TheUsersLeftoverTemporaryFoldersAreRemovedWithoutFollowingLinks)
   EXPECT_TRUE(DirectoryExists(Temp + "leftover"));
   for (const std::string& Name : Stay)
     fs::remove_all(Temp + Name);
+}
+
+// The clean-up looked only into the folder of the current run, so what a killed run left in its private folder beside
+// another user's stayed for ever; it also made the user's folder, or a new private folder, when it found none.
+TEST(Utils, TheCleanUpLooksIntoThePrivateFoldersOfEveryRunOfTheUser)
+{
+  namespace fs = std::filesystem;
+  const std::string Temp = GetTempFolderPath();
+  const std::string Own = "orvan-user-" + std::to_string(geteuid());
+  const std::string Outside = orvantest::MakeTempFolder("outside");
+  std::ofstream(Outside + "/leftover") << "l";
+  // A folder that a running program holds as its own.
+  const auto Hold = [](const std::string& Folder) {
+    const int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_EQ(flock(Fd, LOCK_EX), 0);
+    return Fd;
+  };
+  const auto Given = [](const std::string& Path) { return chown(Path.c_str(), 4242, 4242) == 0; };
+  struct TCase
+  {
+    std::string Name;
+    std::function<void(const std::string& Path)> Make;
+    bool Cleaned;
+    bool Stays;
+  };
+  int Held = -1;
+  const bool Root = geteuid() == 0;
+  const TCase Cases[] = {
+      {Own, [](const std::string& P) { fs::create_directory(P); }, true, true},
+      {Own + "-killed", [](const std::string& P) { fs::create_directory(P); }, true, false},
+      {Own + "-leftov",
+       [](const std::string& P) {
+         fs::create_directory(P);
+         std::ofstream(P + "/leftover") << "l";
+       },
+       true, false},
+      {Own + "-kept01",
+       [](const std::string& P) {
+         fs::create_directory(P);
+         std::ofstream(P + "/kept") << "k";
+       },
+       true, true},
+      {Own + "-inuse1",
+       [&](const std::string& P) {
+         fs::create_directory(P);
+         Held = Hold(P);
+       },
+       true, true},
+      {Own + "-other1",
+       [&](const std::string& P) {
+         fs::create_directory(P);
+         Given(P);
+       },
+       !Root, Root},
+      {Own + "-link01", [&](const std::string& P) { fs::create_directory_symlink(Outside, P); }, false, true},
+      {Own + "-file01", [](const std::string& P) { std::ofstream(P) << "f"; }, false, true},
+      {Own + "0-abcdef", [](const std::string& P) { fs::create_directory(P); }, false, true}, // another user's name
+      {"orvan-pages-abcdef", [](const std::string& P) { fs::create_directory(P); }, false, true},
+  };
+  for (const TCase& C : Cases)
+    C.Make(Temp + C.Name);
+  std::set<std::string> Cleaned;
+  CleanUserTempFolders([&](const std::string& Folder) {
+    Cleaned.insert(Folder);
+    fs::remove(Folder + "leftover");
+  });
+  close(Held);
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_EQ(Cleaned.count(Temp + C.Name + "/"), C.Cleaned ? 1u : 0u);
+    EXPECT_EQ(fs::exists(fs::symlink_status(Temp + C.Name)), C.Stays);
+    fs::remove_all(Temp + C.Name);
+  }
+  EXPECT_TRUE(FileExists(Outside + "/leftover")) << "nothing is followed through a link";
+
+  // The folder of this run, beside another user's, stays while the run lasts; nothing is created.
+  std::ofstream(Temp + Own) << "x";
+  const std::string Private = GetUserTempFolder();
+  fs::remove(Temp + Own);
+  Cleaned.clear();
+  CleanUserTempFolders([&](const std::string& Folder) { Cleaned.insert(Folder); });
+  EXPECT_EQ(Cleaned, std::set<std::string>{Private});
+  EXPECT_TRUE(DirectoryExists(Private));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(Temp + Own)));
 }
 
 // Below major version 6 the files lie in the program's folder, so the check runs in a copy of this program placed in
