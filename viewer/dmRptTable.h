@@ -905,6 +905,7 @@ bool CheckSaveFolder(TReportAction ReportAction, const TStrings* ALocalFileNames
 // Pages go into Attributes' MemoryStream when Attributes carry raSaveToStream, a stream and a single event; else to
 // files.
 void SetEngineOutputStream(const TReportAttributes* Attributes, TgtCustomDocumentEngine& Engine);
-// Removes what killed saves of protected or streamed PDF documents left in the user's temporary folder
-// (GetUserTempFolder of utUtils.h); called at start and by every PDF save. Never raises.
+// Removes what killed saves of protected or streamed PDF documents left in the user's temporary folder and in the
+// private folders of runs beside it, and such folders left empty (CleanUserTempFolders of utUtils.h); creates
+// nothing. Called at start and by every PDF save. Never raises.
 void RemovePdfScratchLeftovers();

@@ -96,12 +96,11 @@ void TdtmRptTable::RenderPdfDocument(TppReport* Report)
     Encrypt.SetKeyLength(kl256Bit);
     RunFinally(
         [&] {
+          RemovePdfScratchLeftovers();
           // A document to be protected, or one for a stream, stands unprotected only in the user's own folder while
           // it is written.
           if ((Encrypt.Enabled() && !Encrypt.UserPassword().empty()) || gtPdfEngine->UserStream() != nullptr)
             Settings.SetScratchFolder(GetUserTempFolder());
-          else
-            RemovePdfScratchLeftovers();
           Settings.SetTitle(TblRptDetail_ReportTitle->AsString());
           Settings.SetSubject("ECG Report");
           Settings.SetKeywords(std::string(ReportCompanyName) + ", ECG Report");
@@ -130,9 +129,5 @@ void TdtmRptTable::RenderPdfDocument(TppReport* Report)
 
 void RemovePdfScratchLeftovers()
 {
-  try {
-    ppRemovePdfScratchLeftovers(GetUserTempFolder());
-  } catch (const Exception&) {
-    // A folder that is not the user's own holds nothing of this user's saves.
-  }
+  CleanUserTempFolders([](const std::string& Folder) { ppRemovePdfScratchLeftovers(Folder); });
 }

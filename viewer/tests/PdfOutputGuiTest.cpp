@@ -215,6 +215,19 @@ TEST_F(PdfOutput, EveryPdfSaveRemovesWhatKilledSavesLeftInTheUsersOwnFolder)
   }
 }
 
+// A protected save killed in a run that kept to a private folder beside another user's temporary folder left its
+// document there for ever: later saves looked only into their own run's folder.
+TEST_F(PdfOutput, EveryPdfSaveRemovesWhatKilledRunsLeftInTheirPrivateFolders)
+{
+  const std::string Earlier = GetTempFolderPath() + "orvan-user-" + std::to_string(geteuid()) + "-k3j4h5";
+  for (const char* Password : {"", "abc"}) {
+    ForceDirectories(Earlier);
+    WriteFileBytes(Earlier + "/.report.pdf.k3j4h5g6f7.tmp", std::vector<uint8_t>{'%', 'P', 'D', 'F', '-'});
+    ASSERT_EQ(Save(rffPdf, Path("doc.pdf"), Password), "") << Password;
+    EXPECT_FALSE(DirectoryExists(Earlier)) << Password;
+  }
+}
+
 TEST_F(PdfOutput, ARunOverSeveralEventsIsNeverProtectedAndRefusesAPassword)
 {
   TMultiEvents Events;

@@ -11,6 +11,7 @@
 #include "os/OsProcess.h"
 #include "os/Registry.h"
 #include "rtl/FileUtils.h"
+#include "rtl/System.h"
 #include "rtl/TextEncoding.h"
 #include "testing/TestEnvironment.h"
 #include "testing/ToolRun.h"
@@ -248,6 +249,116 @@ TEST(ViewerProgram, TheStartRemovesWhatKilledPdfSavesLeft)
   EXPECT_EQ(ReadFileBytes(Outside), Bytes);
   for (const char* Name : {".report.pdf.running002.tmp", ".report.pdf.linked0002.tmp"})
     std::filesystem::remove(Own + Name);
+}
+
+// The user's temporary folder, where a run would make it.
+std::string SharedTempFolder() { return GetTempFolderPath() + "orvan-user-" + std::to_string(geteuid()); }
+
+// Another user takes the name of the user's temporary folder (where that cannot be done, a file stands in for it).
+void TakeForAnotherUser(const std::string& Shared)
+{
+  std::filesystem::create_directory(Shared);
+  if (::chown(Shared.c_str(), 4242, 4242) != 0) {
+    std::filesystem::remove(Shared);
+    std::ofstream(Shared) << "x";
+  }
+}
+
+// The private folders of runs beside the user's temporary folder.
+std::vector<std::string> RunFolders()
+{
+  std::vector<std::string> Found;
+  for (const auto& Entry : std::filesystem::directory_iterator(GetTempFolderPath()))
+    if (Entry.path().string().starts_with(SharedTempFolder() + "-"))
+      Found.push_back(Entry.path().string());
+  return Found;
+}
+
+// The start made the user's temporary folder, and beside another user's one a new private folder and a log line, on
+// every run.
+TEST(ViewerProgram, TheStartCreatesNoTemporaryFolder)
+{
+  const std::string Shared = SharedTempFolder();
+  for (const bool Taken : {false, true}) {
+    SCOPED_TRACE(Taken ? "another user's" : "missing");
+    std::filesystem::remove_all(Shared);
+    if (Taken)
+      TakeForAnotherUser(Shared);
+    const std::string Home = orvantest::MakeTempFolder("home");
+    OpenIniFileCreating(ProgramFolder(Home) + "/OrvanReportViewer.ini")->WriteString("General", "Log", "1");
+    ASSERT_EQ(RunProgram(Home, {"RegisterOnly"}), 0);
+    EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(Shared)), Taken);
+    EXPECT_EQ(RunFolders(), std::vector<std::string>{});
+    EXPECT_EQ(LogText(Home).find("temporary folder"), std::string::npos) << LogText(Home);
+  }
+  std::filesystem::remove_all(Shared);
+}
+
+// A protected PDF save killed in a run that kept to a private folder beside another user's left its document
+// unprotected there for ever: the start looked only into a new folder of its own.
+TEST(ViewerProgram, TheStartRemovesWhatAKilledSaveLeftInARunsPrivateFolder)
+{
+  if (const char* Out = std::getenv("ORVAN_HELD_SAVE")) {
+    // The run that saves: it writes where its document stands and waits, holding it, until it is killed.
+    setenv("TMPDIR", std::getenv("ORVAN_HELD_TMPDIR"), 1);
+    TReplacementFile Save(GetUserTempFolder() + "report.pdf");
+    Save.Write(std::vector<uint8_t>{'%', 'P', 'D', 'F', '-'});
+    std::ofstream(std::string(Out) + ".part") << GetUserTempFolder() << "\n" << Save.TempName() << "\n";
+    std::filesystem::rename(std::string(Out) + ".part", Out);
+    std::this_thread::sleep_for(std::chrono::minutes(5));
+    return;
+  }
+  namespace fs = std::filesystem;
+  const std::string Shared = SharedTempFolder();
+  fs::remove_all(Shared);
+  TakeForAnotherUser(Shared);
+  const std::string Earlier = Shared + "-abc123"; // a run killed earlier
+  fs::create_directory(Earlier);
+  WriteFileBytes(Earlier + "/.report.pdf.killed0003.tmp", std::vector<uint8_t>{'%', 'P', 'D', 'F', '-'});
+  const std::string Out = orvantest::MakeTempFolder("held") + "/out.txt";
+  int64_t Pid = 0;
+  {
+    const TEnvironmentValue Child("ORVAN_HELD_SAVE", Out.c_str());
+    const TEnvironmentValue ChildTemp("ORVAN_HELD_TMPDIR", GetTempFolderPath().c_str());
+    ASSERT_EQ(OsStartProcess({ExeFileName(),
+                              "--gtest_filter=ViewerProgram.TheStartRemovesWhatAKilledSaveLeftInARunsPrivateFolder"},
+                             Pid),
+              0);
+  }
+  struct TKillAtEnd
+  {
+    int64_t Pid;
+    void Kill()
+    {
+      if (Pid == 0)
+        return;
+      ::kill(static_cast<pid_t>(Pid), SIGKILL);
+      OsWaitForProcess(Pid);
+      OsCloseProcess(Pid);
+      Pid = 0;
+    }
+    ~TKillAtEnd() { Kill(); }
+  } Saving{Pid};
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!FileExists(Out) && OsProcessExitCode(Pid) == OsStillActive && std::chrono::steady_clock::now() < Deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::ifstream In(Out);
+  std::string Folder, Document;
+  std::getline(In, Folder);
+  std::getline(In, Document);
+  ASSERT_EQ(Folder.rfind(Shared + "-", 0), 0u) << Folder;
+  ASSERT_TRUE(FileExists(Document));
+
+  ASSERT_EQ(RunProgram(orvantest::MakeTempFolder("home"), {"RegisterOnly"}), 0);
+  EXPECT_FALSE(fs::exists(Earlier)) << "the earlier run's document and folder go";
+  EXPECT_TRUE(FileExists(Document)) << "a running save keeps its document";
+  EXPECT_EQ(RunFolders(), std::vector<std::string>{Folder.substr(0, Folder.size() - 1)});
+  Saving.Kill();
+  ASSERT_TRUE(FileExists(Document));
+  ASSERT_EQ(RunProgram(orvantest::MakeTempFolder("home"), {"RegisterOnly"}), 0);
+  EXPECT_FALSE(FileExists(Document));
+  EXPECT_EQ(RunFolders(), std::vector<std::string>{});
+  fs::remove_all(Shared);
 }
 
 // The program run through env(1) with Environment ("NAME=value" words, "-u NAME" to unset) and Params: its exit
