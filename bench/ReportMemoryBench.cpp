@@ -5,7 +5,7 @@
 // bytes the report's samples take in the file (the lead blobs) plus 150 MB. The reports:
 //   Pages<Road>/<minutes>/<rows>  recordings of 1, 10 and 30 minutes with 1, 3 and 8 lead rows on the
 //                            one-lead-a-page template, each lead cut into pages of three rows; the road is the opening
-//                            (no name), Pdf, Images or ReportPages;
+//                            (no name), Pdf, Images (PNG), ImagesJpeg or ReportPages;
 //   OneRow/<minutes>/<rows>  leads of 1, 30 and 240 minutes on the eight-lead template, each shown in one row: the
 //                            row shows its first seconds whatever the length of the lead (a lead of hours in one row);
 //   ThousandPages<Road>      two leads of about four hours on the one-lead-a-page template: 1,000 pages; the roads
@@ -183,6 +183,7 @@ enum class TRoad
   Pdf,
   ProtectedPdf,
   Images,
+  JpegImages,
   Pages
 };
 
@@ -197,6 +198,8 @@ const char* RoadSwitch(TRoad Road)
     return "--protected-pdf";
   case TRoad::Images:
     return "--png";
+  case TRoad::JpegImages:
+    return "--jpeg";
   case TRoad::Pages:
     return "--pages";
   }
@@ -215,6 +218,8 @@ int RunRoadInThisProcess(const std::string& Switch, const std::string& FileName)
       std::cout << WriteReportPages(FileName, Out, 96).Pages << "\n";
     } else if (Switch == "--png") {
       ExportReport(FileName, TExportFormat::Png, Out + "/report.png", "");
+    } else if (Switch == "--jpeg") {
+      ExportReport(FileName, TExportFormat::Jpeg, Out + "/report.jpg", "");
     } else {
       ExportReport(FileName, TExportFormat::Pdf, Out + "/report.pdf", Switch == "--protected-pdf" ? "s3cret" : "");
     }
@@ -296,6 +301,7 @@ void OneRun(benchmark::internal::Benchmark* B) { B->Iterations(1)->UseManualTime
 BENCHMARK(BM_Pages<TRoad::Open>)->Name("BM_Pages")->Apply(MinutesByRows);
 BENCHMARK(BM_Pages<TRoad::Pdf>)->Name("BM_PagesPdf")->Apply(MinutesByRows);
 BENCHMARK(BM_Pages<TRoad::Images>)->Name("BM_PagesImages")->Apply(MinutesByRows);
+BENCHMARK(BM_Pages<TRoad::JpegImages>)->Name("BM_PagesImagesJpeg")->Apply(MinutesByRows);
 BENCHMARK(BM_Pages<TRoad::Pages>)->Name("BM_PagesReportPages")->Apply(MinutesByRows);
 BENCHMARK(BM_OneRow)
     ->Args({1, 8})
@@ -309,6 +315,7 @@ BENCHMARK(BM_ThousandPages<TRoad::Open>)->Name("BM_ThousandPages")->Apply(OneRun
 BENCHMARK(BM_ThousandPages<TRoad::Pdf>)->Name("BM_ThousandPagesPdf")->Apply(OneRun);
 BENCHMARK(BM_ThousandPages<TRoad::ProtectedPdf>)->Name("BM_ThousandPagesProtectedPdf")->Apply(OneRun);
 BENCHMARK(BM_ThousandPages<TRoad::Images>)->Name("BM_ThousandPagesImages")->Apply(OneRun);
+BENCHMARK(BM_ThousandPages<TRoad::JpegImages>)->Name("BM_ThousandPagesImagesJpeg")->Apply(OneRun);
 BENCHMARK(BM_ThousandPages<TRoad::Pages>)->Name("BM_ThousandPagesReportPages")->Apply(OneRun);
 
 int main(int argc, char** argv)
@@ -328,7 +335,8 @@ int main(int argc, char** argv)
   }
   QApplication App(argc, argv);
   // The save roads and ReportPages set the viewer's units up themselves, as their programs do.
-  if (Switch == "--pdf" || Switch == "--protected-pdf" || Switch == "--png" || Switch == "--pages")
+  if (Switch == "--pdf" || Switch == "--protected-pdf" || Switch == "--png" || Switch == "--jpeg" ||
+      Switch == "--pages")
     return RunRoadInThisProcess(Switch, argv[2]);
   InitializeViewerUnits();
   TObjectPtr<TdtmStrings> Strings = TComponent::Create<TdtmStrings>();
