@@ -95,12 +95,12 @@ void TdtmZip::ZipFiles(const TStrings& SourceFileNames, const std::string& DestF
   }
 }
 
-void TdtmZip::ZipEntries(const TZipArchiveBuilder& Entries, const std::string& DestFileName)
+void TdtmZip::ZipEntries(TZipArchiveBuilder& Entries)
 {
   if (Entries.Count() == 0) {
     RaiseZipFailed();
   }
-  Entries.WriteTo(DestFileName);
+  Entries.Finish();
 }
 
 void TdtmZip::UnZipFile(const std::string& SourceFileName, const std::string& DestDir, const std::string& Password,

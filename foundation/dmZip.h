@@ -35,9 +35,10 @@ class TdtmZip : public TDataModule
   // file could be zipped (DestFileName is then left as it was).
   void ZipFiles(const TStrings& SourceFileNames, const std::string& DestFileName, const std::string& Password,
                 bool DelSourceFiles);
-  // Writes the archive Entries, built in memory, to DestFileName, which is replaced only when the archive is complete.
-  // Raises EZipError expZipFailed when it holds no entry (DestFileName is then left as it was).
-  void ZipEntries(const TZipArchiveBuilder& Entries, const std::string& DestFileName);
+  // Finishes the archive Entries, whose entries went into its temporary as they were added: the archive's file is
+  // replaced only now. Raises EZipError expZipFailed when it holds no entry (the file is then left as it was, and the
+  // temporary goes with Entries).
+  void ZipEntries(TZipArchiveBuilder& Entries);
 
   // Extracts every entry of SourceFileName into DestDir (the archive's folder when empty), overwriting existing
   // files. An entry that cannot be read (no or wrong password, damaged data) is skipped and leaves no file; when no

@@ -13,6 +13,8 @@
 #include "utUtils.h"
 #include "zip/ZipWriter.h"
 
+#include <optional>
+
 namespace {
 
 // The wait cursor for the life of the object.
@@ -66,19 +68,25 @@ void TdtmRptTable::SaveImageReport(TReportFileFormat Format, TReportAction Repor
   const std::string DeviceType = Report != nullptr ? Report->DeviceType() : std::string();
   // Folders of page files that saves of earlier versions left when they were killed.
   RemoveUserTempFolders(LeftoverPagesFolderPrefix);
-  // Each page goes into the archive in memory as it is made, encrypted there under a password: no page ever stands
-  // in a file of its own.
-  TZipArchiveBuilder Pages(Password);
+  // Each page goes into the archive's temporary as it is made, encrypted there under a password: no page ever stands
+  // in a file of its own, and the pages are not held in memory.
+  std::optional<TZipArchiveBuilder> Pages;
   SetCurvesPenWidth(1, *RepAttr);
   RunFinally(
       [&] {
+        ALocalFileNames.SetStrings(0, ChangeFileExt(ALocalFileNames[0], Jpeg ? ".jpg" : ".png"));
+        FLocalFileName = ALocalFileNames[0];
+        const std::string Archive = ChangeFileExt(ALocalFileNames[0], ".zip");
+        // The pages of a stream save go into the stream.
+        if (!ToStream)
+          Pages.emplace(Archive, Password);
         const auto AddPage = [&Pages](TObject*, const std::string& FileName, const std::vector<uint8_t>& Image) {
-          Pages.Add(FileName, Image);
+          if (!Pages)
+            RaiseArgumentException("A page image came without an archive to take it: the report was not saved.");
+          Pages->Add(FileName, Image);
         };
         gtJpegEngine_->OnPageImage = AddPage;
         gtPngEngine_->OnPageImage = AddPage;
-        ALocalFileNames.SetStrings(0, ChangeFileExt(ALocalFileNames[0], Jpeg ? ".jpg" : ".png"));
-        FLocalFileName = ALocalFileNames[0];
         FImageFileNames->Clear();
         const TReportFileFormat Saved = ReportFormat;
         const bool Expanding = ExpandingSummaryShown(Report);
@@ -100,11 +108,10 @@ void TdtmRptTable::SaveImageReport(TReportFileFormat Format, TReportAction Repor
                 LayoutExpandingSummary(Report, true, 1);
               ReportFormat = Saved;
             });
-        if (!ToStream) {
-          const std::string Archive = ChangeFileExt(ALocalFileNames[0], ".zip");
+        if (Pages) {
           if (DestFileName != nullptr)
             *DestFileName = Archive;
-          dtmZip->ZipEntries(Pages, Archive);
+          dtmZip->ZipEntries(*Pages);
           ALocalFileNames.SetStrings(0, Archive);
         }
       },

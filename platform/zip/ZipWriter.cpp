@@ -236,64 +236,86 @@ void Put32(std::uint8_t* P, std::uint32_t V)
 
 } // namespace
 
-TZipArchiveBuilder::TZipArchiveBuilder(std::string Password) : FPassword(std::move(Password)) {}
+TZipArchiveBuilder::TZipArchiveBuilder(const std::string& ArchiveName, std::string Password)
+    : FArchiveName(ArchiveName), FPassword(std::move(Password))
+{
+  try {
+    FFile = std::make_unique<TReplacementFile>(ArchiveName);
+  } catch (const Exception& E) {
+    FailArchive(ArchiveName, E.Message());
+  }
+}
+
+TZipArchiveBuilder::~TZipArchiveBuilder() = default;
+
+std::string TZipArchiveBuilder::TempName() const { return FFile ? FFile->TempName() : std::string(); }
+
+void TZipArchiveBuilder::Write(std::span<const std::uint8_t> Bytes)
+{
+  if (!FFile)
+    FailArchive(FArchiveName, "the archive is no longer open");
+  try {
+    FFile->Write(Bytes);
+  } catch (const Exception& E) {
+    // Part of the bytes may be written: the archive is given up and its temporary goes.
+    FFile.reset();
+    FailArchive(FArchiveName, E.Message());
+  }
+}
 
 void TZipArchiveBuilder::Add(const std::string& FileName, std::span<const std::uint8_t> Data)
 {
-  const std::string ArchiveName = "<memory>";
   const std::string EntryName = ZipBareFileName(FileName);
+  if (!FFile)
+    FailArchive(FArchiveName, "the archive is no longer open");
   if (EntryName.empty())
-    FailArchive(ArchiveName, "no entry name in " + Quoted(FileName));
+    FailArchive(FArchiveName, "no entry name in " + Quoted(FileName));
   if (FNames.count(EntryName) != 0)
-    Fail("Duplicate entry " + Quoted(EntryName) + " in archive " + Quoted(ArchiveName));
-  // The entry is written as an archive of its own and then moved into this one: its local header and data as they
+    Fail("Duplicate entry " + Quoted(EntryName) + " in archive " + Quoted(FArchiveName));
+  // The entry is made as an archive of its own and then moved into this one: its local header and data as they
   // stand, its central record pointed at its new place and marked as a file archive's entries are.
-  std::vector<std::uint8_t> One = ZipBytesAsEntry(Data, EntryName, FPassword);
+  const std::vector<std::uint8_t> One = ZipBytesAsEntry(Data, EntryName, FPassword);
   const std::size_t Size = One.size();
   const std::uint8_t* End = One.data() + Size - EndSize;
   if (Size < CentralHeaderSize + EndSize || Get32(End) != EndSignature || Get16(End + 10) != 1 ||
       Get16(End + 20) != 0 || Get32(End + 16) > Size - EndSize || Get32(End + 12) != Size - EndSize - Get32(End + 16) ||
       Get32(End + 12) < CentralHeaderSize)
-    FailArchive(ArchiveName, "unexpected layout of entry " + Quoted(EntryName));
+    FailArchive(FArchiveName, "unexpected layout of entry " + Quoted(EntryName));
   const std::size_t CentralAt = Get32(End + 16);
   const std::uint8_t* C = One.data() + CentralAt;
   if (Get32(C) != CentralSignature || Get32(C + 42) != 0 ||
       CentralHeaderSize + Get16(C + 28) + Get16(C + 30) + Get16(C + 32) != Get32(End + 12))
-    FailArchive(ArchiveName, "unexpected layout of entry " + Quoted(EntryName));
+    FailArchive(FArchiveName, "unexpected layout of entry " + Quoted(EntryName));
   // The classic layout counts entries in 16 bits and places them in 32.
-  if (FCentral.size() >= 0xffff || FSize + CentralAt > 0xffffffffu)
-    FailArchive(ArchiveName, "more entries or bytes than the archive's layout holds");
-  std::vector<std::uint8_t> Central(One.begin() + static_cast<std::ptrdiff_t>(CentralAt), One.end() - EndSize);
-  Put32(Central.data() + 38, FileEntryAttributes);
-  Put32(Central.data() + 42, static_cast<std::uint32_t>(FSize));
-  One.resize(CentralAt);
+  if (FCount >= 0xffff || FSize + CentralAt > 0xffffffffu)
+    FailArchive(FArchiveName, "more entries or bytes than the archive's layout holds");
+  Write(std::span(One).first(CentralAt));
+  const std::size_t RecordAt = FCentral.size();
+  FCentral.insert(FCentral.end(), One.begin() + static_cast<std::ptrdiff_t>(CentralAt), One.end() - EndSize);
+  Put32(FCentral.data() + RecordAt + 38, FileEntryAttributes);
+  Put32(FCentral.data() + RecordAt + 42, static_cast<std::uint32_t>(FSize));
   FSize += CentralAt;
-  FEntries.push_back(std::move(One));
-  FCentral.push_back(std::move(Central));
+  ++FCount;
   FNames.insert(EntryName);
 }
 
-void TZipArchiveBuilder::WriteTo(const std::string& ArchiveName) const
+void TZipArchiveBuilder::Finish()
 {
-  std::uint64_t CentralSize = 0;
-  for (const std::vector<std::uint8_t>& Record : FCentral)
-    CentralSize += Record.size();
-  if (FSize + CentralSize > 0xffffffffu)
-    FailArchive(ArchiveName, "more bytes than the archive's layout holds");
+  if (FSize + FCentral.size() > 0xffffffffu)
+    FailArchive(FArchiveName, "more bytes than the archive's layout holds");
   std::uint8_t End[EndSize] = {};
   Put32(End, EndSignature);
-  Put16(End + 8, static_cast<std::uint16_t>(FCentral.size()));
-  Put16(End + 10, static_cast<std::uint16_t>(FCentral.size()));
-  Put32(End + 12, static_cast<std::uint32_t>(CentralSize));
+  Put16(End + 8, static_cast<std::uint16_t>(FCount));
+  Put16(End + 10, static_cast<std::uint16_t>(FCount));
+  Put32(End + 12, static_cast<std::uint32_t>(FCentral.size()));
   Put32(End + 16, static_cast<std::uint32_t>(FSize));
-  std::vector<std::span<const std::uint8_t>> Pieces;
-  Pieces.reserve(FEntries.size() + FCentral.size() + 1);
-  Pieces.insert(Pieces.end(), FEntries.begin(), FEntries.end());
-  Pieces.insert(Pieces.end(), FCentral.begin(), FCentral.end());
-  Pieces.emplace_back(End);
+  Write(FCentral);
+  Write(End);
   try {
-    WriteFileAtomically(ArchiveName, Pieces);
+    FFile->Commit();
   } catch (const Exception& E) {
-    FailArchive(ArchiveName, E.Message());
+    FFile.reset();
+    FailArchive(FArchiveName, E.Message());
   }
+  FFile.reset();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Writing zip archives: a file archive from a list of files, a file archive built in memory entry by entry, and an
+// Writing zip archives: a file archive from a list of files, a file archive written entry by entry, and an
 // archive in memory holding one entry.
 //
 // Entries are deflated; a non-empty password encrypts them with the traditional PKWARE method (8-bit text passed as
@@ -9,10 +9,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <span>
 #include <string>
 #include <vector>
+
+class TReplacementFile;
 
 struct TZipWriteProgress
 {
@@ -34,29 +37,42 @@ int ZipFilesToArchive(const std::vector<std::string>& FileNames, const std::stri
 std::vector<std::uint8_t> ZipBytesAsEntry(std::span<const std::uint8_t> Data, const std::string& EntryName,
                                           const std::string& Password = {});
 
-// A file archive built in memory from contents made one after another (pages, say), which never stand in a file of
-// their own: each entry is deflated, and encrypted under a non-empty password, when it is added, so the builder keeps
-// the archive's bytes and no entry's content. The entries are what ZipFilesToArchive makes of files holding the same
-// bytes: the same names, layout and encryption, marked readable and writable by their owner only (0600).
+// A file archive written entry by entry from contents made one after another (pages, say), which never stand in a
+// file of their own: each entry is deflated, and encrypted under a non-empty password, when it is added and goes at
+// once into the temporary of the archive (rtl/FileUtils.h TReplacementFile: a file beside it), so the builder keeps
+// only the central directory. Finish completes the archive and renames the temporary over it; a builder dropped
+// unfinished, or after a failed write, removes its temporary and leaves the archive as it was. The entries are what
+// ZipFilesToArchive makes of files holding the same bytes: the same names, layout and encryption, marked readable and
+// writable by their owner only (0600).
 class TZipArchiveBuilder
 {
 public:
-  explicit TZipArchiveBuilder(std::string Password = {});
+  // Makes the temporary of ArchiveName. Raises EZipArchiveError "Cannot write archive ...".
+  explicit TZipArchiveBuilder(const std::string& ArchiveName, std::string Password = {});
+  ~TZipArchiveBuilder();
+  TZipArchiveBuilder(const TZipArchiveBuilder&) = delete;
+  TZipArchiveBuilder& operator=(const TZipArchiveBuilder&) = delete;
 
-  // Adds Data as an entry named by FileName's bare file name (ZipEntryName.h). Raises EZipArchiveError "Duplicate
-  // entry ..." for a name added before, "Cannot write archive ..." for an empty name or past the sizes the archive's
-  // layout can hold.
+  // Writes Data as an entry named by FileName's bare file name (ZipEntryName.h). Raises EZipArchiveError "Duplicate
+  // entry ..." for a name added before, "Cannot write archive ..." for an empty name, past the sizes the archive's
+  // layout can hold, when the temporary cannot be written (the archive is then given up) and after Finish.
   void Add(const std::string& FileName, std::span<const std::uint8_t> Data);
-  int Count() const { return static_cast<int>(FCentral.size()); }
+  int Count() const { return FCount; }
+  // The file the entries are written into until Finish; "" once the archive is finished or given up.
+  std::string TempName() const;
 
-  // Writes the archive to ArchiveName as every save is written (rtl/FileUtils.h WriteFileAtomically). Raises
-  // EZipArchiveError "Cannot write archive ...".
-  void WriteTo(const std::string& ArchiveName) const;
+  // Writes the central directory and renames the temporary over the archive. Raises EZipArchiveError "Cannot write
+  // archive ...".
+  void Finish();
 
 private:
+  void Write(std::span<const std::uint8_t> Bytes);
+
+  std::string FArchiveName;
   std::string FPassword;
-  std::vector<std::vector<std::uint8_t>> FEntries; // each entry's local header and data
-  std::vector<std::vector<std::uint8_t>> FCentral; // each entry's central directory record
+  std::unique_ptr<TReplacementFile> FFile; // null once finished or given up
+  std::vector<std::uint8_t> FCentral;      // the central directory records of the entries so far
   std::set<std::string> FNames;
+  int FCount = 0;
   std::uint64_t FSize = 0; // of the entries so far
 };

@@ -91,6 +91,7 @@ TEST_F(ImageOutput, ThePagesAreZippedWithThePasswordAndLeaveNoFileBehind)
 
 // Failed: each page was written as a plain image file into a folder of $TMPDIR before it was zipped, and a save killed
 // in the middle left it there for good, the patient's name on it, under a password too.
+// The only file made while the pages come is the archive's own temporary.
 TEST_F(ImageOutput, NoPageStandsInAFileWhileThePagesAreMade)
 {
   namespace fs = std::filesystem;
@@ -118,6 +119,10 @@ TEST_F(ImageOutput, NoPageStandsInAFileWhileThePagesAreMade)
     const std::vector<std::string> Before = Everything();
     int32_t Pages = 0;
     std::vector<std::string> WhileMade;
+    // The archive's temporary, as each page finds it.
+    const std::string Target = ChangeFileExt(Path(C.Name), ".zip");
+    const std::string TempPrefix = Folder + "/." + ExtractFileName(Target) + ".";
+    std::vector<std::vector<uint8_t>> Temporary;
     const std::array<TgtCustomDocumentEngine*, 2> Engines{M->gtPngEngine_, M->gtJpegEngine_};
     std::vector<TppNeedFileNameEvent> Kept;
     // Each page's name is asked for after the pages before it were handed on.
@@ -125,8 +130,12 @@ TEST_F(ImageOutput, NoPageStandsInAFileWhileThePagesAreMade)
       Kept.push_back(Engine->OnNeedFileName);
       Engine->OnNeedFileName = [&, Old = Engine->OnNeedFileName](TObject* Sender, std::string& FileName, int32_t No) {
         ++Pages;
-        for (const std::string& New : Added(Before, Everything()))
-          WhileMade.push_back("page " + std::to_string(No) + ": " + New);
+        for (const std::string& New : Added(Before, Everything())) {
+          if (New.starts_with(TempPrefix) && New.ends_with(".tmp"))
+            Temporary.push_back(ReadFileBytes(New));
+          else
+            WhileMade.push_back("page " + std::to_string(No) + ": " + New);
+        }
         Old(Sender, FileName, No);
       };
     }
@@ -136,7 +145,13 @@ TEST_F(ImageOutput, NoPageStandsInAFileWhileThePagesAreMade)
     ASSERT_EQ(Error, "") << C.Name;
     EXPECT_EQ(Pages, 2) << C.Name;
     EXPECT_EQ(WhileMade, std::vector<std::string>{}) << C.Name;
-    EXPECT_EQ(Added(Before, Everything()), std::vector<std::string>{ChangeFileExt(Path(C.Name), ".zip")}) << C.Name;
+    // Failed: the pages were held in memory until the last one was made. Each page reaches the archive's temporary
+    // when it is made, encrypted there under a password (the local header's flag).
+    ASSERT_EQ(Temporary.size(), 2u) << C.Name;
+    EXPECT_TRUE(Temporary[0].empty()) << C.Name;
+    ASSERT_GT(Temporary[1].size(), 30u) << C.Name;
+    EXPECT_EQ(Temporary[1][6] & 1, C.Password[0] != 0 ? 1 : 0) << C.Name;
+    EXPECT_EQ(Added(Before, Everything()), std::vector<std::string>{Target}) << C.Name;
   }
 }
 
@@ -293,6 +308,29 @@ TEST_F(ImageOutput, AStreamSaveNeedsTheStreamInTheRunsAttributes)
   EXPECT_EQ(Names[0], Path("stream.png"));
   EXPECT_TRUE(FindFiles(Folder, "*").empty());
   EXPECT_TRUE(PageFolders().empty());
+}
+
+// A save that fails at its second page leaves the old archive as it was and no temporary.
+TEST_F(ImageOutput, ASaveFailingAtItsSecondPageLeavesTheOldArchiveWhole)
+{
+  TppReport& Template = M->Need<TppReport>("rpt13LeadReport_");
+  for (const char* Password : {"", "pw"}) {
+    const std::string Archive = Path("half.zip");
+    WriteFileBytes(Archive, std::vector<uint8_t>{'o', 'l', 'd'});
+    int32_t Started = 0;
+    Template.OnStartPage = [&](TObject*) {
+      if (++Started == 2)
+        throw EReportError("The second page failed");
+    };
+    const std::string Error = Save(rffPNG, Path("half.png"), Password);
+    Template.OnStartPage = nullptr;
+    EXPECT_EQ(Error.rfind("The second page failed \r\nAt: ", 0), 0u) << Error;
+    EXPECT_EQ(ReadFileBytes(Archive), (std::vector<uint8_t>{'o', 'l', 'd'})) << Password;
+    std::vector<std::string> Left;
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+      Left.push_back(Entry.path().string());
+    EXPECT_EQ(Left, std::vector<std::string>{Archive}) << Password;
+  }
 }
 
 TEST_F(ImageOutput, ARenderingFailureGetsTheLinesOfEveryLayer)

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+
+#include <sys/resource.h>
 
 using namespace ziptest;
 namespace fs = std::filesystem;
@@ -345,16 +348,27 @@ TEST(ZipFileArchive, AnArchiveBuiltEntryByEntryHoldsWhatTheArchiveOfTheSameFiles
   for (const std::string Password : {"", "pw", "p\xc3\xa4sswort"}) {
     const std::string Dir = orvantest::MakeTempFolder();
     std::vector<std::string> Files;
-    TZipArchiveBuilder Builder(Password);
+    TZipArchiveBuilder Builder(Dir + "/built.zip", Password);
+    // What the archive's temporary holds after each entry.
+    std::vector<std::vector<std::uint8_t>> Written;
     for (const auto& [Name, Content] : Contents) {
       WriteFile(Dir + "/" + Name, Content);
       Files.push_back(Dir + "/" + Name);
       Builder.Add(Dir + "/elsewhere/" + Name, Bytes(Content));
+      Written.push_back(ReadFileBytes(Builder.TempName()));
     }
     EXPECT_EQ(Builder.Count(), 4);
     ASSERT_EQ(ZipFilesToArchive(Files, Dir + "/files.zip", Password), 4);
-    Builder.WriteTo(Dir + "/built.zip");
+    Builder.Finish();
+    EXPECT_EQ(Builder.TempName(), "");
     const std::vector<std::uint8_t> Built = ReadFileBytes(Dir + "/built.zip");
+    // Failed: the entries were kept in memory until the archive was written. Each reaches the file when it is added,
+    // as the finished archive holds it, encrypted under the password.
+    for (std::size_t I = 0; I < Written.size(); ++I) {
+      EXPECT_GT(Written[I].size(), I == 0 ? 0 : Written[I - 1].size()) << I << " " << Password;
+      ASSERT_LE(Written[I].size(), Built.size());
+      EXPECT_TRUE(std::equal(Written[I].begin(), Written[I].end(), Built.begin())) << I << " " << Password;
+    }
     EXPECT_EQ(Layout(Built, Password.empty()), Layout(ReadFileBytes(Dir + "/files.zip"), Password.empty())) << Password;
     const TZipReader Reader(Dir + "/built.zip");
     ASSERT_EQ(Reader.EntryNames(), (std::vector<std::string>{"page_1.png", "page_2.png", "page_3.png", "page_4.png"}));
@@ -372,18 +386,104 @@ TEST(ZipFileArchive, AnArchiveBuiltEntryByEntryHoldsWhatTheArchiveOfTheSameFiles
 TEST(ZipFileArchive, AnArchiveBuiltEntryByEntryRefusesWhatItCannotHold)
 {
   const std::string Dir = orvantest::MakeTempFolder();
-  TZipArchiveBuilder Builder;
-  Builder.Add(Dir + "/a/page_1.png", Bytes("one"));
-  EXPECT_EQ(MessageOf([&] { Builder.Add(Dir + "/b/page_1.png", Bytes("two")); }),
-            "Duplicate entry \"page_1.png\" in archive \"<memory>\"");
-  EXPECT_EQ(MessageOf([&] { Builder.Add(Dir + "/b/", Bytes("two")); }),
-            "Cannot write archive \"<memory>\": no entry name in \"" + Dir + "/b/\"");
-  EXPECT_EQ(Builder.Count(), 1);
   EXPECT_EQ(MessageOf([&] {
-              Builder.WriteTo(Dir + "/no/such/x.zip");
+              TZipArchiveBuilder Nowhere(Dir + "/no/such/x.zip");
             }).rfind("Cannot write archive \"" + Dir + "/no/such/x.zip\": ", 0),
             0u);
   EXPECT_EQ(FolderListing(Dir), std::vector<std::string>{});
-  Builder.WriteTo(Dir + "/one.zip");
-  EXPECT_EQ(TZipReader(Dir + "/one.zip").ReadEntry("page_1.png", ""), Bytes("one"));
+  const std::string Archive = Dir + "/one.zip";
+  TZipArchiveBuilder Builder(Archive);
+  Builder.Add(Dir + "/a/page_1.png", Bytes("one"));
+  EXPECT_EQ(MessageOf([&] { Builder.Add(Dir + "/b/page_1.png", Bytes("two")); }),
+            "Duplicate entry \"page_1.png\" in archive \"" + Archive + "\"");
+  EXPECT_EQ(MessageOf([&] { Builder.Add(Dir + "/b/", Bytes("two")); }),
+            "Cannot write archive \"" + Archive + "\": no entry name in \"" + Dir + "/b/\"");
+  EXPECT_EQ(Builder.Count(), 1);
+  Builder.Finish();
+  EXPECT_EQ(TZipReader(Archive).ReadEntry("page_1.png", ""), Bytes("one"));
+  EXPECT_EQ(MessageOf([&] { Builder.Add(Dir + "/page_2.png", Bytes("two")); }),
+            "Cannot write archive \"" + Archive + "\": the archive is no longer open");
+  EXPECT_EQ(FolderListing(Dir), std::vector<std::string>{"one.zip"});
+}
+
+namespace {
+
+// Runs Action with the files this process writes limited to Bytes (a write past the limit fails).
+void WithFileSizeLimit(rlim_t Bytes, const std::function<void()>& Action)
+{
+  rlimit Old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
+  const auto OldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit Limited = Old;
+  Limited.rlim_cur = Bytes;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Limited), 0);
+  Action();
+  setrlimit(RLIMIT_FSIZE, &Old);
+  std::signal(SIGXFSZ, OldSignal);
+}
+
+} // namespace
+
+// An archive written entry by entry that is dropped unfinished or fails on the way leaves the archive it was to replace
+// as it was, and no temporary.
+TEST(ZipFileArchive, AnArchiveGivenUpLeavesTheOldOneWholeAndNoTemporary)
+{
+  std::string Noise(70000, '\0');
+  std::uint32_t Seed = 777;
+  for (char& C : Noise) {
+    Seed = Seed * 1103515245u + 12345u;
+    C = static_cast<char>(Seed >> 24);
+  }
+  const std::string TooLarge = "Cannot write archive \"@\": Cannot write file \"@\". File too large";
+  struct TCase
+  {
+    const char* Name;
+    std::function<std::string(TZipArchiveBuilder&)> Run; // the messages it ended with
+    std::string Messages;                                // '@' stands for the archive's name
+  };
+  const TCase Cases[] = {
+      {"nothing added", [](TZipArchiveBuilder&) { return std::string(); }, ""},
+      {"dropped unfinished",
+       [&](TZipArchiveBuilder& B) {
+         B.Add("page_1.png", Bytes(Noise));
+         B.Add("page_2.png", Bytes("second"));
+         return std::string();
+       },
+       ""},
+      {"an entry cannot be written",
+       [&](TZipArchiveBuilder& B) {
+         B.Add("page_1.png", Bytes("first"));
+         std::string Message;
+         WithFileSizeLimit(4096, [&] { Message = MessageOf([&] { B.Add("page_2.png", Bytes(Noise)); }); });
+         EXPECT_EQ(B.TempName(), "");
+         return Message + " / " + MessageOf([&] { B.Finish(); });
+       },
+       TooLarge + " / Cannot write archive \"@\": the archive is no longer open"},
+      {"the end cannot be written",
+       [&](TZipArchiveBuilder& B) {
+         B.Add("page_1.png", Bytes(Noise));
+         std::string Message;
+         WithFileSizeLimit(static_cast<rlim_t>(fs::file_size(B.TempName())),
+                           [&] { Message = MessageOf([&] { B.Finish(); }); });
+         return Message;
+       },
+       TooLarge},
+  };
+  for (const TCase& C : Cases) {
+    const std::string Dir = orvantest::MakeTempFolder();
+    const std::string Archive = Dir + "/pages.zip";
+    WriteFile(Archive, "old");
+    std::string Message;
+    {
+      TZipArchiveBuilder Builder(Archive, "pw");
+      EXPECT_EQ(FolderListing(Dir).size(), 2u) << C.Name;
+      Message = C.Run(Builder);
+    }
+    std::string Expected = C.Messages;
+    for (std::size_t At = Expected.find('@'); At != std::string::npos; At = Expected.find('@', At + Archive.size()))
+      Expected.replace(At, 1, Archive);
+    EXPECT_EQ(Message, Expected) << C.Name;
+    EXPECT_EQ(ReadFileText(Archive), "old") << C.Name;
+    EXPECT_EQ(FolderListing(Dir), std::vector<std::string>{"pages.zip"}) << C.Name;
+  }
 }
