@@ -1,6 +1,7 @@
 #include "Graphic.h"
 
 #include "graphics/QtGraphics.h"
+#include "graphics/Recording.h"
 #include "rtl/FileUtils.h"
 #include "rtl/Streams.h"
 #include "rtl/SysUtils.h"
@@ -171,8 +172,15 @@ void TBitmap::DrawOn(TCanvas& Canvas, const TRect& Dest) const
     return;
   // Drawing onto its own canvas reads a copy.
   QImage Source = Canvas.RasterImage() == &FSurface->Image() ? Image().copy() : Image();
+  QPainter& P = Canvas.DrawingPainter();
   if (FTransparent) {
     const QRgb Key = ToQColor(TransparentColor()).rgb();
+    // A painter open on the pixels can change them without a new cache key: then nothing is kept.
+    const bool Recorded = dynamic_cast<TRecordingDevice*>(P.device()) != nullptr && !FSurface->Painting();
+    if (Recorded && !FKeyed.Image.isNull() && FKeyed.From == Image().cacheKey() && FKeyed.Key == Key) {
+      P.drawImage(ToQRect(Dest), FKeyed.Image);
+      return;
+    }
     Source = Source.convertToFormat(QImage::Format_ARGB32);
     for (int Y = 0; Y < Source.height(); ++Y) {
       auto* Line = reinterpret_cast<QRgb*>(Source.scanLine(Y));
@@ -180,8 +188,9 @@ void TBitmap::DrawOn(TCanvas& Canvas, const TRect& Dest) const
         if ((Line[X] | 0xFF000000u) == Key)
           Line[X] = 0;
     }
+    if (Recorded)
+      FKeyed = {Source, Image().cacheKey(), Key};
   }
-  QPainter& P = Canvas.DrawingPainter();
   P.drawImage(ToQRect(Dest), Source);
 }
 

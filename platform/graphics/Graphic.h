@@ -120,6 +120,15 @@ private:
   TTransparentMode FTransparentMode = tmAuto;
   int32_t FDpiX;
   int32_t FDpiY;
+  // What a transparent bitmap last drew into a recording, its key colour left out, and the cache key of the pixels and
+  // the key colour it was made from: drawn again unchanged (no painter open on it), the recording shares it.
+  struct TKeyed
+  {
+    QImage Image;
+    qint64 From = 0;
+    QRgb Key = 0;
+  };
+  mutable TKeyed FKeyed;
   void UpdateCaps();
 };
 

@@ -40,6 +40,8 @@ public:
   // Ends the painter and replaces the image with one of AWidth x AHeight pixels of Fill in Format (as a QImage of
   // that size filled so), made when first asked for.
   void ResetBlank(int32_t AWidth, int32_t AHeight, QImage::Format Format, Qt::GlobalColor Fill);
+  // True while a painter is active on the image: its pixels may then change without a new cache key.
+  bool Painting() const { return FPainter != nullptr; }
   // Counts the painters begun, so that a canvas knows when its painter state is fresh.
   uint64_t Generation() const { return FGeneration; }
 

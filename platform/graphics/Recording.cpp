@@ -281,12 +281,14 @@ void TRecording::Play(QPainter& P) const
   P.setCompositionMode(QPainter::CompositionMode_SourceOver);
   P.setOpacity(1);
   const bool Recorded = dynamic_cast<TRecordingDevice*>(P.device()) != nullptr;
+  const bool Raster = P.paintEngine() != nullptr && P.paintEngine()->type() == QPaintEngine::Raster;
   const bool Shrunk = hairlines::Shrinks(World) && !Recorded;
   for (const TCommand& C : FCommands)
-    Play(P, C, World, Shrunk, Recorded);
+    Play(P, C, World, Shrunk, Recorded, Raster);
 }
 
-void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World, bool Shrunk, bool Recorded) const
+void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World, bool Shrunk, bool Recorded,
+                      bool Raster) const
 {
   const auto DrawPath = [&](const QPainterPath& Path) {
     if (Shrunk)
@@ -334,9 +336,9 @@ void TRecording::Play(QPainter& P, const TCommand& C, const QTransform& World, b
           [&](const TApart<TDrawPixmap>& K) { P.drawPixmap(K->Target, K->Pixmap, K->Source); },
           [&](const TApart<TDrawTiledPixmap>& K) { P.drawTiledPixmap(K->Target, K->Pixmap, K->Offset); },
           [&](const TApart<TDrawImage>& K) {
-            // Each drawing plays pixels of its own, as a picture reads each image back from its bytes: a
-            // document made from recordings that share one image holds it once for every drawing.
-            P.drawImage(K->Target, Recorded ? K->Image : K->Image.copy(), K->Source, K->Flags);
+            // On a document each drawing plays pixels of its own, as a picture reads each image back from its bytes:
+            // a document made from recordings that share one image holds it once for every drawing.
+            P.drawImage(K->Target, Recorded || Raster ? K->Image : K->Image.copy(), K->Source, K->Flags);
           },
           [&](const TApart<TDrawText>& Apart) {
             const TDrawText& K = *Apart;

@@ -10,7 +10,8 @@
 // bounding rectangle is the one a picture finds (pen widths widen outlines, clips cut what they hide; text adds
 // nothing). Lines of evenly spaced dashes are kept as such. Played smaller than recorded, or on a document, the picture
 // keeps its one-pixel lines one pixel of the target (graphics/Hairlines.h). An image is kept shared with whoever drew
-// it, and every play of it draws a copy of its own, as a picture reads each image back from its bytes. No errors.
+// it; every play of it on a document draws a copy of its own, as a picture reads each image back from its bytes. No
+// errors.
 
 #include <QLineF>
 #include <QPaintDevice>
@@ -127,7 +128,7 @@ private:
     QPixmap Pixmap;
     QPointF Offset;
   };
-  // The image is shared with whoever drew it; each play draws a copy of its own (see Play).
+  // The image is shared with whoever drew it; each play on a document draws a copy of its own (see Play).
   struct TDrawImage
   {
     QRectF Target;
@@ -160,8 +161,9 @@ private:
                    TDrawRect, TDrawPath, TDrawPolygon, TDrawPolygonF, TApart<TDrawPixmap>, TApart<TDrawTiledPixmap>,
                    TApart<TDrawImage>, TApart<TDrawText>, TApart<TDrawDashes>, TApart<TDrawRecording>>;
 
-  // Shrunk: the picture plays smaller than recorded on a target that is no recording; Recorded: the target is one.
-  void Play(QPainter& P, const TCommand& C, const QTransform& World, bool Shrunk, bool Recorded) const;
+  // Shrunk: the picture plays smaller than recorded on a target that is no recording; Recorded: the target is one;
+  // Raster: the target is pixels (an image, the screen), not a document.
+  void Play(QPainter& P, const TCommand& C, const QTransform& World, bool Shrunk, bool Recorded, bool Raster) const;
 
   std::vector<TCommand> FCommands;
   QRect FBounds;

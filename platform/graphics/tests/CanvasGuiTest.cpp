@@ -1,12 +1,14 @@
 #include "graphics/Graphic.h"
 #include "graphics/Metafile.h"
 #include "graphics/QtGraphics.h"
+#include "rtl/FileUtils.h"
 #include "rtl/Streams.h"
 #include "testing/TestEnvironment.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -589,6 +591,73 @@ TEST(Metafile, CanvasAnswersWithItsReferenceDeviceAndTextScalesWithTheGeometry)
   Screen.Canvas().StretchDraw(Rect(0, 0, Width / 2, 50), M);
   const TRect Ink = InkBounds(Screen.Canvas(), Width, 60);
   EXPECT_NEAR(Ink.Right, Width / 4, 4);
+}
+
+// A transparent bitmap drawn into a picture again unchanged shares the pixels it drew before; changed through its
+// canvas, before or while a painter is open on it, it draws what it holds now.
+TEST(Metafile, ABitmapDrawnAgainAfterItChangedPlaysItsNewPixels)
+{
+  QImage Red(10, 10, QImage::Format_RGB32);
+  Red.fill(Qt::red);
+  TBitmap B;
+  B.SetImage(Red);
+  B.SetTransparentColor(clWhite);
+  B.SetTransparent(true);
+  TMetafile M;
+  M.SetWidth(80);
+  M.SetHeight(10);
+  {
+    TMetafileCanvas C(M, nullptr);
+    C.Draw(0, 0, B);
+    C.Draw(20, 0, B);
+    B.Canvas().Brush().SetColor(clBlue);
+    B.Canvas().FillRect(Rect(0, 0, 10, 10));
+    C.Draw(40, 0, B);
+    B.Canvas().Brush().SetColor(clLime);
+    B.Canvas().FillRect(Rect(0, 0, 10, 10));
+    C.Draw(60, 0, B);
+  }
+  TBitmap Played;
+  Played.SetSize(80, 10);
+  Played.Canvas().Draw(0, 0, M);
+  EXPECT_EQ(Played.Canvas().Pixel(5, 5), clRed);
+  EXPECT_EQ(Played.Canvas().Pixel(25, 5), clRed);
+  EXPECT_EQ(Played.Canvas().Pixel(45, 5), clBlue);
+  EXPECT_EQ(Played.Canvas().Pixel(65, 5), clLime);
+}
+
+// A document made from a picture holds an image once for every drawing of it, as a picture plays each image from
+// bytes of its own, though the recording keeps the pixels shared.
+TEST(Metafile, ADocumentHoldsAnImageDrawnTwiceTwice)
+{
+  QImage Pattern(8, 8, QImage::Format_RGB32);
+  for (int Y = 0; Y < 8; ++Y)
+    for (int X = 0; X < 8; ++X)
+      Pattern.setPixel(X, Y, qRgb(X * 30, Y * 30, 90));
+  TBitmap B;
+  B.SetImage(Pattern);
+  TMetafile M;
+  M.SetWidth(40);
+  M.SetHeight(10);
+  {
+    TMetafileCanvas C(M, nullptr);
+    C.Draw(0, 0, B);
+    C.Draw(20, 0, B);
+  }
+  const std::string Pdf = orvantest::MakeTempFolder("metafile-images") + "/twice.pdf";
+  {
+    QPdfWriter Writer(QString::fromStdString(Pdf));
+    QPainter P(&Writer);
+    TCanvas C(&P, TDeviceCaps::Make(400, 100, 1200, 1200, TDeviceKind::dkPrinter));
+    C.StretchDraw(Rect(0, 0, 400, 100), M);
+    C.Detach();
+  }
+  const std::vector<uint8_t> Bytes = ReadFileBytes(Pdf);
+  const std::string Text(Bytes.begin(), Bytes.end());
+  size_t Images = 0;
+  for (size_t At = Text.find("/Subtype /Image"); At != std::string::npos; At = Text.find("/Subtype /Image", At + 1))
+    ++Images;
+  EXPECT_EQ(Images, 2u);
 }
 
 // A recording without a frame takes its bounds as the frame, once asked; a later recording keeps that frame.
