@@ -100,8 +100,6 @@ TEST(Recording, PlaysWhatAPictureOfTheSameDrawingPlays)
   }
 }
 
-// Drawn onto a metafile canvas, a metafile is one command of the outer recording, under the canvas's clip and the
-// place it is stretched to, and what follows it still draws over it.
 // A recording played on a painter left with other hints, opacity, composition or background drew with them: what the
 // recording never set came from the target.
 TEST(Recording, APlayStartsFromAPaintersDefaultsWhateverStateTheTargetWasLeftIn)
@@ -128,6 +126,8 @@ TEST(Recording, APlayStartsFromAPaintersDefaultsWhateverStateTheTargetWasLeftIn)
   EXPECT_EQ(Played, Expected);
 }
 
+// Drawn onto a metafile canvas, a metafile is one command of the outer recording, under the canvas's clip and the
+// place it is stretched to, and what follows it still draws over it.
 TEST(Recording, MetafileOnAMetafileCanvasIsKeptByReference)
 {
   TMetafile Inner;
