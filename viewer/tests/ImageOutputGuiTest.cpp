@@ -310,7 +310,8 @@ TEST_F(ImageOutput, AStreamSaveNeedsTheStreamInTheRunsAttributes)
   EXPECT_TRUE(PageFolders().empty());
 }
 
-// A save that fails at its second page leaves the old archive as it was and no temporary.
+// A save that fails at its second page, when the archive's temporary already holds the first, leaves the old archive as
+// it was and no temporary.
 TEST_F(ImageOutput, ASaveFailingAtItsSecondPageLeavesTheOldArchiveWhole)
 {
   TppReport& Template = M->Need<TppReport>("rpt13LeadReport_");
