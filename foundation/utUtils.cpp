@@ -221,10 +221,12 @@ std::string GetUserTempFolder()
   return RunFolder.Get(Folder) + "/";
 }
 
-void RemoveUserTempFolders(const std::string& NamePrefix)
+namespace {
+// Calls Act with the temporary folder base (open) and the name of each of this user's folders in it whose name Wanted
+// accepts; links are not followed. Failures are ignored.
+void ForEachOwnTempFolder(const std::function<bool(std::string_view Name)>& Wanted,
+                          const std::function<void(int BaseFd, const std::string& Name)>& Act)
 {
-  if (NamePrefix.empty())
-    return;
   const std::string Base = TempFolderBase();
   const int Fd = ::open(Base.empty() ? "/" : Base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Fd < 0)
@@ -236,11 +238,20 @@ void RemoveUserTempFolders(const std::string& NamePrefix)
   }
   std::vector<std::string> Names;
   while (const dirent* Entry = ::readdir(Dir))
-    if (std::string_view(Entry->d_name).starts_with(NamePrefix) && IsOwnFolderAt(Fd, Entry->d_name))
+    if (Wanted(Entry->d_name) && IsOwnFolderAt(Fd, Entry->d_name))
       Names.emplace_back(Entry->d_name);
   for (const std::string& Name : Names)
-    RemoveTreeAt(Fd, Name.c_str());
+    Act(Fd, Name);
   ::closedir(Dir);
+}
+} // namespace
+
+void RemoveUserTempFolders(const std::string& NamePrefix)
+{
+  if (NamePrefix.empty())
+    return;
+  ForEachOwnTempFolder([&](std::string_view Name) { return Name.starts_with(NamePrefix); },
+                       [](int BaseFd, const std::string& Name) { RemoveTreeAt(BaseFd, Name.c_str()); });
 }
 
 void CleanUserTempFolders(const std::function<void(const std::string& Folder)>& Clean)
@@ -248,25 +259,12 @@ void CleanUserTempFolders(const std::function<void(const std::string& Folder)>& 
   const std::string Base = TempFolderBase();
   const std::string Own = UserTempFolderName();
   const std::string RunPrefix = Own + "-";
-  const int Fd = ::open(Base.empty() ? "/" : Base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (Fd < 0)
-    return;
-  DIR* Dir = ::fdopendir(Fd);
-  if (Dir == nullptr) {
-    ::close(Fd);
-    return;
-  }
-  std::vector<std::string> Names;
-  while (const dirent* Entry = ::readdir(Dir))
-    if ((Entry->d_name == Own || std::string_view(Entry->d_name).starts_with(RunPrefix)) &&
-        IsOwnFolderAt(Fd, Entry->d_name))
-      Names.emplace_back(Entry->d_name);
-  for (const std::string& Name : Names) {
-    Clean(Base + "/" + Name + "/");
-    if (Name != Own)
-      RemoveUnusedRunFolderAt(Fd, Name.c_str());
-  }
-  ::closedir(Dir);
+  ForEachOwnTempFolder([&](std::string_view Name) { return Name == Own || Name.starts_with(RunPrefix); },
+                       [&](int BaseFd, const std::string& Name) {
+                         Clean(Base + "/" + Name + "/");
+                         if (Name != Own)
+                           RemoveUnusedRunFolderAt(BaseFd, Name.c_str());
+                       });
 }
 
 std::string GetCompanyTempFolder() { return GetUserTempFolder() + FolderWord + "/"; }
