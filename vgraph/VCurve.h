@@ -541,8 +541,9 @@ private:
   // Reads one BufferBlob (a plain one when Plain) from Stream into Buffer; false when the blob is there but could not
   // be read.
   bool ReadBlob(TDbVBuffer& Buffer, TMemoryStream& Stream, bool Plain);
-  // The field for WriteValues and WriteValuesDeferred, its dataset put into edit state; nullptr without one.
-  TBlobField* FieldToWrite();
+  // For WriteValues and WriteValuesDeferred: puts the linked field's dataset into edit state and calls Write with the
+  // field, marked as being written; false without a linked field or while the field is being read.
+  bool WriteField(const std::function<void(TBlobField& Blob)>& Write);
   void AlignSettings();
   // After an unreadable blob: both buffers empty and set up as the curve's own settings say.
   void RestoreBuffers();

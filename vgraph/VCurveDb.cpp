@@ -254,45 +254,37 @@ void TDbVCurve::UnLockRePaint(bool ToPaint, int32_t aFlag)
 
 // --- writing
 
-TBlobField* TDbVCurve::FieldToWrite()
+bool TDbVCurve::WriteField(const std::function<void(TBlobField& Blob)>& Write)
 {
   TField* F = LinkedField();
   if (F == nullptr || F->Tag() == BlobFieldReadingTag)
-    return nullptr;
+    return false;
   auto* Blob = dynamic_cast<TBlobField*>(F);
   if (Blob == nullptr)
     throw EVCurveException(VCurveNotBlobText);
-  return Blob;
-}
-
-bool TDbVCurve::WriteValues()
-{
-  TBlobField* Blob = FieldToWrite();
-  if (Blob == nullptr)
-    return false;
   // The tag is set before the edit starts, so that the record change of the edit does not read the field over
   // the values about to be written.
   const TFieldTagGuard Tag(*Blob, BlobFieldWritingTag);
   TDataSet* DS = Blob->DataSet();
   if (DS != nullptr && !IsEditState(DS->State()))
     DS->Edit();
-  TMemoryStream Stream;
-  FXValues->BWrite(&Stream, 0, Blob);
-  FYValues->BWrite(&Stream, 0, Blob);
+  Write(*Blob);
   return true;
+}
+
+bool TDbVCurve::WriteValues()
+{
+  return WriteField([&](TBlobField& Blob) {
+    TMemoryStream Stream;
+    FXValues->BWrite(&Stream, 0, &Blob);
+    FYValues->BWrite(&Stream, 0, &Blob);
+  });
 }
 
 bool TDbVCurve::WriteValuesDeferred()
 {
-  TBlobField* Blob = FieldToWrite();
-  if (Blob == nullptr)
-    return false;
-  const TFieldTagGuard Tag(*Blob, BlobFieldWritingTag);
-  TDataSet* DS = Blob->DataSet();
-  if (DS != nullptr && !IsEditState(DS->State()))
-    DS->Edit();
-  Blob->SetBlobSource(std::make_shared<TDeferredLeadBlob>(*FXValues, *FYValues));
-  return true;
+  return WriteField(
+      [&](TBlobField& Blob) { Blob.SetBlobSource(std::make_shared<TDeferredLeadBlob>(*FXValues, *FYValues)); });
 }
 
 void TDbVCurve::WriteValuesToStream(TMemoryStream& AStream)

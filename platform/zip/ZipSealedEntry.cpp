@@ -1,5 +1,6 @@
 #include "ZipSealedEntry.h"
 
+#include "ZipBytes.h"
 #include "ZipCipher.h"
 #include "rtl/SysUtils.h"
 
@@ -12,6 +13,10 @@
 #include <zlib.h>
 
 namespace {
+using zip_bytes::Get16;
+using zip_bytes::Get32;
+using zip_bytes::Put16;
+using zip_bytes::Put32;
 
 constexpr std::uint32_t LocalSignature = 0x04034b50;
 constexpr std::uint32_t DescriptorSignature = 0x08074b50;
@@ -43,26 +48,6 @@ constexpr std::uint64_t DeflateExpansion = 1032;
 // Room for the archive of an entry up to this size is kept by each thread from one entry to the next, so that writing
 // entries one after another does not touch fresh memory each time.
 constexpr std::size_t KeptRoom = std::size_t(4) << 20;
-
-void Put16(std::uint8_t* P, std::uint16_t V)
-{
-  P[0] = static_cast<std::uint8_t>(V);
-  P[1] = static_cast<std::uint8_t>(V >> 8);
-}
-
-void Put32(std::uint8_t* P, std::uint32_t V)
-{
-  for (int I = 0; I < 4; ++I)
-    P[I] = static_cast<std::uint8_t>(V >> (8 * I));
-}
-
-std::uint16_t Get16(const std::uint8_t* P) { return static_cast<std::uint16_t>(P[0] | P[1] << 8); }
-
-std::uint32_t Get32(const std::uint8_t* P)
-{
-  return static_cast<std::uint32_t>(P[0]) | static_cast<std::uint32_t>(P[1]) << 8 |
-         static_cast<std::uint32_t>(P[2]) << 16 | static_cast<std::uint32_t>(P[3]) << 24;
-}
 
 // The MS-DOS time and date of now in local time, as the library stamps a new entry.
 void DosNow(std::uint16_t& Time, std::uint16_t& Date)

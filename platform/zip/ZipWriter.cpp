@@ -1,5 +1,6 @@
 #include "ZipWriter.h"
 
+#include "ZipBytes.h"
 #include "ZipEntryName.h"
 #include "ZipFileSource.h"
 #include "ZipLibzip.h"
@@ -16,6 +17,10 @@
 using namespace zip_detail;
 
 namespace {
+using zip_bytes::Get16;
+using zip_bytes::Get32;
+using zip_bytes::Put16;
+using zip_bytes::Put32;
 
 [[noreturn]] void Fail(const std::string& Msg) { throw EZipArchiveError(Msg); }
 
@@ -213,26 +218,6 @@ constexpr std::uint32_t CentralSignature = 0x02014b50;
 constexpr std::uint32_t EndSignature = 0x06054b50;
 constexpr std::size_t CentralHeaderSize = 46;
 constexpr std::size_t EndSize = 22;
-
-std::uint16_t Get16(const std::uint8_t* P) { return static_cast<std::uint16_t>(P[0] | P[1] << 8); }
-
-std::uint32_t Get32(const std::uint8_t* P)
-{
-  return static_cast<std::uint32_t>(P[0]) | static_cast<std::uint32_t>(P[1]) << 8 |
-         static_cast<std::uint32_t>(P[2]) << 16 | static_cast<std::uint32_t>(P[3]) << 24;
-}
-
-void Put16(std::uint8_t* P, std::uint16_t V)
-{
-  P[0] = static_cast<std::uint8_t>(V);
-  P[1] = static_cast<std::uint8_t>(V >> 8);
-}
-
-void Put32(std::uint8_t* P, std::uint32_t V)
-{
-  for (int I = 0; I < 4; ++I)
-    P[I] = static_cast<std::uint8_t>(V >> (8 * I));
-}
 
 } // namespace
 

@@ -126,6 +126,15 @@ std::vector<std::uint8_t> Sealed(const std::vector<std::uint8_t>& Data, std::opt
   return sealedarchives::Seal(Data, Password, S);
 }
 
+// An archive read for one entry with a password, up to a size.
+struct TCase
+{
+  const char* What;
+  std::vector<std::uint8_t> Archive;
+  std::string Entry;
+  std::string Password;
+  std::uint64_t MaxSize;
+};
 } // namespace
 
 TEST(ZipSealedEntry, IsTheLibrarysArchiveButForTheRandomHeader)
@@ -225,14 +234,6 @@ TEST(ZipSealedEntry, ItsSizeIsAnsweredOnlyForAnEntryThatPassesItsChecks)
   const std::vector<std::uint8_t> Data(40000, 7);
   EXPECT_EQ(SealedEntrySize(Sealed(Data), Name, Password, 1 << 30), Data.size());
   EXPECT_EQ(SealedEntrySize(Stored(Data), "zip BUFFER", Password, 1 << 30), Data.size());
-  struct TCase
-  {
-    const char* What;
-    std::vector<std::uint8_t> Archive;
-    std::string Entry;
-    std::string Password;
-    std::uint64_t MaxSize;
-  };
   const TCase Cases[] = {
       {"32 MiB from 100 deflated bytes", Sealed(std::vector<std::uint8_t>(100, 1), {}, 32u << 20), Name, Password,
        1 << 30},
@@ -260,14 +261,6 @@ TEST(ZipSealedEntry, LeavesToTheLibraryWhatItCannotVouchFor)
   Trailing.push_back(0);
   const std::vector<std::uint8_t> Cut(Archive.begin(), Archive.end() - 1);
   std::vector<std::uint8_t> Two = ZipBytesAsEntry(Data, Name);
-  struct TCase
-  {
-    const char* What;
-    std::vector<std::uint8_t> Archive;
-    std::string Entry;
-    std::string Password;
-    std::uint64_t MaxSize;
-  };
   const std::vector<TCase> Cases = {
       {"wrong password", Archive, Name, "r&W5n*k9", 1 << 30},
       {"no password", Archive, Name, "", 1 << 30},
