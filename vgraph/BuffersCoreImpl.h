@@ -34,6 +34,30 @@ inline long double LoadExtended(const uint8_t* P)
 
 inline void SaveExtended(uint8_t* P, long double V) { std::memcpy(P, &V, 10); }
 
+// The first places of the smallest and of the largest of Count (at least one) small integers at Data, as the extremes
+// rule finds them element by element (every such value lies within the empty extremes).
+template <class T> void SmallIntegerExtremes(const uint8_t* Data, int32_t Count, TVMaxMin& Min, TVMaxMin& Max)
+{
+  static_assert(sizeof(T) <= 2);
+  T Lo = Load<T>(Data);
+  T Hi = Lo;
+  int32_t LoAt = 0;
+  int32_t HiAt = 0;
+  for (int32_t I = 1; I < Count; ++I) {
+    const T V = Load<T>(Data + static_cast<size_t>(I) * sizeof(T));
+    if (V < Lo) {
+      Lo = V;
+      LoAt = I;
+    }
+    if (V > Hi) {
+      Hi = V;
+      HiAt = I;
+    }
+  }
+  Min = TVMaxMin{static_cast<long double>(Lo), 0, LoAt};
+  Max = TVMaxMin{static_cast<long double>(Hi), 0, HiAt};
+}
+
 // Two's complement cut to the low bits of T.
 template <class T> T Cut(int64_t V)
 {
@@ -299,6 +323,13 @@ template <class Policy> void TBufferCore<Policy>::RecalcMinMax()
   GlobalChanged();
   EmptyMinMax();
   MinMaxChanged = false;
+  if (FCount > 0 && (FDataType == btSmallInt || FDataType == btShortInt)) {
+    if (FDataType == btSmallInt)
+      buffers_detail::SmallIntegerExtremes<int16_t>(Element(0), FCount, FMin, FMax);
+    else
+      buffers_detail::SmallIntegerExtremes<int8_t>(Element(0), FCount, FMin, FMax);
+    return;
+  }
   try {
     for (int32_t I = 0; I < FCount; ++I)
       UpdateMinMax(I);

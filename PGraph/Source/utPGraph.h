@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TPCustomMarker;
@@ -207,9 +208,11 @@ private:
   // Each sample's segment from the one before: its row, the title where the zero line moves, the segment unless it
   // repeats the last one.
   void WalkSegments(TCanvas& C, TSegmentWalk& K, int32_t Start, int32_t End);
-  // Without wrapping, once the title is drawn: the segments of samples From..End on, the one before ending at PX, PY;
-  // Last is the segment last drawn.
-  void JoinStraight(TSegmentWalk& K, int32_t From, int32_t End, int32_t PX, int32_t PY, const int32_t* Last);
+  // Once the title is drawn, on one zero line and one clip: the segments of samples From..End on, each at DX from its
+  // column, while their columns lie within Columns; the one before ending at PX, PY. Last is the segment last drawn,
+  // updated. The first sample not walked.
+  int32_t JoinStraight(TSegmentWalk& K, int32_t From, int32_t End, int32_t DX, std::pair<int64_t, int64_t> Columns,
+                       int32_t PX, int32_t PY, int32_t* Last);
   // With wrapping: the zero line and clip of logical row R, kept as the row's ZoneRect.
   void EnterWrappedRow(TSegmentWalk& K, int32_t R);
   // The clip reset and dragged markers of S hidden; the next series may draw.

@@ -436,6 +436,17 @@ std::shared_ptr<const TSampleColumns> SampleColumns(double UnitXFactor, int32_t 
   Kept = std::move(Columns);
   return Kept;
 }
+
+// The columns C that fall in wrapped row V, C / W == V (W > 0).
+std::pair<int64_t, int64_t> RowColumns(int32_t V, int32_t W)
+{
+  const int64_t Start = int64_t{V} * W;
+  if (V > 0)
+    return {Start, Start + W - 1};
+  if (V < 0)
+    return {Start - (W - 1), Start};
+  return {-(int64_t{W} - 1), int64_t{W} - 1};
+}
 } // namespace
 
 // One call of DrawSegments: the series, where its trace lies on the drawing area, and the run of joined segments.
@@ -561,8 +572,9 @@ void TPGraph::WalkSegments(TCanvas& C, TSegmentWalk& K, int32_t Start, int32_t E
     if (J != 0) {
       int32_t X1 = 0;
       int32_t X2 = 0;
+      int32_t V = 0;
       if (FWrapping) {
-        const int32_t V = XC / K.W;
+        V = XC / K.W;
         if (V > LargestV) {
           LargestV = V;
           // A last sample exactly at a row's end falls in a row the series does not have.
@@ -602,8 +614,16 @@ void TPGraph::WalkSegments(TCanvas& C, TSegmentWalk& K, int32_t Start, int32_t E
         }
         if (!FWrapping && K.Joined != nullptr) {
           // The zero line and the clip stay as they are now: the rest is a plain walk.
-          JoinStraight(K, J + 1, End, X2, Y2, Last);
+          JoinStraight(K, J + 1, End, K.X0 - K.HS, {INT32_MIN, INT32_MAX}, X2, Y2, Last);
           return;
+        }
+        if (K.Joined != nullptr) {
+          // So they do up to the row's end: the samples whose columns fall in this row are a plain walk.
+          const int32_t Next = JoinStraight(K, J + 1, End, K.X0 - K.W * V, RowColumns(V, K.W), X2, Y2, Last);
+          if (Next > J + 1) {
+            J = Next - 1;
+            XC = K.Columns->At(J);
+          }
         }
       }
     }
@@ -612,23 +632,23 @@ void TPGraph::WalkSegments(TCanvas& C, TSegmentWalk& K, int32_t Start, int32_t E
   }
 }
 
-void TPGraph::JoinStraight(TSegmentWalk& K, int32_t From, int32_t End, int32_t PX, int32_t PY, const int32_t* Last)
+int32_t TPGraph::JoinStraight(TSegmentWalk& K, int32_t From, int32_t End, int32_t DX,
+                              std::pair<int64_t, int64_t> Columns, int32_t PX, int32_t PY, int32_t* Last)
 {
   if (From > End)
-    return;
+    return From;
   // Everything the walk reads is held here, so that the points it appends do not make it read them again.
   const TPStructure& St = *FStructure;
   std::vector<TPoint>& Run = *K.Joined;
   const TRect A = K.A;
   const TRect Clip = K.Clip;
-  const int32_t DX = K.X0 - K.HS;
   const int32_t Base = K.T + K.M;
   const int32_t Width = K.P.Width();
   const int32_t N = K.N;
   const double OneMv = K.S.OneMvRange;
-  const TSampleColumns& Columns = *K.Columns;
-  const int32_t* Column = Columns.Direct ? nullptr : Columns.X.data();
-  const int32_t ColumnFrom = Columns.From;
+  const TSampleColumns& Table = *K.Columns;
+  const int32_t* Column = Table.Direct ? nullptr : Table.X.data();
+  const int32_t ColumnFrom = Table.From;
   // 16-bit samples are read in place; others convert one by one.
   TBuffer& Values = K.S.YValues();
   const uint8_t* Samples =
@@ -641,7 +661,10 @@ void TPGraph::JoinStraight(TSegmentWalk& K, int32_t From, int32_t End, int32_t P
   Run.reserve(Run.size() + static_cast<size_t>(std::min(End - From + 1, TSampleColumns::MaxTable)));
   const auto Walk = [&](const auto& XOf, const auto& HeightOf) {
     for (int32_t J = From; J <= End; ++J) {
-      const int32_t X = DX + XOf(J);
+      const int32_t Col = XOf(J);
+      if (Col < Columns.first || Col > Columns.second)
+        return J;
+      const int32_t X = DX + Col;
       const int32_t Y = Base - HeightOf(J);
       // A segment that repeats the last one (a point that stays put) is not drawn again.
       if (PX == L[0] && PY == L[1] && X == L[2] && Y == L[3])
@@ -661,6 +684,7 @@ void TPGraph::JoinStraight(TSegmentWalk& K, int32_t From, int32_t End, int32_t P
       PInArea = InArea;
       PInClip = InClip;
     }
+    return End + 1;
   };
   const auto TableColumn = [&](int32_t J) { return Column[J - ColumnFrom]; };
   const auto StoredHeight = [&](int32_t J) {
@@ -668,11 +692,12 @@ void TPGraph::JoinStraight(TSegmentWalk& K, int32_t From, int32_t End, int32_t P
     std::memcpy(&V, Samples + static_cast<size_t>(J - From) * sizeof V, sizeof V);
     return St.SampleToPxlY(V, OneMv, N);
   };
-  if (Column != nullptr && Samples != nullptr) {
-    Walk(TableColumn, StoredHeight);
-    return;
-  }
-  Walk([&](int32_t J) { return Columns.At(J); }, [&](int32_t J) { return St.RealSmallIntToPxlY(K.S, J, N); });
+  const int32_t Next =
+      Column != nullptr && Samples != nullptr
+          ? Walk(TableColumn, StoredHeight)
+          : Walk([&](int32_t J) { return Table.At(J); }, [&](int32_t J) { return St.RealSmallIntToPxlY(K.S, J, N); });
+  std::copy(L, L + 4, Last);
+  return Next;
 }
 
 void TPGraph::EnterWrappedRow(TSegmentWalk& K, int32_t R)

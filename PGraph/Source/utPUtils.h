@@ -34,9 +34,10 @@ inline int32_t Nearest(double X)
 {
   if (std::isnan(X))
     return 0;
-  // Far beyond any drawing; keeps the rounding inside its range. llrint rounds halves to even, as Round does.
+  // Far beyond any drawing; keeps the rounding inside its range. rint rounds halves to even, as Round does, and is
+  // made inline where llrint is a library call.
   X = std::clamp(X, -9.0e18, 9.0e18);
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(std::llrint(X))));
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(std::rint(X)))));
 }
 
 // Whether the processor has the MMX instructions; MmxPresent holds the answer taken at start-up.

@@ -408,9 +408,20 @@ void TCanvas::Polyline(const TPoint* Points, size_t Count)
       DrawLine(P, Pixels ? &*Pixels : nullptr, Points[I - 1], Points[I]);
     return;
   }
+  const double Offset = PenOffset(FPen);
+  if (Offset == 0 && dynamic_cast<TRecordingDevice*>(P.device()) != nullptr) {
+    // A recording keeps whole points as they are.
+    thread_local std::vector<QPoint> Whole;
+    Whole.resize(Count);
+    for (size_t I = 0; I < Count; ++I)
+      Whole[I] = QPoint(Points[I].X, Points[I].Y);
+    P.drawPolyline(Whole.data(), static_cast<int>(std::min<size_t>(Count, INT_MAX)));
+    if (Whole.capacity() > KeptPolylinePoints)
+      std::vector<QPoint>().swap(Whole);
+    return;
+  }
   // The points go through a buffer kept for the next line: a lead's trace is one polyline after another.
   thread_local std::vector<QPointF> Moved;
-  const double Offset = PenOffset(FPen);
   Moved.resize(Count);
   for (size_t I = 0; I < Count; ++I)
     Moved[I] = QPointF(Points[I].X + Offset, Points[I].Y + Offset);

@@ -1,23 +1,33 @@
 #include "PackedPoints.h"
 
-#include <cmath>
+#include <algorithm>
 #include <limits>
 
 namespace packedpoints {
 namespace {
-bool Whole32(double V)
+// The most bytes a point takes: the marker and two varints of steps between 32-bit coordinates (35 bits each).
+constexpr size_t MaxPointBytes = 11;
+// Room for a trace of up to about 95,000 points is kept from one trace to the next.
+constexpr size_t KeptRoom = size_t{1} << 20;
+
+// V as a 32-bit integer, when it is a whole number within that range.
+bool Whole32(double V, int64_t& N)
 {
-  return V >= std::numeric_limits<int32_t>::min() && V <= std::numeric_limits<int32_t>::max() && V == std::trunc(V);
+  if (!(V >= std::numeric_limits<int32_t>::min() && V <= std::numeric_limits<int32_t>::max()))
+    return false;
+  N = static_cast<int32_t>(V);
+  return static_cast<double>(N) == V;
 }
 
-void PutVarint(std::vector<uint8_t>& Bytes, int64_t Value)
+uint8_t* PutVarint(uint8_t* At, int64_t Value)
 {
   auto Zigzag = (static_cast<uint64_t>(Value) << 1) ^ static_cast<uint64_t>(Value >> 63);
   while (Zigzag >= 0x80) {
-    Bytes.push_back(static_cast<uint8_t>(Zigzag | 0x80));
+    *At++ = static_cast<uint8_t>(Zigzag | 0x80);
     Zigzag >>= 7;
   }
-  Bytes.push_back(static_cast<uint8_t>(Zigzag));
+  *At++ = static_cast<uint8_t>(Zigzag);
+  return At;
 }
 
 int64_t GetVarint(const uint8_t*& At)
@@ -31,34 +41,61 @@ int64_t GetVarint(const uint8_t*& At)
   }
   return static_cast<int64_t>(Zigzag >> 1) ^ -static_cast<int64_t>(Zigzag & 1);
 }
-} // namespace
 
-bool Pack(const QPointF* Points, int Count, std::vector<uint8_t>& Bytes)
+// The bytes of Count points, each read by Read(I, X, Y), or none when Read refuses one. They are written into room
+// kept by the thread for the next trace and copied out at their size.
+template <class TRead> std::optional<std::vector<uint8_t>> PackWith(int Count, const TRead& Read)
 {
-  Bytes.clear();
+  thread_local std::vector<uint8_t> Room;
+  const size_t Needed = static_cast<size_t>(std::max(Count, 0)) * MaxPointBytes;
+  if (Room.size() < Needed)
+    Room.resize(Needed);
+  uint8_t* At = Room.data();
   int64_t X = 0;
   int64_t Y = 0;
+  bool Whole = true;
   for (int I = 0; I < Count; ++I) {
-    const QPointF& Q = Points[I];
-    if (!Whole32(Q.x()) || !Whole32(Q.y())) {
-      Bytes.clear();
-      return false;
+    int64_t NX = 0;
+    int64_t NY = 0;
+    if (!Read(I, NX, NY)) {
+      Whole = false;
+      break;
     }
-    const auto NX = static_cast<int64_t>(Q.x());
-    const auto NY = static_cast<int64_t>(Q.y());
     const int64_t DX = NX - X;
     const int64_t DY = NY - Y;
     if (DX >= -7 && DX <= 7 && DY >= -8 && DY <= 7) {
-      Bytes.push_back(static_cast<uint8_t>((DX + 8) << 4 | (DY + 8)));
+      *At++ = static_cast<uint8_t>((DX + 8) << 4 | (DY + 8));
     } else {
-      Bytes.push_back(0);
-      PutVarint(Bytes, DX);
-      PutVarint(Bytes, DY);
+      *At++ = 0;
+      At = PutVarint(PutVarint(At, DX), DY);
     }
     X = NX;
     Y = NY;
   }
-  return true;
+  std::optional<std::vector<uint8_t>> Bytes;
+  if (Whole)
+    Bytes.emplace(Room.data(), At);
+  // A very long trace does not keep its room.
+  if (Room.size() > KeptRoom)
+    std::vector<uint8_t>().swap(Room);
+  return Bytes;
+}
+} // namespace
+
+std::optional<std::vector<uint8_t>> Pack(const QPointF* Points, int Count)
+{
+  return PackWith(Count, [Points](int I, int64_t& X, int64_t& Y) {
+    return Whole32(Points[I].x(), X) && Whole32(Points[I].y(), Y);
+  });
+}
+
+std::vector<uint8_t> Pack(const QPoint* Points, int Count)
+{
+  return *PackWith(Count, [Points](int I, int64_t& X, int64_t& Y) {
+    X = Points[I].x();
+    Y = Points[I].y();
+    return true;
+  });
 }
 
 QPolygonF Unpack(const std::vector<uint8_t>& Bytes, int Count)

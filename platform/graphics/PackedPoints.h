@@ -6,16 +6,19 @@
 // takes a zero byte and then dx and dy as zigzag varints. Packing takes points whose coordinates are whole numbers
 // within 32 bits; unpacking gives the same points back. No errors: Pack refuses other points by its answer.
 
+#include <QPoint>
 #include <QPointF>
 #include <QPolygonF>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace packedpoints {
 
-// Packs Count points into Bytes (replacing what it held); false, with Bytes empty, when a coordinate is not a whole
-// number within 32 bits.
-bool Pack(const QPointF* Points, int Count, std::vector<uint8_t>& Bytes);
+// The bytes of Count points; none when a coordinate is not a whole number within 32 bits.
+std::optional<std::vector<uint8_t>> Pack(const QPointF* Points, int Count);
+// The bytes of Count points of whole numbers.
+std::vector<uint8_t> Pack(const QPoint* Points, int Count);
 // The Count points Bytes holds (made by Pack).
 QPolygonF Unpack(const std::vector<uint8_t>& Bytes, int Count);
 

@@ -26,7 +26,7 @@ int DefaultDpiY()
 }
 
 // The bounding rectangle of Count points, as QPolygonF::boundingRect gives it, without copying them.
-QRectF PointsBounds(const QPointF* Points, int Count)
+template <class TPoint> QRectF PointsBounds(const TPoint* Points, int Count)
 {
   if (Count <= 0)
     return QRectF(0, 0, 0, 0);
@@ -148,18 +148,28 @@ public:
 
   void drawPolygon(const QPointF* Points, int Count, PolygonDrawMode Mode) override
   {
-    // Whole numbers are packed, checked as they go; the buffer is kept for the next polygon.
-    thread_local std::vector<uint8_t> Packed;
-    if (Count > 0 && packedpoints::Pack(Points, Count, Packed)) {
-      FRecording->FCommands.emplace_back(
-          TRecording::TDrawPolygon{std::vector<uint8_t>(Packed.begin(), Packed.end()), Count, Mode});
+    // Whole numbers are packed, checked as they go.
+    std::optional<std::vector<uint8_t>> Packed;
+    if (Count > 0)
+      Packed = packedpoints::Pack(Points, Count);
+    if (Packed) {
+      FRecording->FCommands.emplace_back(TRecording::TDrawPolygon{std::move(*Packed), Count, Mode});
     } else {
       QPolygonF Polygon(Count);
       std::copy(Points, Points + Count, Polygon.begin());
       FRecording->FCommands.emplace_back(TRecording::TDrawPolygonF{std::move(Polygon), Mode});
     }
-    if (Packed.capacity() > KeptPackedBytes)
-      std::vector<uint8_t>().swap(Packed);
+    AddBounds(*painter(), PointsBounds(Points, Count), true);
+  }
+
+  // Points of whole numbers are recorded as those of the same values in floating point would be.
+  void drawPolygon(const QPoint* Points, int Count, PolygonDrawMode Mode) override
+  {
+    if (Count <= 0) {
+      QPaintEngine::drawPolygon(Points, Count, Mode);
+      return;
+    }
+    FRecording->FCommands.emplace_back(TRecording::TDrawPolygon{packedpoints::Pack(Points, Count), Count, Mode});
     AddBounds(*painter(), PointsBounds(Points, Count), true);
   }
 
@@ -223,7 +233,6 @@ public:
   QRect Bounds() const { return FRecording->FBounds; }
 
 private:
-  static constexpr size_t KeptPackedBytes = size_t{1} << 16;
 
   template <class T> static TRecording::TApart<T> Apart(T&& Command)
   {

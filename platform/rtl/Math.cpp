@@ -23,7 +23,8 @@ int64_t Round(long double X)
 {
   if (!std::isfinite(X))
     InvalidOp();
-  return ToInt64(std::nearbyint(X));
+  // rint rounds as nearbyint does in the default mode, without saving and restoring the floating-point state.
+  return ToInt64(std::rint(X));
 }
 
 int64_t Trunc(long double X)

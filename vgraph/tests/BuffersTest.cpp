@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -49,6 +50,28 @@ TEST(TVBufferTest, ExtremesKeptAsSamplesAreAddedAndRecalculatedWhenOverwritten)
   EXPECT_EQ(B.MaxRecord().Value, 3);
   EXPECT_EQ(B.MaxRecord().Location, 2);
   EXPECT_EQ(Changes, Before + 1); // the recalculation fires OnGlobalChanged
+}
+
+TEST(TVBufferTest, RecalculatedExtremesOfSmallIntegersAreThoseOfTheSameValuesHeldWider)
+{
+  // Each extreme repeats: the first place of each counts.
+  const std::vector<int8_t> Values = {3, -2, 7, -2, 7, 0, -2};
+  for (const TDataType T : {btShortInt, btSmallInt}) {
+    TVBuffer Small(T, 0, 10);
+    TVBuffer Wide(btInteger, 0, 10);
+    for (const int8_t V : Values) {
+      Small.AddInteger(V);
+      Wide.AddInteger(V);
+    }
+    Small.SetMinMax();
+    Wide.SetMinMax();
+    EXPECT_EQ(Small.MinRecord().Value, -2) << T;
+    EXPECT_EQ(Small.MinRecord().Location, 1) << T;
+    EXPECT_EQ(Small.MaxRecord().Value, 7) << T;
+    EXPECT_EQ(Small.MaxRecord().Location, 2) << T;
+    EXPECT_EQ(Small.MinRecord().Location, Wide.MinRecord().Location) << T;
+    EXPECT_EQ(Small.MaxRecord().Location, Wide.MaxRecord().Location) << T;
+  }
 }
 
 TEST(TVBufferTest, SeriesBeyondTheSamplesWhenOverflowCallIsOff)

@@ -3,9 +3,12 @@
 
 #include "graphics/PackedPoints.h"
 
+#include <QPolygon>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 struct TCase
@@ -29,11 +32,15 @@ TEST(PackedPoints, GiveBackTheirPoints)
       {"a trace", QPolygonF({QPointF(100, 200), QPointF(101, 203), QPointF(102, 195), QPointF(103, 196)}), 8},
       {"the ends of 32 bits", QPolygonF({QPointF(Min32, Max32), QPointF(Max32, Min32), QPointF(Min32, Min32)}), 29},
   };
-  std::vector<uint8_t> Bytes{1, 2, 3};
   for (const TCase& C : Cases) {
-    ASSERT_TRUE(packedpoints::Pack(C.Points.constData(), static_cast<int>(C.Points.size()), Bytes)) << C.Name;
-    EXPECT_EQ(Bytes.size(), C.Bytes) << C.Name;
-    EXPECT_EQ(packedpoints::Unpack(Bytes, static_cast<int>(C.Points.size())), C.Points) << C.Name;
+    const int Count = static_cast<int>(C.Points.size());
+    const std::optional<std::vector<uint8_t>> Bytes = packedpoints::Pack(C.Points.constData(), Count);
+    ASSERT_TRUE(Bytes) << C.Name;
+    EXPECT_EQ(Bytes->size(), C.Bytes) << C.Name;
+    EXPECT_EQ(packedpoints::Unpack(*Bytes, Count), C.Points) << C.Name;
+    // Points of whole numbers pack as their floating-point copies do.
+    const QPolygon Whole = C.Points.toPolygon();
+    EXPECT_EQ(packedpoints::Pack(Whole.constData(), Count), *Bytes) << C.Name;
   }
 }
 
@@ -48,9 +55,7 @@ TEST(PackedPoints, RefusePointsThatAreNotWholeNumbersWithin32Bits)
   for (const double V : Refused) {
     for (const QPointF& Bad : {QPointF(V, 3), QPointF(3, V)}) {
       const QPointF Points[] = {QPointF(1, 1), Bad};
-      std::vector<uint8_t> Bytes{9};
-      EXPECT_FALSE(packedpoints::Pack(Points, 2, Bytes)) << V;
-      EXPECT_TRUE(Bytes.empty()) << V;
+      EXPECT_FALSE(packedpoints::Pack(Points, 2)) << V;
     }
   }
 }
