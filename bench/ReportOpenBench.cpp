@@ -302,7 +302,8 @@ void BM_UnzipParseInflate(benchmark::State& State)
 } // namespace
 
 // The opening and its floor are compared by their medians over repetitions that run interleaved: a change of load on
-// the machine then falls on both alike.
+// the machine then falls on both alike. Each of their repetitions runs a second, so that a short burst of load does not
+// decide one repetition's ratio.
 BENCHMARK(BM_OpenToPreview)
     ->ArgName("seconds")
     ->Arg(0)
@@ -310,7 +311,7 @@ BENCHMARK(BM_OpenToPreview)
     ->Arg(1800)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
-    ->MinTime(0.3);
+    ->MinTime(1.0);
 BENCHMARK(BM_LoadTables)->Unit(benchmark::kMillisecond)->Repetitions(9)->MinTime(0.3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_UnzipAndParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnzipParseInflate)
@@ -320,7 +321,7 @@ BENCHMARK(BM_UnzipParseInflate)
     ->Arg(1800)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
-    ->MinTime(0.3);
+    ->MinTime(1.0);
 BENCHMARK(BM_PreviewFormAlone)->Unit(benchmark::kMillisecond)->Repetitions(9)->MinTime(0.3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_PreviewWindowBareQt)
     ->Unit(benchmark::kMillisecond)
