@@ -26,7 +26,7 @@ int DefaultDpiY()
 }
 
 // The bounding rectangle of Count points, as QPolygonF::boundingRect gives it, without copying them.
-template <class TPoint> QRectF PointsBounds(const TPoint* Points, int Count)
+template <class TAnyPoint> QRectF PointsBounds(const TAnyPoint* Points, int Count)
 {
   if (Count <= 0)
     return QRectF(0, 0, 0, 0);
@@ -233,7 +233,6 @@ public:
   QRect Bounds() const { return FRecording->FBounds; }
 
 private:
-
   template <class T> static TRecording::TApart<T> Apart(T&& Command)
   {
     return std::make_shared<const T>(std::forward<T>(Command));
