@@ -331,18 +331,24 @@ std::vector<std::vector<std::uint8_t>> Layout(const std::vector<std::uint8_t>& A
   return Parts;
 }
 
+// Size bytes that deflate does not shrink, the same for the same Seed.
+std::string NoiseBytes(size_t Size, std::uint32_t Seed)
+{
+  std::string Noise(Size, '\0');
+  for (char& C : Noise) {
+    Seed = Seed * 1103515245u + 12345u;
+    C = static_cast<char>(Seed >> 24);
+  }
+  return Noise;
+}
+
 } // namespace
 
 // The pages of a save were written as files only to be zipped; contents made one after another now go into the
 // archive as they come, and the archive holds what an archive of such files held.
 TEST(ZipFileArchive, AnArchiveBuiltEntryByEntryHoldsWhatTheArchiveOfTheSameFilesHolds)
 {
-  std::string Noise(50000, '\0');
-  std::uint32_t Seed = 12345;
-  for (char& C : Noise) {
-    Seed = Seed * 1103515245u + 12345u;
-    C = static_cast<char>(Seed >> 24);
-  }
+  const std::string Noise = NoiseBytes(50000, 12345);
   const std::vector<std::pair<std::string, std::string>> Contents = {
       {"page_1.png", "first page"}, {"page_2.png", std::string(70000, 'q')}, {"page_3.png", Noise}, {"page_4.png", ""}};
   for (const std::string Password : {"", "pw", "p\xc3\xa4sswort"}) {
@@ -428,12 +434,7 @@ void WithFileSizeLimit(rlim_t Bytes, const std::function<void()>& Action)
 // as it was, and no temporary.
 TEST(ZipFileArchive, AnArchiveGivenUpLeavesTheOldOneWholeAndNoTemporary)
 {
-  std::string Noise(70000, '\0');
-  std::uint32_t Seed = 777;
-  for (char& C : Noise) {
-    Seed = Seed * 1103515245u + 12345u;
-    C = static_cast<char>(Seed >> 24);
-  }
+  const std::string Noise = NoiseBytes(70000, 777);
   const std::string TooLarge = "Cannot write archive \"@\": Cannot write file \"@\". File too large";
   struct TCase
   {
